@@ -1,0 +1,9 @@
+// GoogleTest main for tests that need a QApplication (widgets, network, web engine).
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
