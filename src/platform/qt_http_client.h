@@ -1,0 +1,56 @@
+#pragma once
+// HttpClient on QNetworkAccessManager, with a disk cache for the per-request cache policies.
+// Only http and https addresses are fetched; redirects never go from https to http.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "services/http_client.h"
+
+class QNetworkAccessManager;
+class QNetworkDiskCache;
+class QNetworkReply;
+
+namespace crestova {
+
+class QtHttpClient : public QObject, public HttpClient {
+  Q_OBJECT
+
+ public:
+  // cacheDir: folder of the disk cache (created when missing); empty runs without a cache, and then
+  // Revalidate and PreferCache behave like Default.
+  QtHttpClient(QObject* parent, QString cacheDir);
+  // Pending requests are aborted; their callbacks no longer run.
+  ~QtHttpClient() override;
+
+  // The callback runs exactly once, later, on this object's thread: Completed with any status,
+  // NetworkError with a message, or Cancelled after cancel().
+  HttpRequestId send(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override;
+  // Ends the request with Cancelled; unknown or finished ids are ignored.
+  void cancel(HttpRequestId id) override;
+
+  // Where the application keeps the cache: the user's cache folder plus "/http".
+  static QString defaultCacheDir();
+
+ private:
+  struct Pending {
+    HttpRequest request;
+    std::function<void(const HttpResponse&)> done;
+    QNetworkReply* reply = nullptr;
+    bool fromCacheOnly = false;  // PreferCache answered by the stored copy; falls back to the network
+  };
+
+  void start(HttpRequestId id);
+  void onFinished(HttpRequestId id, QNetworkReply* reply);
+  void deliverLater(std::function<void(const HttpResponse&)> done, HttpResponse response);
+
+  QNetworkAccessManager* manager_ = nullptr;
+  QNetworkDiskCache* cache_ = nullptr;
+  HttpRequestId nextId_ = 1;
+  std::unordered_map<HttpRequestId, Pending> pending_;
+};
+
+}  // namespace crestova
