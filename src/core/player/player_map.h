@@ -1,0 +1,67 @@
+#pragma once
+// What the player needs of the map. The whole track is on the page already; per frame only the
+// travelled vertex count, the head and the camera cross the bridge.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "core/track/track.h"
+
+namespace crestova {
+
+struct CameraPadding {
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+  double left = 0;
+
+  friend bool operator==(const CameraPadding&, const CameraPadding&) = default;
+};
+
+// An immediate camera placement (no animation).
+struct CameraPlacement {
+  double lon = 0;
+  double lat = 0;
+  double zoom = 0;
+  double bearing = 0;          // degrees clockwise from north
+  double pitch = 0;            // degrees from looking straight down
+  double centerElevation = 0;  // metres; the camera's target point may float above the ground
+  CameraPadding padding;
+};
+
+// The camera as the map currently shows it (the user may have moved it).
+struct CameraView {
+  double lon = 0;
+  double lat = 0;
+  double zoom = 0;
+  double bearing = 0;
+  double pitch = 0;
+};
+
+using FrameRequestId = std::uint64_t;
+
+class PlayerMap {
+ public:
+  virtual ~PlayerMap() = default;
+
+  // Calls onFrame once on the next display frame, unless cancelled first.
+  virtual FrameRequestId requestFrame(std::function<void()> onFrame) = 0;
+  virtual void cancelFrame(FrameRequestId id) = 0;
+
+  // The travelled line: the first vertexCount track points (at least 1) followed by the head.
+  // Also moves the head.
+  virtual void updateProgressLine(std::size_t vertexCount, const Position& head) = 0;
+  // Moves the head only; the travelled line stays as last sent.
+  virtual void updateHead(const Position& head) = 0;
+
+  virtual void jumpTo(const CameraPlacement& camera) = 0;
+  virtual CameraView camera() const = 0;
+  // Height of the drawing surface in layout pixels, none when it reports none.
+  virtual std::optional<double> viewHeightPx() const = 0;
+
+  // Lower render resolution while playing; restore it when stopped.
+  virtual void setPlaybackPixelRatio(bool playing) = 0;
+};
+
+}  // namespace crestova
