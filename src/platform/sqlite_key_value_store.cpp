@@ -1,0 +1,204 @@
+#include "platform/sqlite_key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace crestova {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 1000;
+
+// Resets a statement after use so that it holds no read lock and no bindings.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~StatementUse() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+bool bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  // A null pointer would bind SQL NULL; an empty text must stay a text.
+  const char* data = text.empty() ? "" : text.data();
+  return sqlite3_bind_text64(stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
+}
+
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+SqliteKeyValueStore::SqliteKeyValueStore() : SqliteKeyValueStore(defaultPath()) {}
+
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::int64_t quotaBytes)
+    : path_(path), quotaBytes_(quotaBytes) {
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  const OpenResult result = open();
+  if (result == OpenResult::Ok) return;
+  close();
+  // A file we cannot read is kept for the user but no longer stops the store.
+  if (result == OpenResult::Damaged && moveDamagedFileAside() && open() != OpenResult::Ok) close();
+}
+
+SqliteKeyValueStore::~SqliteKeyValueStore() { close(); }
+
+QString SqliteKeyValueStore::defaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/" + kFileName;
+}
+
+SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
+  const QByteArray file = QFile::encodeName(path_);
+  int rc = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return OpenResult::Failed;
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  auto failed = [this](int code) {
+    return isDamage(code) || isDamage(sqlite3_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+  };
+
+  // journal_mode answers a row with the mode in force.
+  sqlite3_stmt* stmt = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW) return failed(rc);
+
+  rc = sqlite3_exec(db_,
+                    "CREATE TABLE IF NOT EXISTS entries ("
+                    " key TEXT PRIMARY KEY NOT NULL,"
+                    " value TEXT NOT NULL,"
+                    " bytes INTEGER NOT NULL)",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+
+  // A file with a valid header can still be damaged inside.
+  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+  rc = sqlite3_step(stmt);
+  const bool healthy =
+      rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
+  sqlite3_finalize(stmt);
+  if (!healthy) return rc == SQLITE_ROW ? OpenResult::Damaged : failed(rc);
+
+  const struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } statements[] = {
+      {&get_, "SELECT value FROM entries WHERE key = ?1"},
+      {&upsert_,
+       "INSERT INTO entries (key, value, bytes) VALUES (?1, ?2, ?3)"
+       " ON CONFLICT (key) DO UPDATE SET value = excluded.value, bytes = excluded.bytes"},
+      {&othersBytes_, "SELECT COALESCE(SUM(bytes), 0) FROM entries WHERE key <> ?1"},
+      {&totalBytes_, "SELECT COALESCE(SUM(bytes), 0) FROM entries"},
+      {&remove_, "DELETE FROM entries WHERE key = ?1"},
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+  };
+  for (const auto& s : statements) {
+    rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+    if (rc != SQLITE_OK) return failed(rc);
+  }
+  return OpenResult::Ok;
+}
+
+void SqliteKeyValueStore::close() {
+  for (sqlite3_stmt** stmt :
+       {&get_, &upsert_, &othersBytes_, &totalBytes_, &remove_, &begin_, &commit_, &rollback_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_ != nullptr) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+}
+
+bool SqliteKeyValueStore::moveDamagedFileAside() {
+  const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-hhmmss");
+  QString target = path_ + ".damaged-" + stamp;
+  for (int n = 2; QFileInfo::exists(target); ++n) target = path_ + ".damaged-" + stamp + "-" + QString::number(n);
+  if (!QFile::rename(path_, target)) return false;
+  setAsidePath_ = target;
+  // The journal files belong to the damaged file; left in place they would be replayed into the new one.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (QFileInfo::exists(path_ + suffix) && !QFile::rename(path_ + suffix, target + suffix)) {
+      QFile::remove(path_ + suffix);
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> SqliteKeyValueStore::get(std::string_view key) {
+  if (db_ == nullptr) return std::nullopt;
+  StatementUse use(get_);
+  if (!bindText(get_, 1, key)) return std::nullopt;
+  if (sqlite3_step(get_) != SQLITE_ROW) return std::nullopt;
+  const auto* text = static_cast<const char*>(sqlite3_column_blob(get_, 0));
+  const int size = sqlite3_column_bytes(get_, 0);
+  if (text == nullptr) return std::string();
+  return std::string(text, static_cast<std::size_t>(size));
+}
+
+bool SqliteKeyValueStore::set(std::string_view key, std::string_view value) {
+  if (db_ == nullptr) return false;
+  const auto bytes = static_cast<std::int64_t>(key.size() + value.size());
+  if (bytes > quotaBytes_) return false;
+
+  {
+    StatementUse use(begin_);
+    if (sqlite3_step(begin_) != SQLITE_DONE) return false;
+  }
+  bool ok = false;
+  {
+    // What the other entries hold: the entry itself is replaced.
+    StatementUse use(othersBytes_);
+    ok = bindText(othersBytes_, 1, key) && sqlite3_step(othersBytes_) == SQLITE_ROW &&
+         sqlite3_column_int64(othersBytes_, 0) + bytes <= quotaBytes_;
+  }
+  if (ok) {
+    StatementUse use(upsert_);
+    ok = bindText(upsert_, 1, key) && bindText(upsert_, 2, value) &&
+         sqlite3_bind_int64(upsert_, 3, bytes) == SQLITE_OK && sqlite3_step(upsert_) == SQLITE_DONE;
+  }
+  if (ok) {
+    StatementUse use(commit_);
+    ok = sqlite3_step(commit_) == SQLITE_DONE;
+  }
+  if (!ok && sqlite3_get_autocommit(db_) == 0) {
+    StatementUse use(rollback_);
+    sqlite3_step(rollback_);
+  }
+  return ok;
+}
+
+bool SqliteKeyValueStore::remove(std::string_view key) {
+  if (db_ == nullptr) return false;
+  StatementUse use(remove_);
+  return bindText(remove_, 1, key) && sqlite3_step(remove_) == SQLITE_DONE;
+}
+
+std::int64_t SqliteKeyValueStore::usedBytes() {
+  if (db_ == nullptr) return -1;
+  StatementUse use(totalBytes_);
+  if (sqlite3_step(totalBytes_) != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(totalBytes_, 0);
+}
+
+}  // namespace crestova

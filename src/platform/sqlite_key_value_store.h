@@ -1,0 +1,62 @@
+#pragma once
+// The persistent key-value store: one SQLite file (WAL), one transaction per write, and a byte quota
+// beyond which writes are refused. Every failure reads as nothing stored or a refused write.
+
+#include <QString>
+#include <cstdint>
+
+#include "storage/key_value_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace crestova {
+
+class SqliteKeyValueStore : public KeyValueStore {
+ public:
+  // Keys plus values, in UTF-8 bytes.
+  static constexpr std::int64_t kDefaultQuotaBytes = 10 * 1024 * 1024;
+  static constexpr const char* kFileName = "crestova-store.sqlite";
+
+  // The application's store: kFileName in the user's app-data folder.
+  SqliteKeyValueStore();
+  // A store in the file at path (its folder is created when missing).
+  explicit SqliteKeyValueStore(const QString& path, std::int64_t quotaBytes = kDefaultQuotaBytes);
+  ~SqliteKeyValueStore() override;
+  SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+  SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+  std::optional<std::string> get(std::string_view key) override;
+  bool set(std::string_view key, std::string_view value) override;
+  bool remove(std::string_view key) override;
+
+  static QString defaultPath();
+  const QString& path() const { return path_; }
+  // False when the file could not be opened at all; the store then holds nothing and refuses writes.
+  bool isOpen() const { return db_ != nullptr; }
+  // Where a damaged file found at opening was moved; empty when none was.
+  const QString& setAsidePath() const { return setAsidePath_; }
+  // Bytes of keys and values stored now, or -1 when the store cannot be read.
+  std::int64_t usedBytes();
+
+ private:
+  enum class OpenResult { Ok, Damaged, Failed };
+  OpenResult open();
+  void close();
+  bool moveDamagedFileAside();
+
+  QString path_;
+  std::int64_t quotaBytes_;
+  QString setAsidePath_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* othersBytes_ = nullptr;
+  sqlite3_stmt* totalBytes_ = nullptr;
+  sqlite3_stmt* remove_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+};
+
+}  // namespace crestova
