@@ -1,0 +1,142 @@
+#include "track/track_reader.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "track/gpx_reader.h"
+#include "track/kml_reader.h"
+#include "track/track_reading.h"
+#include "track/utf8.h"
+#include "track/xml_dom.h"
+#include "track/xml_stream.h"
+
+namespace crestova {
+namespace {
+
+bool endsWithKml(std::string_view name) {
+  if (name.size() < 4) return false;
+  const std::string_view tail = name.substr(name.size() - 4);
+  return tail[0] == '.' && (tail[1] | 0x20) == 'k' && (tail[2] | 0x20) == 'm' && (tail[3] | 0x20) == 'l';
+}
+
+bool isKmlRootName(std::string_view root) {
+  return root.size() == 3 && (root[0] | 0x20) == 'k' && (root[1] | 0x20) == 'm' && (root[2] | 0x20) == 'l';
+}
+
+// Output may not outgrow the input by more than this (see TextCaptures).
+std::size_t budgetFor(std::string_view text) { return 4 * text.size() + (std::size_t{1} << 20); }
+
+TrackReadResult readDom(std::string_view text, std::string_view name) {
+  xml::DomDocument document;
+  if (!document.parse(text)) throw TrackReadError(kMalformedXmlMessage);
+  if (endsWithKml(name) || isKmlRootName(document.rootName())) {
+    detail::KmlReader reader(budgetFor(text));
+    document.walk(reader);
+    return reader.finish();
+  }
+  detail::GpxReader reader(budgetFor(text), false);
+  document.walk(reader);
+  return reader.finish();
+}
+
+// Text handed in as a string may still hold bytes that are not UTF-8; they would make invalid
+// strings further on, so they are replaced as a file's would be.
+template <typename Read>
+TrackReadResult withValidText(std::string_view text, Read&& read) {
+  if (utf8::isValid(text)) return read(text);
+  std::string repaired;
+  utf8::appendLossy(repaired, text);
+  return read(std::string_view(repaired));
+}
+
+}  // namespace
+
+namespace detail {
+
+TrackReadResult readTrackTextWithDom(std::string_view text, std::string_view name) {
+  return withValidText(text, [&](std::string_view valid) { return readDom(valid, name); });
+}
+
+std::optional<TrackReadResult> readTrackTextStreaming(std::string_view text, std::string_view name) {
+  if (!utf8::isValid(text)) return std::nullopt;
+  if (endsWithKml(name)) {
+    KmlReader reader(budgetFor(text));
+    if (xml::streamDocument(text, reader) != xml::StreamOutcome::Complete) return std::nullopt;
+    return reader.finish();
+  }
+  // The reader stops at a <kml> root, and then the text is read again as KML.
+  auto gpx = std::make_unique<GpxReader>(budgetFor(text), true);
+  const xml::StreamOutcome outcome = xml::streamDocument(text, *gpx);
+  if (outcome == xml::StreamOutcome::Complete) return gpx->finish();
+  gpx.reset();
+  if (outcome == xml::StreamOutcome::Declined) return std::nullopt;
+  KmlReader reader(budgetFor(text));
+  if (xml::streamDocument(text, reader) != xml::StreamOutcome::Complete) return std::nullopt;
+  return reader.finish();
+}
+
+}  // namespace detail
+
+TrackReadResult readTrackText(std::string_view text, std::string_view name) {
+  return withValidText(text, [&](std::string_view valid) -> TrackReadResult {
+    // Large GPX files are read in one pass without a document tree; KML, and any text the pass
+    // declines, go through pugixml.
+    if (!endsWithKml(name)) {
+      auto gpx = std::make_unique<detail::GpxReader>(budgetFor(valid), true);
+      if (xml::streamDocument(valid, *gpx) == xml::StreamOutcome::Complete) return gpx->finish();
+    }
+    return readDom(valid, name);
+  });
+}
+
+std::string decodeUtf8Lossy(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::string text;
+  if (utf8::isValid(bytes)) {
+    text.assign(bytes);
+  } else {
+    text.reserve(bytes.size() + bytes.size() / 8);
+    utf8::appendLossy(text, bytes);
+  }
+  return text;
+}
+
+TrackFileResult readTrackFile(const std::filesystem::path& path) {
+  const auto fail = [&path](int error) {
+    throw TrackReadError("cannot read " + path.filename().string() + ": " + std::strerror(error));
+  };
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) fail(errno);
+  std::string bytes;
+  char buffer[1 << 16];
+  // Sized from the file when it can be, so the text is allocated once.
+  std::error_code sizeError;
+  const auto size = std::filesystem::file_size(path, sizeError);
+  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+  while (true) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+    bytes.append(buffer, got);
+    if (got < sizeof buffer) {
+      if (std::ferror(file.get())) fail(errno ? errno : EIO);
+      break;
+    }
+  }
+  file.reset();
+
+  // Decoded as UTF-8 whatever the XML declaration says; in place when the bytes already are.
+  std::string text;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (utf8::isValid(bytes)) {
+    text = std::move(bytes);
+  } else {
+    text.reserve(bytes.size() + bytes.size() / 8);
+    utf8::appendLossy(text, bytes);
+    std::string().swap(bytes);
+  }
+  TrackReadResult read = readTrackText(text, path.filename().string());
+  return {std::move(read.track), std::move(text), std::move(read.waypoints)};
+}
+
+}  // namespace crestova
