@@ -1,0 +1,22 @@
+#pragma once
+// The commands of crestova-cli; each answers an exit status.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace crestova::cli {
+
+// One JSON object per line and file; unreadable files are reported on err.
+int runInfo(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
+
+// The file's track and named waypoints as GPX, named after the file.
+int runGpx(const std::string& file, std::ostream& out, std::ostream& err);
+
+// The track text carried by a share link.
+int runShareDecode(const std::string& fragment, std::ostream& out, std::ostream& err);
+
+// Reports a failed write of out (a full disk, a closed pipe) instead of claiming success.
+int finishOutput(int status, std::ostream& out, std::ostream& err);
+
+}  // namespace crestova::cli
