@@ -5,6 +5,8 @@
 #include <limits>
 #include <sstream>
 
+#include "track/track_reader.h"
+
 namespace crestova {
 namespace {
 
@@ -145,6 +147,48 @@ TEST(GpxWaypointsOf, KeepsNamedWaypointsWithTheirElevationAndDescription) {
   EXPECT_EQ(out[0].description, "Open in summer");
   EXPECT_EQ(out[0].lng, 6.0);
   EXPECT_EQ(out[0].lat, 45.0);
+}
+
+}  // namespace
+}  // namespace crestova
+
+namespace crestova {
+namespace {
+
+TEST(GpxWriter, ReadingTheTextBackGivesTheSameTrack) {
+  Track track;
+  track.coordinates = {
+      {-122.4194155, 37.7749295, 15.04}, {-0.0000004, -33.8688197, {}}, {179.9999999, 89.5, -411.95}};
+  const std::vector<GpxWaypoint> waypoints = {
+      {6.8652, 45.8326, 4807.81, "Mont Blanc \xE2\x9B\xB0 <4808 m>",
+       std::string("L'\"Everest\" des Alpes\n& more")},
+      {7.0, 46.0, std::nullopt, "Plain", std::nullopt},
+  };
+  const std::string name = "Tour & \"Co\" <L'été>";
+  const TrackReadResult back = readTrackText(writeGpx(track, name, waypoints), "export.gpx");
+
+  EXPECT_EQ(back.track.name, name);
+  ASSERT_EQ(back.track.coordinates.size(), track.coordinates.size());
+  for (std::size_t i = 0; i < track.coordinates.size(); ++i) {
+    const Position& a = track.coordinates[i];
+    const Position& b = back.track.coordinates[i];
+    EXPECT_NEAR(b.lon, a.lon, 5e-7) << i;
+    EXPECT_NEAR(b.lat, a.lat, 5e-7) << i;
+    ASSERT_EQ(b.ele.has_value(), a.ele.has_value()) << i;
+    if (a.ele) {
+      EXPECT_NEAR(*b.ele, *a.ele, 0.05 + 1e-9) << i;  // one decimal, rounded to the nearest
+    }
+  }
+  EXPECT_FALSE(back.track.coordTimes);
+  EXPECT_FALSE(back.track.heartRates);
+
+  ASSERT_EQ(back.waypoints.size(), 2u);
+  EXPECT_EQ(back.waypoints[0].name, waypoints[0].name);
+  EXPECT_EQ(back.waypoints[0].description, waypoints[0].description);
+  EXPECT_NEAR(back.waypoints[0].ele.value_or(0), 4807.8, 1e-9);
+  EXPECT_EQ(back.waypoints[1].name, "Plain");
+  EXPECT_EQ(back.waypoints[1].ele, std::nullopt);
+  EXPECT_EQ(back.waypoints[1].description, std::nullopt);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "codec/base64.h"
 #include "codec/gzip.h"
 #include "codec/utf8.h"
+#include "track/track_reader.h"
 
 namespace crestova {
 namespace {
@@ -97,6 +98,25 @@ TEST(ShareLink, AddressWithoutFragment) {
             "https://example.org/app/?lang=fr");
   EXPECT_EQ(addressWithoutFragment("https://example.org/app"), "https://example.org/app");
   EXPECT_EQ(addressWithoutFragment("#g=abc"), "");
+}
+
+}  // namespace
+}  // namespace crestova
+
+namespace crestova {
+namespace {
+
+TEST(ShareLink, TheTextReadsAsATrackUnderTheSharedName) {
+  // The shared name ends in no ".kml": a KML text is told apart by its root element.
+  const std::string sharedName = "Track loaded from shared link";
+  const std::string kml =
+      "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark><name>Crest</name><LineString>"
+      "<coordinates>6.5,45.5,1000 6.6,45.6,1100</coordinates></LineString></Placemark></kml>";
+  const auto text = readShareLink("#g=" + codec::encodeBase64Url(codec::gzip(kml)));
+  ASSERT_TRUE(text);
+  const TrackReadResult read = readTrackText(*text, sharedName);
+  EXPECT_EQ(read.track.name, "Crest");
+  EXPECT_EQ(read.track.coordinates.size(), 2u);
 }
 
 }  // namespace
