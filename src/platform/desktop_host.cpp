@@ -54,7 +54,8 @@ void DesktopHost::showMessageBox(QWidget* parent, const host::MessageDialog& dia
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setIcon(iconFor(dialog.kind));
-  box->setWindowTitle(dialog.title.empty() ? QStringLiteral("Crestova") : QString::fromStdString(dialog.title));
+  box->setWindowTitle(dialog.title.empty() ? QStringLiteral("Crestova")
+                                           : QString::fromStdString(dialog.title));
   // Messages may quote outside text (names from files): never read it as markup.
   box->setTextFormat(Qt::PlainText);
   box->setText(QString::fromStdString(dialog.message));

@@ -77,15 +77,16 @@ HttpRequestId QtHttpClient::send(const HttpRequest& request, std::function<void(
     return id;
   }
   if (request.method != "GET" && request.method != "POST") {
-    deliverLater(std::move(done), failure(HttpOutcome::NetworkError, "unsupported method: " + request.method));
+    deliverLater(std::move(done),
+                 failure(HttpOutcome::NetworkError, "unsupported method: " + request.method));
     return id;
   }
   Pending p;
   p.request = request;
   p.done = std::move(done);
   // PreferCache takes any stored copy, fresh or not; Qt's own PreferCache still checks freshness.
-  p.fromCacheOnly = request.method == "GET" && request.cache == CachePolicy::PreferCache && cache_ != nullptr &&
-                    cache_->metaData(url).isValid();
+  p.fromCacheOnly = request.method == "GET" && request.cache == CachePolicy::PreferCache &&
+                    cache_ != nullptr && cache_->metaData(url).isValid();
   pending_.emplace(id, std::move(p));
   start(id);
   return id;
@@ -116,8 +117,9 @@ void QtHttpClient::start(HttpRequestId id) {
               if (name.compare("etag", Qt::CaseInsensitive) == 0) req.setRawHeader("If-None-Match", value);
             }
             if (meta.lastModified().isValid()) {
-              req.setRawHeader("If-Modified-Since",
-                               meta.lastModified().toUTC().toString("ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1());
+              req.setRawHeader(
+                  "If-Modified-Since",
+                  meta.lastModified().toUTC().toString("ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1());
             }
           }
         }
@@ -205,7 +207,8 @@ void QtHttpClient::deliverLater(std::function<void(const HttpResponse&)> done, H
   // Queued on this object: runs on the event thread after the current call returns, and not at all
   // once the client is gone.
   QMetaObject::invokeMethod(
-      this, [done = std::move(done), response = std::move(response)] { done(response); }, Qt::QueuedConnection);
+      this, [done = std::move(done), response = std::move(response)] { done(response); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace crestova

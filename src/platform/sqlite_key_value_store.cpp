@@ -91,8 +91,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
   rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
   if (rc != SQLITE_OK) return failed(rc);
   rc = sqlite3_step(stmt);
-  const bool healthy =
-      rc == SQLITE_ROW && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
+  const bool healthy = rc == SQLITE_ROW &&
+                       std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
   sqlite3_finalize(stmt);
   if (!healthy) return rc == SQLITE_ROW ? OpenResult::Damaged : failed(rc);
 
@@ -133,7 +133,8 @@ void SqliteKeyValueStore::close() {
 bool SqliteKeyValueStore::moveDamagedFileAside() {
   const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-hhmmss");
   QString target = path_ + ".damaged-" + stamp;
-  for (int n = 2; QFileInfo::exists(target); ++n) target = path_ + ".damaged-" + stamp + "-" + QString::number(n);
+  for (int n = 2; QFileInfo::exists(target); ++n)
+    target = path_ + ".damaged-" + stamp + "-" + QString::number(n);
   if (!QFile::rename(path_, target)) return false;
   setAsidePath_ = target;
   // The journal files belong to the damaged file; left in place they would be replayed into the new one.

@@ -11,7 +11,8 @@ enum class HapticPattern {
   LevelChange,
 };
 
-// "error" and "warning": LevelChange; "success": Alignment; anything else ("light", "medium", "heavy"): Generic.
+// "error" and "warning": LevelChange; "success": Alignment; anything else ("light", "medium", "heavy"):
+// Generic.
 HapticPattern hapticPatternFor(std::string_view intensity);
 
 }  // namespace crestova::host

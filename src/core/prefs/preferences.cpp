@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "scene/base_styles.h"
+
 namespace crestova {
 
 namespace {
@@ -31,8 +33,8 @@ const std::string* textAt(const Json& object, const char* name) {
 }
 
 std::size_t characterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 void appendNumber(std::string& out, double value) {
@@ -84,13 +86,9 @@ std::string departureAtSevenAfter(std::chrono::year_month_day today) {
 std::string defaultDeparture(std::time_t now) {
   std::tm local{};
   localtime_r(&now, &local);
-  return departureAtSevenAfter(std::chrono::year_month_day{std::chrono::year(local.tm_year + 1900),
-                                                           std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                                           std::chrono::day(static_cast<unsigned>(local.tm_mday))});
-}
-
-bool isBaseStyle(std::string_view style) {
-  return style == "liberty" || style == "bright" || style == "positron" || style == "dark";
+  return departureAtSevenAfter(std::chrono::year_month_day{
+      std::chrono::year(local.tm_year + 1900), std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+      std::chrono::day(static_cast<unsigned>(local.tm_mday))});
 }
 
 Preferences parsePreferences(std::string_view json, const Preferences& defaults) {
@@ -117,7 +115,8 @@ Preferences parsePreferences(std::string_view json, const Preferences& defaults)
     for (const auto& entry : *it) {
       if (!entry.is_string()) continue;
       const auto& kind = entry.get_ref<const std::string&>();
-      if (std::find(prefs.visiblePoiKinds.begin(), prefs.visiblePoiKinds.end(), kind) == prefs.visiblePoiKinds.end()) {
+      if (std::find(prefs.visiblePoiKinds.begin(), prefs.visiblePoiKinds.end(), kind) ==
+          prefs.visiblePoiKinds.end()) {
         prefs.visiblePoiKinds.push_back(kind);
       }
     }

@@ -39,8 +39,6 @@ std::string departureAtSevenAfter(std::chrono::year_month_day today);
 // Tomorrow at 07:00 in the machine's local time.
 std::string defaultDeparture(std::time_t now);
 
-bool isBaseStyle(std::string_view style);  // "liberty", "bright", "positron" or "dark"
-
 // The stored record over `defaults`: each field that passes its check is taken, every other field keeps
 // its default. Text that is not JSON, or JSON that is not an object, gives the defaults.
 Preferences parsePreferences(std::string_view json, const Preferences& defaults);
