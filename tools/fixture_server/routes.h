@@ -1,0 +1,17 @@
+#pragma once
+// Everything the fixture server answers, installed on one HttpServer.
+
+#include "fixture_server/http_server.h"
+#include "fixture_server/terrain_tiles.h"
+
+namespace crestova::fixture {
+
+class Routes {
+ public:
+  explicit Routes(HttpServer& server);
+
+ private:
+  TerrainTiles terrain_;
+};
+
+}  // namespace crestova::fixture
