@@ -1,0 +1,37 @@
+#pragma once
+// The display sheet: the elevation profile, slope colouring and overlay toggles, then the POI kinds.
+
+#include <map>
+
+#include "app/screen.h"
+#include "app/screen_callbacks.h"
+#include "ui/pictograms.h"
+#include "ui/sheet.h"
+
+namespace crestova::ui {
+
+class ToggleControl;
+
+class DisplaySheet : public Sheet {
+  Q_OBJECT
+
+ public:
+  DisplaySheet(const app::ScreenCallbacks& callbacks, const app::InitialDisplayValues& initial,
+               const MarkerSvgSource& pictograms, Backdrop* backdrop, QWidget* parent = nullptr);
+
+  // The five kinds in their order.
+  static const std::vector<QString>& poiKinds();
+
+  ToggleControl* elevation;
+  ToggleControl* gradient;
+  ToggleControl* waypoints;
+  ToggleControl* kmMarkers;
+  ToggleControl* surface;
+  ToggleControl* photos;
+  std::map<QString, ToggleControl*> poiKind;
+
+ private:
+  const app::ScreenCallbacks& callbacks_;
+};
+
+}  // namespace crestova::ui

@@ -1,0 +1,30 @@
+#pragma once
+// The file pickers' dialogs behind an interface, so tests can answer them.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace crestova::ui {
+
+struct FilePickerRequest {
+  QString title;
+  QStringList nameFilters;  // "Tracks (*.gpx *.kml)"-style entries
+  bool multiple = false;
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // Asks for files without blocking; done receives the chosen paths, or nothing when cancelled.
+  virtual void choose(QWidget* parent, const FilePickerRequest& request,
+                      std::function<void(const QStringList& files)> done) = 0;
+};
+
+// Window-modal QFileDialogs; every request gets a fresh dialog, so the same file can be chosen again.
+std::unique_ptr<FileDialogs> qtFileDialogs();
+
+}  // namespace crestova::ui

@@ -1,0 +1,97 @@
+#include "ui/main_toolbar.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include "ui/style_class.h"
+#include "ui/text.h"
+#include "ui/theme.h"
+#include "ui/toolbar_button.h"
+
+namespace crestova::ui {
+
+MainToolbar::MainToolbar(QWidget* parent) : Panel(parent) {
+  addStyleClasses(this, QStringLiteral("toolbar"));
+  setObjectName(QStringLiteral("toolbar"));
+
+  play = makeToolbarButton(QStringLiteral("play"), tr("toolbar.play"), QStringLiteral("primary"), this);
+  scrub = new QSlider(Qt::Horizontal, this);
+  addStyleClasses(scrub, QStringLiteral("scrub"));
+  scrub->setRange(0, 1000);
+  scrub->setSingleStep(1);
+  scrub->setPageStep(50);
+  scrub->setValue(0);
+  scrub->setCursor(Qt::PointingHandCursor);
+  scrub->setMinimumWidth(40);
+  time = new QLabel(tr("time.default_display"), this);
+  time->setTextFormat(Qt::PlainText);
+  addStyleClasses(time, QStringLiteral("time"));
+  time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  upload = makeToolbarButton(QStringLiteral("upload"), tr("toolbar.upload"), {}, this);
+  library = makeToolbarButton(QStringLiteral("library"), tr("toolbar.library"), {}, this);
+  display = makeToolbarButton(QStringLiteral("layers"), tr("toolbar.display"), {}, this);
+  info = makeToolbarButton(QStringLiteral("info"), tr("toolbar.info"), {}, this);
+  edit = makeToolbarButton(QStringLiteral("edit"), tr("toolbar.edit"), {}, this);
+  spacer = new QWidget(this);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  addStyleClasses(spacer, QStringLiteral("tb-spacer"));
+  fit = makeToolbarButton(QStringLiteral("fit"), tr("toolbar.fit"), {}, this);
+  reset = makeToolbarButton(QStringLiteral("reset"), tr("toolbar.reset"), {}, this);
+  more = makeToolbarButton(QStringLiteral("more"), tr("toolbar.more"), {}, this);
+  settings = makeToolbarButton(QStringLiteral("settings"), tr("toolbar.settings"), {}, this);
+  record =
+      makeToolbarButton(QStringLiteral("record"), tr("toolbar.export_video"), QStringLiteral("record"), this);
+
+  progressRow_ = new QHBoxLayout;
+  progressRow_->setSpacing(12);
+  progressRow_->addWidget(play);
+  progressRow_->addWidget(scrub, 1);
+  progressRow_->addWidget(time);
+
+  buttonRow_ = new QHBoxLayout;
+  buttonRow_->setSpacing(2);
+  for (QWidget* w :
+       {static_cast<QWidget*>(upload), static_cast<QWidget*>(library), static_cast<QWidget*>(display),
+        static_cast<QWidget*>(info), static_cast<QWidget*>(edit), spacer, static_cast<QWidget*>(fit),
+        static_cast<QWidget*>(reset), static_cast<QWidget*>(more), static_cast<QWidget*>(settings),
+        static_cast<QWidget*>(record)}) {
+    buttonRow_->addWidget(w);
+  }
+
+  outer_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  outer_->addLayout(progressRow_, 1);
+  outer_->addLayout(buttonRow_, 0);
+
+  wide_ = false;  // force the first setWide to lay out
+  setWide(true);
+}
+
+void MainToolbar::setWide(bool wide) {
+  if (wide == wide_) return;
+  wide_ = wide;
+  if (wide) {
+    outer_->setDirection(QBoxLayout::LeftToRight);
+    outer_->setContentsMargins(8, 8, 10, 8);
+    outer_->setSpacing(14);
+    outer_->setStretch(0, 1);
+    outer_->setStretch(1, 0);
+  } else {
+    outer_->setDirection(QBoxLayout::TopToBottom);
+    outer_->setContentsMargins(10, 8, 10, 8);
+    outer_->setSpacing(4);
+    outer_->setStretch(0, 0);
+    outer_->setStretch(1, 0);
+  }
+  library->setVisible(wide);
+  reset->setVisible(wide);
+  more->setVisible(!wide);
+  spacer->setVisible(!wide);
+  setRadius(wide ? 18 : 0);
+  setDockedBottom(!wide);
+  setFixedHeight(wide ? kWideHeight : kNarrowHeight);
+}
+
+}  // namespace crestova::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The main toolbar: the progress row (play, scrub slider, time) and the button row.
+
+#include "ui/panel.h"
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace crestova::ui {
+
+class MainToolbar : public Panel {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWideHeight = 68;     // 18 px above the bottom: the map keeps 86 px clear
+  static constexpr int kNarrowHeight = 116;  // two rows docked to the bottom edge
+
+  explicit MainToolbar(QWidget* parent = nullptr);
+
+  // Wide: one floating row, library and reset in the row. Narrow: two docked rows, "more" instead.
+  void setWide(bool wide);
+  bool isWide() const { return wide_; }
+
+  QPushButton* play;
+  QSlider* scrub;
+  QLabel* time;
+  QPushButton* upload;
+  QPushButton* library;
+  QPushButton* display;
+  QPushButton* info;
+  QPushButton* edit;
+  QWidget* spacer;
+  QPushButton* fit;
+  QPushButton* reset;
+  QPushButton* more;
+  QPushButton* settings;
+  QPushButton* record;
+
+ private:
+  QBoxLayout* outer_;
+  QHBoxLayout* progressRow_;
+  QHBoxLayout* buttonRow_;
+  bool wide_ = true;
+};
+
+}  // namespace crestova::ui

@@ -1,0 +1,209 @@
+#pragma once
+// The screen: one root widget holding the map region and every panel, overlay and modal above it,
+// driven by the controller through app::Screen and reporting through app::ScreenCallbacks.
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/screen.h"
+#include "app/screen_callbacks.h"
+#include "ui/file_dialogs.h"
+#include "ui/one_shot_timer.h"
+#include "ui/pictograms.h"
+
+class QShortcut;
+
+namespace crestova::ui {
+
+class Backdrop;
+class DisplaySheet;
+class DropOverlay;
+class ErrorToast;
+class FlagModal;
+class LibrarySheet;
+class MainToolbar;
+class MapContextMenu;
+class MapInput;
+class MapPopup;
+class MorePopup;
+class RecordingBox;
+class RecordingFrame;
+class SettingsSheet;
+class Sheet;
+class StatusToast;
+class TripInfoSheet;
+
+struct ScreenOptions {
+  std::shared_ptr<FileDialogs> fileDialogs;       // null: Qt file dialogs
+  MarkerSvgSource markerSvg;                      // pictograms of the marker icon set; null: none
+  std::function<void(const QUrl&)> openExternal;  // null: the system browser
+  TimerFactory timers;                            // null: Qt timers
+};
+
+class ScreenWidget : public QWidget, public app::Screen {
+  Q_OBJECT
+
+ public:
+  ScreenWidget(QWidget* mapWidget, app::ScreenCallbacks callbacks, const app::InitialDisplayValues& initial,
+               ScreenOptions options = {}, QWidget* parent = nullptr);
+  ~ScreenWidget() override;
+
+  // app::Screen
+  void setProgress(double fraction) override;
+  void setPlaying(bool playing) override;
+  void setTime(double currentSeconds, double totalSeconds) override;
+  void setFileLoaded(bool loaded) override;
+  void setRecordingUnsupported(const std::string& tooltip) override;
+  void setFileName(const std::string& name) override;
+  void setSpeed(double kmh) override;
+  void setDurationHint(const std::string& text) override;
+  void setPitch(double degrees) override;
+  void setExaggeration(double factor) override;
+  void setFollow(const std::string& mode) override;
+  void setStyle(const std::string& style) override;
+  void setShowElevation(bool on) override;
+  void setShowGradient(bool on) override;
+  void setShowWaypoints(bool on) override;
+  void setShowKmMarkers(bool on) override;
+  void setShowSurface(bool on) override;
+  void setShowPhotos(bool on) override;
+  void setShowPoiKind(const std::string& kind, bool on) override;
+  void setDeparture(const std::string& departure) override;
+  void setDropOverlayVisible(bool visible) override;
+  void setEditorActive(bool active) override;
+  void showError(const std::optional<std::string>& text) override;
+  void setStatus(const std::optional<std::string>& text) override;
+  void setRecordingOverlayVisible(bool visible) override;
+  void setRecordingStopping(bool stopping) override;
+  void setRecordingProgress(double fraction) override;
+  void showMapContextMenu(int x, int y, double lng, double lat) override;
+  void openPhotoPicker() override;
+  void openFlagModal(double lng, double lat, const std::optional<app::FlagEditRequest>& edit) override;
+  void onFlagSave(std::function<void(const app::FlagSaveRecord&)> handler) override;
+  void onFlagDelete(std::function<void(const std::string&)> handler) override;
+  void openLibrary() override;
+  void closeLibrary() override;
+  void showLibraryLoading(bool loading) override;
+  void showLibraryError(const std::optional<std::string>& text) override;
+  int showMapPopup(int x, int y, const app::PopupCard& card) override;
+  void moveMapPopup(int x, int y) override;
+  void closeMapPopup() override;
+  void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) override;
+  void onMapPopupLink(std::function<void(const std::string&)> handler) override;
+  bool isWideLayout() const override;
+  void onWindowResize(std::function<void()> handler) override;
+  void onMapContextRequest(std::function<void(int, int)> handler) override;
+  void onCinemaKey(std::function<void()> handler) override;
+  void onEscapeKey(std::function<void()> handler) override;
+  void setCinemaMode(bool on) override;
+  void setCinemaReveal(bool on) override;
+
+  // --- For the wiring and the other screen parts (Qt side)
+  // Places the elevation profile's bar; it shows with a track (unless it carries the "hidden"
+  // style class) and always while the route editor is active.
+  void setProfileBar(QWidget* bar);
+  // Adds a widget of another screen part (editor controls, banners) at a stacking level.
+  void addOverlay(QWidget* widget, int level);
+  void openTrackPicker();
+  void openBundlePicker();
+  // Handles files as a drop on the map does.
+  void dropFiles(const QStringList& paths);
+  const std::string& departure() const { return departure_; }
+
+  QWidget* mapContainer() const { return mapContainer_; }
+  MainToolbar* toolbar() const { return toolbar_; }
+  MorePopup* morePopup() const { return morePopup_; }
+  SettingsSheet* settingsSheet() const { return settings_; }
+  DisplaySheet* displaySheet() const { return display_; }
+  TripInfoSheet* tripInfoSheet() const { return tripInfo_; }
+  LibrarySheet* librarySheet() const { return library_; }
+  DropOverlay* dropOverlay() const { return dropOverlay_; }
+  RecordingFrame* recordingFrame() const { return recordingFrame_; }
+  RecordingBox* recordingBox() const { return recordingBox_; }
+  ErrorToast* errorToast() const { return errorToast_; }
+  StatusToast* statusToast() const { return statusToast_; }
+  MapContextMenu* contextMenu() const { return contextMenu_; }
+  FlagModal* flagModal() const { return flagModal_; }
+  MapPopup* mapPopup() const { return mapPopup_; }
+  MapInput* mapInput() const { return mapInput_; }
+  QWidget* profileBar() const { return profileBar_; }
+  QWidget* statsBox() const;
+  QWidget* offlineStatusBox() const;
+
+ signals:
+  void layoutChanged(bool wide);
+  void editorActiveChanged(bool active);
+  void cinemaChanged(bool controlsHidden);
+  void escapePressed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Layer {
+    QPointer<QWidget> widget;
+    int level;
+    int order;
+  };
+  void stack(QWidget* widget, int level);
+  void restack();
+  void relayout();
+  void placeSheet(Sheet* sheet);
+  void placeToasts();
+  void updateProfileBar();
+  void updateCinema();
+  void escape();
+  void handlePickedTrack(const QStringList& files);
+
+  app::ScreenCallbacks callbacks_;
+  ScreenOptions options_;
+  std::string departure_;
+  bool hasFile_ = false;
+  bool editorActive_ = false;
+  bool recordingUnsupported_ = false;
+  bool cinemaMode_ = false;
+  bool cinemaReveal_ = false;
+  bool wide_ = true;
+  std::vector<Layer> layers_;
+  int nextOrder_ = 0;
+
+  QWidget* mapContainer_;
+  DropOverlay* dropOverlay_;
+  RecordingFrame* recordingFrame_;
+  RecordingBox* recordingBox_;
+  ErrorToast* errorToast_;
+  Backdrop* settingsBackdrop_;
+  SettingsSheet* settings_;
+  Backdrop* displayBackdrop_;
+  DisplaySheet* display_;
+  Backdrop* tripInfoBackdrop_;
+  TripInfoSheet* tripInfo_;
+  Backdrop* libraryBackdrop_;
+  LibrarySheet* library_;
+  StatusToast* statusToast_;
+  MapContextMenu* contextMenu_;
+  Backdrop* flagBackdrop_;
+  FlagModal* flagModal_;
+  MainToolbar* toolbar_;
+  MorePopup* morePopup_;
+  MapPopup* mapPopup_;
+  MapInput* mapInput_;
+  QPointer<QWidget> profileBar_;
+
+  std::function<void()> onResize_;
+  std::function<void(int, int)> onMapContext_;
+  std::function<void()> onCinemaKey_;
+  std::function<void()> onEscape_;
+};
+
+// The screen builder: every region, control and overlay, created once.
+ScreenWidget* buildScreen(QWidget* mapWidget, app::ScreenCallbacks callbacks,
+                          const app::InitialDisplayValues& initial, ScreenOptions options = {},
+                          QWidget* parent = nullptr);
+
+}  // namespace crestova::ui

@@ -1,0 +1,164 @@
+#include "ui/settings_sheet.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "i18n/formats.h"
+#include "ui/language_choice.h"
+#include "ui/segmented_control.h"
+#include "ui/sheet_section.h"
+#include "ui/slider_control.h"
+#include "ui/style_class.h"
+#include "ui/text.h"
+#include "ui/travel_speed.h"
+#include "ui/widgets.h"
+
+namespace crestova::ui {
+namespace {
+
+template <typename F, typename... Args>
+void notify(const F& callback, Args&&... args) {
+  if (callback) callback(std::forward<Args>(args)...);
+}
+
+QString speedBadge(double kmh) { return qs(i18n::formatSpeed(kmh)); }
+
+}  // namespace
+
+SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QString& locale, Backdrop* backdrop,
+                             std::function<void(const QUrl&)> openExternal, QWidget* parent)
+    : Sheet(tr("settings.title"), tr("settings.close"), backdrop, parent), callbacks_(callbacks) {
+  addStyleClasses(this, QStringLiteral("sheet-settings"));
+  setObjectName(QStringLiteral("settingsSheet"));
+
+  // Language
+  auto* languageSection = new SheetSection(tr("settings.section_language"), contentWidget());
+  language = new LanguageChoice(
+      locale, [this](const QString& code) { notify(callbacks_.onLocale, code.toStdString()); },
+      languageSection);
+  languageSection->add(language);
+  content()->addWidget(languageSection);
+
+  // File
+  auto* fileSection = new SheetSection(tr("settings.section_file"), contentWidget());
+  filename = makeText(tr("drop_overlay.no_file_loaded"), QStringLiteral("filename"), fileSection);
+  filename->setWordWrap(true);
+  fileSection->add(filename);
+  changeFile = makeLinkButton(tr("settings.change_file"), fileSection);
+  fileSection->add(changeFile);
+  exportGpx = makeFullButton(tr("share.btn_gpx"), fileSection);
+  exportBundle = makeFullButton(tr("share.btn"), fileSection);
+  exportRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
+  exportRow_->setSpacing(8);
+  exportRow_->addWidget(exportGpx, 1);
+  exportRow_->addWidget(exportBundle, 1);
+  fileSection->addLayout(exportRow_);
+  importBundle = makeLinkButton(tr("share.import_btn"), fileSection);
+  fileSection->add(importBundle);
+  fileSection->add(makeHint(tr("share.hint"), fileSection));
+  content()->addWidget(fileSection);
+  connect(changeFile, &QPushButton::clicked, this, &SettingsSheet::changeFileRequested);
+  connect(importBundle, &QPushButton::clicked, this, &SettingsSheet::importBundleRequested);
+  connect(exportGpx, &QPushButton::clicked, this, [this] { notify(callbacks_.onExportGpx); });
+  connect(exportBundle, &QPushButton::clicked, this, [this] { notify(callbacks_.onShare); });
+
+  // Travel speed: positions 0..1000 on a logarithmic scale; the badge and callback use the rounded speed.
+  auto* speedSection = new SheetSection(tr("settings.section_speed"), contentWidget());
+  speed = new SliderControl(
+      tr("settings.speed_label"), 0, kSpeedSliderMax, 1, speedToSlider(500),
+      [](double position) { return speedBadge(sliderToSpeed(position)); },
+      [this](double position) { notify(callbacks_.onSpeed, sliderToSpeed(position)); }, speedSection);
+  speedSection->add(speed);
+  durationHint = makeHint(QString(), speedSection);
+  addStyleClasses(durationHint, QStringLiteral("duration-hint"));
+  speedSection->add(durationHint);
+  content()->addWidget(speedSection);
+
+  // Camera
+  auto* cameraSection = new SheetSection(tr("settings.section_camera"), contentWidget());
+  follow = new SegmentedControl(
+      {{QStringLiteral("chase"), tr("settings.follow_chase")},
+       {QStringLiteral("topdown"), tr("settings.follow_topdown")},
+       {QStringLiteral("side"), tr("settings.follow_side")}},
+      QStringLiteral("chase"),
+      [this](const QString& code) { notify(callbacks_.onFollow, code.toStdString()); }, cameraSection);
+  cameraSection->add(follow);
+  pitch = new SliderControl(
+      tr("settings.camera_pitch"), 0, 85, 1, 25,
+      [](double v) { return QString::number(v, 'f', 0) + QStringLiteral("°"); },
+      [this](double v) { notify(callbacks_.onPitch, v); }, cameraSection);
+  cameraSection->add(pitch);
+  content()->addWidget(cameraSection);
+
+  // Map: the style names are product names and stay untranslated.
+  auto* mapSection = new SheetSection(tr("settings.section_map"), contentWidget());
+  style = new SegmentedControl(
+      {{QStringLiteral("liberty"), QStringLiteral("Liberty")},
+       {QStringLiteral("bright"), QStringLiteral("Bright")},
+       {QStringLiteral("positron"), QStringLiteral("Light")},
+       {QStringLiteral("dark"), QStringLiteral("Dark")}},
+      QStringLiteral("liberty"),
+      [this](const QString& code) { notify(callbacks_.onStyle, code.toStdString()); }, mapSection);
+  mapSection->add(style);
+  exaggeration = new SliderControl(
+      tr("settings.relief_exaggeration"), 1, 3, 0.1, 1.6,
+      [](double v) { return QString::number(v, 'f', 1) + QStringLiteral("×"); },
+      [this](double v) { notify(callbacks_.onExaggeration, v); }, mapSection);
+  mapSection->add(exaggeration);
+  content()->addWidget(mapSection);
+
+  // Offline maps
+  auto* offlineSection = new SheetSection(tr("offline.section"), contentWidget());
+  prepareOffline = makeFullButton(tr("offline.prepare_btn"), offlineSection);
+  offlineSection->add(prepareOffline);
+  offlineStatus = new QWidget(offlineSection);
+  offlineStatus->setObjectName(QStringLiteral("offlineStatus"));
+  addStyleClasses(offlineStatus, QStringLiteral("offline-status"));
+  auto* offlineStatusLayout = new QVBoxLayout(offlineStatus);
+  offlineStatusLayout->setContentsMargins(0, 0, 0, 0);
+  offlineSection->add(offlineStatus);
+  clearOffline = makeLinkButton(tr("offline.clear_btn"), offlineSection);
+  offlineSection->add(clearOffline);
+  offlineSection->add(makeHint(tr("offline.hint"), offlineSection));
+  content()->addWidget(offlineSection);
+  connect(prepareOffline, &QPushButton::clicked, this, [this] { notify(callbacks_.onPrepareOffline); });
+  connect(clearOffline, &QPushButton::clicked, this, [this] { notify(callbacks_.onClearOffline); });
+
+  // Video
+  auto* exportSection = new SheetSection(tr("settings.section_export"), contentWidget());
+  exportVideo = makeFullButton(tr("settings.export_video_btn"), exportSection);
+  exportSection->add(exportVideo);
+  exportSection->add(makeHint(tr("settings.export_hint"), exportSection));
+  content()->addWidget(exportSection);
+  connect(exportVideo, &QPushButton::clicked, this, [this] {
+    notify(callbacks_.onRecordStart);
+    close();
+  });
+
+  // Data credits; the link texts are names and stay as they are.
+  credits = new QLabel(contentWidget());
+  credits->setTextFormat(Qt::RichText);
+  credits->setWordWrap(true);
+  credits->setOpenExternalLinks(false);
+  credits->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  addStyleClasses(credits, QStringLiteral("credits"));
+  credits->setText(
+      QStringLiteral("Data: <a href=\"https://www.openstreetmap.org/copyright\">© OSM</a> · "
+                     "<a href=\"https://openfreemap.org/\">OpenFreeMap</a> · "
+                     "<a href=\"https://registry.opendata.aws/terrain-tiles/\">Terrain Tiles AWS</a>"));
+  connect(credits, &QLabel::linkActivated, this,
+          [openExternal = std::move(openExternal)](const QString& link) {
+            if (openExternal) openExternal(QUrl(link));
+          });
+  content()->addWidget(credits);
+  content()->addStretch(1);
+}
+
+void SettingsSheet::setWindowWidth(int width) {
+  exportRow_->setDirection(width <= 380 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void SettingsSheet::setSpeed(double kmh) { speed->setValueWithBadge(speedToSlider(kmh), speedBadge(kmh)); }
+
+}  // namespace crestova::ui

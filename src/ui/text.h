@@ -1,0 +1,17 @@
+#pragma once
+// Translated texts as Qt strings.
+
+#include <QString>
+#include <string>
+
+#include "i18n/translate.h"
+
+namespace crestova::ui {
+
+inline QString tr(const char* key, const i18n::Params& params = {}) {
+  return QString::fromStdString(i18n::translate(key, params));
+}
+
+inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace crestova::ui

@@ -1,0 +1,169 @@
+#include "ui/theme.h"
+
+namespace crestova::ui::theme {
+
+QString css(const QColor& color) {
+  if (color.alpha() == 255) return color.name(QColor::HexRgb);
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(color.red())
+      .arg(color.green())
+      .arg(color.blue())
+      .arg(color.alpha());
+}
+
+QString styleSheet() {
+  // Selectors key on the styleClass property ([styleClass~="name"]), like CSS classes.
+  return QStringLiteral(R"CSS(
+*[styleClass~="app"] { color: #e2e8f0; font-size: 14px; }
+QLabel { color: #e2e8f0; background: transparent; }
+QToolTip { color: #e2e8f0; background: #0f172a; border: 1px solid #1e293b; padding: 4px 8px; border-radius: 6px; }
+
+/* Toolbar buttons */
+QPushButton[styleClass~="tb-btn"] { background: transparent; border: none; border-radius: 12px; padding: 0; }
+QPushButton[styleClass~="tb-btn"]:hover { background: rgba(148, 163, 184, 0.14); }
+QPushButton[styleClass~="tb-btn"]:pressed { background: rgba(148, 163, 184, 0.24); }
+QPushButton[styleClass~="tb-btn"]:focus { border: 1px solid rgba(34, 211, 238, 0.7); }
+QPushButton[styleClass~="tb-btn-primary"] {
+  border-radius: 26px;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #22d3ee, stop:1 #a78bfa);
+}
+QPushButton[styleClass~="tb-btn-primary"]:hover {
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #4fe0f4, stop:1 #bba5fc);
+}
+QPushButton[styleClass~="tb-btn-primary"]:disabled {
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgba(34, 211, 238, 0.28), stop:1 rgba(167, 139, 250, 0.28));
+}
+QPushButton[styleClass~="tb-btn-record"]:hover { background: rgba(244, 63, 94, 0.16); }
+QPushButton[styleClass~="sheet-close"] { border-radius: 10px; background: rgba(148, 163, 184, 0.10); }
+QPushButton[styleClass~="sheet-close"]:hover { background: rgba(148, 163, 184, 0.22); }
+QPushButton[styleClass~="popup-close"] { border-radius: 8px; }
+
+QLabel[styleClass~="time"] { color: #94a3b8; font-size: 13px; min-width: 92px; }
+
+/* Sliders */
+QSlider::groove:horizontal { height: 4px; border-radius: 2px; background: #1e293b; }
+QSlider::sub-page:horizontal {
+  height: 4px; border-radius: 2px;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #22d3ee, stop:1 #a78bfa);
+}
+QSlider::add-page:horizontal { height: 4px; border-radius: 2px; background: #1e293b; }
+QSlider::handle:horizontal {
+  width: 16px; height: 16px; margin: -6px 0; border-radius: 8px;
+  background: #f8fafc; border: 2px solid #22d3ee;
+}
+QSlider::handle:horizontal:hover { background: #ffffff; border: 2px solid #67e8f9; }
+QSlider::sub-page:horizontal:disabled { background: #334155; }
+QSlider::handle:horizontal:disabled { background: #475569; border: 2px solid #334155; }
+QSlider { min-height: 22px; }
+
+/* Sheets */
+QWidget[styleClass~="sheet-handle"] { background: #334155; border-radius: 2px; }
+QLabel[styleClass~="h1"] { font-size: 22px; font-weight: bold; color: #f1f5f9; }
+QLabel[styleClass~="h2"] { font-size: 17px; font-weight: bold; color: #f1f5f9; }
+QLabel[styleClass~="sheet-section-title"] { font-size: 11px; font-weight: bold; color: #94a3b8; }
+QLabel[styleClass~="ctl-label"] { font-size: 14px; }
+QLabel[styleClass~="ctl-value"] {
+  background: #111c33; color: #22d3ee; border: 1px solid #1e293b; border-radius: 8px;
+  padding: 2px 8px; font-size: 12px; font-weight: bold;
+}
+QLabel[styleClass~="hint"] { color: #94a3b8; font-size: 12px; }
+QLabel[styleClass~="filename"] {
+  background: #111c33; border: 1px solid #1e293b; border-radius: 10px; padding: 8px 10px; font-size: 13px;
+}
+QLabel[styleClass~="credits"] { color: #94a3b8; font-size: 12px; }
+QLabel[styleClass~="toggle-title"] { font-size: 14px; }
+QLabel[styleClass~="toggle-hint"] { color: #94a3b8; font-size: 12px; }
+QLabel[styleClass~="field-label"] { color: #94a3b8; font-size: 12px; font-weight: bold; }
+QLabel[styleClass~="form-error"], QLabel[styleClass~="library-error"] { color: #fda4af; font-size: 13px; }
+QLabel[styleClass~="library-loading"] { color: #94a3b8; font-size: 13px; }
+QFrame[styleClass~="rule"] { background: #1e293b; border: none; }
+QScrollArea { background: transparent; border: none; }
+QWidget[styleClass~="sheet-content"] { background: transparent; }
+
+/* Full-width actions and menu items */
+QPushButton[styleClass~="btn-record-full"] {
+  color: #ffffff; font-weight: bold; font-size: 14px; border: none; border-radius: 12px; padding: 0 14px;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #f43f5e, stop:1 #f97316);
+}
+QPushButton[styleClass~="btn-record-full"]:hover {
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #fb5a76, stop:1 #fb8a3c);
+}
+QPushButton[styleClass~="btn-record-full"]:pressed {
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #e11d48, stop:1 #ea580c);
+}
+QPushButton[styleClass~="btn-record-full"]:disabled {
+  color: rgba(255, 255, 255, 0.55);
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgba(244, 63, 94, 0.35), stop:1 rgba(249, 115, 22, 0.35));
+}
+QPushButton[styleClass~="btn-link"] { background: transparent; border: none; font-size: 13px; }
+QPushButton[styleClass~="menu-item"] {
+  color: #e2e8f0; background: transparent; border: none; border-radius: 8px; padding: 10px 14px;
+  text-align: left; font-size: 14px;
+}
+QPushButton[styleClass~="menu-item"]:hover { background: #111c33; }
+
+/* Segmented control */
+QWidget[styleClass~="segmented"] { background: #0b1220; border: 1px solid #1e293b; border-radius: 12px; }
+QPushButton[styleClass~="seg-btn"] {
+  color: #94a3b8; background: transparent; border: 1px solid transparent; border-radius: 9px;
+  padding: 7px 6px; font-size: 13px;
+}
+QPushButton[styleClass~="seg-btn"]:hover { color: #e2e8f0; }
+QPushButton[styleClass~="active"] { color: #e2e8f0; background: #111c33; border: 1px solid #334155; font-weight: bold; }
+
+/* Fields and choice lists */
+QComboBox {
+  color: #e2e8f0; background: #111c33; border: 1px solid #1e293b; border-radius: 10px;
+  padding: 8px 12px; font-size: 14px;
+}
+QComboBox:hover, QComboBox:focus { border: 1px solid #334155; }
+QComboBox::drop-down { border: none; width: 28px; }
+QComboBox::down-arrow { image: url(:/crestova/icons/chevron-down.svg); width: 14px; height: 14px; }
+QComboBox QAbstractItemView {
+  color: #e2e8f0; background: #0f172a; border: 1px solid #1e293b; selection-background-color: #1e293b;
+  outline: none; padding: 4px;
+}
+QLineEdit, QPlainTextEdit {
+  color: #e2e8f0; background: #0b1220; border: 1px solid #1e293b; border-radius: 10px;
+  padding: 8px 10px; font-size: 14px; selection-background-color: #155e75;
+}
+QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid #22d3ee; }
+
+/* Scroll bars */
+QScrollBar:vertical { background: transparent; width: 8px; margin: 4px 2px 4px 0; }
+QScrollBar::handle:vertical { background: rgba(148, 163, 184, 0.35); border-radius: 3px; min-height: 28px; }
+QScrollBar::handle:vertical:hover { background: rgba(148, 163, 184, 0.55); }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
+
+/* Drop card */
+QLabel[styleClass~="tagline"] { color: #94a3b8; font-size: 13px; }
+QPushButton[styleClass~="drop-action"] {
+  background: rgba(17, 28, 51, 0.9); border: 1px solid #1e293b; border-radius: 14px; text-align: left;
+}
+QPushButton[styleClass~="drop-action"]:hover { background: #16233f; border: 1px solid #22d3ee; }
+QPushButton[styleClass~="drop-action-primary"] {
+  border: none; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #22d3ee, stop:1 #a78bfa);
+}
+QPushButton[styleClass~="drop-action-primary"]:hover {
+  border: none; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #4fe0f4, stop:1 #bba5fc);
+}
+QLabel[styleClass~="drop-action-title"] { font-size: 15px; font-weight: bold; color: #f1f5f9; }
+QLabel[styleClass~="drop-action-sub"] { font-size: 12px; color: #94a3b8; }
+QLabel[styleClass~="on-gradient"] { color: #0b1220; }
+
+/* Recording */
+QLabel[styleClass~="rec-title"] { font-size: 15px; font-weight: bold; }
+QWidget[styleClass~="rec-dot"] { background: #f43f5e; border-radius: 5px; }
+QWidget[styleClass~="dim"] { background: rgba(244, 63, 94, 0.25); }
+
+/* Popup cards */
+QLabel[styleClass~="card-kind"] { color: #94a3b8; font-size: 10px; font-weight: bold; }
+QLabel[styleClass~="card-title"] { font-size: 14px; font-weight: bold; color: #f1f5f9; }
+QLabel[styleClass~="card-row"] { font-size: 12px; }
+QLabel[styleClass~="card-file"] { font-size: 11px; color: rgba(226, 232, 240, 0.65); }
+QPushButton[styleClass~="card-link"] { font-size: 11px; background: transparent; border: none; }
+)CSS");
+}
+
+}  // namespace crestova::ui::theme

@@ -1,0 +1,170 @@
+#include "ui/toasts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <algorithm>
+
+#include "ui/motion.h"
+#include "ui/style_class.h"
+#include "ui/theme.h"
+
+namespace crestova::ui {
+namespace {
+constexpr int kPadX = 16;
+constexpr int kErrorHeight = 40;
+constexpr int kStatusHeight = 36;
+constexpr int kSpinner = 14;
+
+QFont toastFont(const QWidget* widget, bool bold) {
+  QFont font = widget->font();
+  font.setPixelSize(14);
+  font.setBold(bold);
+  return font;
+}
+}  // namespace
+
+ErrorToast::ErrorToast(TimerFactory timers, QWidget* parent)
+    : QWidget(parent), timers_(std::move(timers)), slide_(new QPropertyAnimation(this, "pos", this)) {
+  addStyleClasses(this, QStringLiteral("error-toast"));
+  setObjectName(QStringLiteral("errorToast"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  slide_->setDuration(250);
+  slide_->setEasingCurve(QEasingCurve::OutCubic);
+  hide();
+}
+
+bool ErrorToast::isShown() const { return hasStyleClass(this, QStringLiteral("visible")); }
+
+void ErrorToast::showText(const QString& text) {
+  if (text.isEmpty()) {
+    clear();
+    return;
+  }
+  const bool wasShown = isShown();
+  text_ = text;
+  setAccessibleName(text);
+  setStyleClass(this, QStringLiteral("visible"), true);
+  place(topCentre_, windowWidth_);
+  show();
+  update();
+  if (!wasShown && animationsEnabled()) {
+    const QPoint end = pos();
+    slide_->stop();
+    slide_->setStartValue(QPoint(end.x(), -height()));
+    slide_->setEndValue(end);
+    slide_->start();
+  }
+  // Each showing gets its own timer: a repeat of the same text does not extend the first one.
+  auto timer = timers_();
+  OneShotTimer* raw = timer.get();
+  raw->start(kShowMs, [this, raw, shown = text] {
+    if (isShown() && text_ == shown) {
+      setStyleClass(this, QStringLiteral("visible"), false);
+      hide();
+    }
+    // Drop the finished timer later: it is still running this handler.
+    QTimer::singleShot(
+        0, this, [this, raw] { std::erase_if(pending_, [raw](const auto& t) { return t.get() == raw; }); });
+  });
+  pending_.push_back(std::move(timer));
+}
+
+void ErrorToast::clear() {
+  text_.clear();
+  setStyleClass(this, QStringLiteral("visible"), false);
+  slide_->stop();
+  hide();
+}
+
+QSize ErrorToast::preferredSize(int windowWidth) const {
+  const QFontMetrics metrics(toastFont(this, true));
+  const int maxWidth = std::max(0, windowWidth * 9 / 10);
+  return {std::min(maxWidth, metrics.horizontalAdvance(text_) + 2 * kPadX + 2), kErrorHeight};
+}
+
+void ErrorToast::place(const QPoint& topCentre, int windowWidth) {
+  topCentre_ = topCentre;
+  windowWidth_ = windowWidth;
+  const QSize size = preferredSize(windowWidth);
+  slide_->stop();
+  setGeometry(topCentre.x() - size.width() / 2, topCentre.y(), size.width(), size.height());
+}
+
+void ErrorToast::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(rect()), 12, 12);
+  painter.fillPath(path, theme::kDanger);
+  painter.setPen(Qt::white);
+  painter.setFont(toastFont(this, true));
+  // A single line, cut with an ellipsis.
+  const QRect textRect = rect().adjusted(kPadX, 0, -kPadX, 0);
+  const QString line = painter.fontMetrics().elidedText(
+      QString(text_).replace(QLatin1Char('\n'), QLatin1Char(' ')), Qt::ElideRight, textRect.width());
+  painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignHCenter | Qt::TextSingleLine, line);
+}
+
+StatusToast::StatusToast(QWidget* parent) : QWidget(parent), spin_(new QTimer(this)) {
+  addStyleClasses(this, QStringLiteral("status-toast"));
+  setObjectName(QStringLiteral("statusToast"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  spin_->setInterval(16);
+  connect(spin_, &QTimer::timeout, this, [this] {
+    angle_ = (angle_ + 8) % 360;
+    update();
+  });
+  hide();
+}
+
+bool StatusToast::isShown() const { return hasStyleClass(this, QStringLiteral("visible")); }
+
+void StatusToast::setText(const QString& text) {
+  text_ = text;
+  setAccessibleName(text);
+  setStyleClass(this, QStringLiteral("visible"), !text.isEmpty());
+  setVisible(!text.isEmpty());
+  update();
+}
+
+QSize StatusToast::preferredSize(int windowWidth) const {
+  const QFontMetrics metrics(toastFont(this, false));
+  const int maxWidth = std::max(0, windowWidth - 24);
+  return {std::min(maxWidth, metrics.horizontalAdvance(text_) + 2 * kPadX + kSpinner + 10 + 2),
+          kStatusHeight};
+}
+
+void StatusToast::showEvent(QShowEvent*) {
+  if (animationsEnabled()) spin_->start();
+}
+
+void StatusToast::hideEvent(QHideEvent*) { spin_->stop(); }
+
+void StatusToast::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath pill;
+  pill.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+  QColor fill = theme::kBackground;
+  fill.setAlphaF(0.92);
+  painter.fillPath(pill, fill);
+  painter.setPen(QPen(theme::kBorder, 1));
+  painter.drawPath(pill);
+  // The spinning ring: a faint full circle and a bright quarter arc.
+  const QRectF ring(kPadX, (height() - kSpinner) / 2.0, kSpinner, kSpinner);
+  QColor faint = theme::kAccent;
+  faint.setAlphaF(0.25);
+  painter.setPen(QPen(faint, 2));
+  painter.drawEllipse(ring.adjusted(1, 1, -1, -1));
+  painter.setPen(QPen(theme::kAccent, 2, Qt::SolidLine, Qt::RoundCap));
+  painter.drawArc(ring.adjusted(1, 1, -1, -1), -angle_ * 16, 100 * 16);
+  painter.setPen(theme::kText);
+  painter.setFont(toastFont(this, false));
+  const QRect textRect = rect().adjusted(kPadX + kSpinner + 10, 0, -kPadX, 0);
+  painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   painter.fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width()));
+}
+
+}  // namespace crestova::ui

@@ -1,0 +1,65 @@
+#include "ui/trip_info_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/sheet_section.h"
+#include "ui/style_class.h"
+#include "ui/text.h"
+#include "ui/widgets.h"
+
+namespace crestova::ui {
+namespace {
+
+QWidget* makeBox(const QString& name, const QString& classes, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName(name);
+  addStyleClasses(box, classes);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  return box;
+}
+
+}  // namespace
+
+TripInfoSheet::TripInfoSheet(const app::ScreenCallbacks& callbacks, Backdrop* backdrop, QWidget* parent)
+    : Sheet(tr("toolbar.info"), tr("settings.close"), backdrop, parent) {
+  addStyleClasses(this, QStringLiteral("sheet-info"));
+  setObjectName(QStringLiteral("tripInfoSheet"));
+
+  auto* stats = new SheetSection(tr("settings.section_stats"), contentWidget());
+  statsBox = makeBox(QStringLiteral("statsBox"), QStringLiteral("stats"), stats);
+  stats->add(statsBox);
+  content()->addWidget(stats);
+
+  auto* stages = new SheetSection(tr("stage.section"), contentWidget());
+  munterBox = makeBox(QStringLiteral("munterBox"), QStringLiteral("munter"), stages);
+  stagesBox = makeBox(QStringLiteral("stagesBox"), QStringLiteral("stages"), stages);
+  stages->add(munterBox);
+  stages->add(stagesBox);
+  content()->addWidget(stages);
+
+  // The weather title shares its row with the refresh link at its right end.
+  auto* weather = new SheetSection(tr("weather.section"), contentWidget());
+  auto* head = new QHBoxLayout;
+  head->setContentsMargins(0, 0, 0, 0);
+  weather->body()->removeWidget(weather->titleLabel());
+  head->addWidget(weather->titleLabel(), 1);
+  weatherRefresh = makeLinkButton(tr("weather.refresh"), weather);
+  head->addWidget(weatherRefresh);
+  weather->body()->insertLayout(0, head);
+  weatherBox = makeBox(QStringLiteral("weatherBox"), QStringLiteral("weather"), weather);
+  weather->add(weatherBox);
+  weather->add(makeHint(tr("weather.hint"), weather));
+  content()->addWidget(weather);
+  content()->addStretch(1);
+
+  connect(weatherRefresh, &QPushButton::clicked, this, [&callbacks] {
+    if (callbacks.onWeatherRefresh) callbacks.onWeatherRefresh();
+  });
+}
+
+}  // namespace crestova::ui
