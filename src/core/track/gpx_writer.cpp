@@ -1,8 +1,9 @@
 #include "track/gpx_writer.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace crestova {
 namespace {
@@ -39,38 +40,41 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 std::string formatFixed(double value, int decimals) {
-  // The exact binary value, printed with far more digits than a double holds, so the digit after the
-  // last kept one tells on its own whether to round up: halves go away from zero, not to even.
-  const double magnitude = std::fabs(value);
-  char digits[400];
-  std::snprintf(digits, sizeof digits, "%.*f", decimals + 40, magnitude);
-  std::string text(digits);
-  const std::size_t point = text.find('.');
-  std::string whole = text.substr(0, point);
-  std::string fraction = text.substr(point + 1, static_cast<std::size_t>(decimals));
-  const bool roundUp = text[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-  std::string kept = whole + fraction;
-  if (roundUp) {
-    std::size_t i = kept.size();
-    while (i > 0) {
-      --i;
-      if (kept[i] == '9') {
-        kept[i] = '0';
-      } else {
-        ++kept[i];
-        break;
+  if (value == 0.0) value = 0.0;  // no "-0.0"
+  // to_chars rounds exact halves to even; halves go away from zero here. A half shows as a final 5 with
+  // one more decimal, and only then is the exact binary value worth looking at.
+  char longer[400];
+  const auto withExtra =
+      std::to_chars(longer, longer + sizeof longer, value, std::chars_format::fixed, decimals + 1);
+  if (withExtra.ec == std::errc() && withExtra.ptr[-1] == '5') {
+    char exact[1024];
+    const auto full =
+        std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, decimals + 1 + 400);
+    const std::size_t kept = static_cast<std::size_t>(withExtra.ptr - longer);
+    const bool isHalf =
+        full.ec == std::errc() &&
+        std::string_view(exact + kept, full.ptr).find_first_not_of('0') == std::string_view::npos;
+    if (isHalf) {
+      std::string digits(longer, kept - 1);  // drop the 5, then add one unit in the last place
+      std::size_t i = digits.size();
+      while (i > 0) {
+        --i;
+        if (digits[i] == '.' || digits[i] == '-') continue;
+        if (digits[i] != '9') {
+          ++digits[i];
+          break;
+        }
+        digits[i] = '0';
+        if (i == 0 || (i == 1 && digits[0] == '-')) digits.insert(i, 1, '1');
       }
-      if (i == 0) kept.insert(kept.begin(), '1');
+      if (!digits.empty() && digits.back() == '.') digits.pop_back();
+      return digits;
     }
   }
-  const std::size_t wholeDigits = kept.size() - static_cast<std::size_t>(decimals);
-  std::string out = value < 0 ? "-" : "";
-  out += kept.substr(0, wholeDigits);
-  if (decimals > 0) {
-    out += '.';
-    out += kept.substr(wholeDigits);
-  }
-  return out;
+  char out[400];
+  const auto r = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return std::to_string(value);
+  return std::string(out, r.ptr);
 }
 
 std::string escapeXml(std::string_view text) {
