@@ -1,0 +1,73 @@
+#include "map/app_scheme_handler.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPointer>
+#include <QWebEngineUrlRequestJob>
+
+#include "map/app_scheme.h"
+
+namespace crestova {
+
+namespace {
+
+void replyWith(QWebEngineUrlRequestJob* job, const QByteArray& mimeType, const QByteArray& body) {
+  auto* buffer = new QBuffer(job);
+  buffer->setData(body);
+  buffer->open(QIODevice::ReadOnly);
+  job->reply(mimeType, buffer);
+}
+
+// Only the page itself may use the service forwarding.
+bool fromAppPage(const QWebEngineUrlRequestJob* job) {
+  const QUrl initiator = job->initiator();
+  return initiator.scheme() == kAppScheme && initiator.host() == kAppHost;
+}
+
+}  // namespace
+
+AppSchemeHandler::AppSchemeHandler(HttpClient& http, ServiceHosts hosts, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), http_(http), hosts_(std::move(hosts)) {}
+
+void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  const QUrl url = job->requestUrl();
+  if (job->requestMethod() != "GET") {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  if (auto resource = resolveAppResource(url)) {
+    QFile file(resource->resourcePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    replyWith(job, resource->mimeType, file.readAll());
+    return;
+  }
+  if (auto address = serviceTarget(url, hosts_); address && fromAppPage(job)) {
+    forward(job, *address);
+    return;
+  }
+  job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+void AppSchemeHandler::forward(QWebEngineUrlRequestJob* job, const std::string& address) {
+  HttpRequest request;
+  request.url = address;
+  QPointer<QWebEngineUrlRequestJob> alive(job);
+  const HttpRequestId id = http_.send(request, [alive](const HttpResponse& response) {
+    if (!alive) return;
+    if (!response.ok()) {
+      alive->fail(QWebEngineUrlRequestJob::RequestFailed);
+      return;
+    }
+    auto type = response.headers.find("content-type");
+    const QByteArray mimeType =
+        type != response.headers.end() ? QByteArray::fromStdString(type->second) : "application/octet-stream";
+    replyWith(alive, mimeType, QByteArray::fromStdString(response.body));
+  });
+  // The page dropped the request (tile out of view, style switched): stop the download too.
+  connect(job, &QObject::destroyed, this, [this, id] { http_.cancel(id); });
+}
+
+}  // namespace crestova

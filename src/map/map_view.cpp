@@ -1,0 +1,304 @@
+#include "map/map_view.h"
+
+#include <QBuffer>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <cmath>
+#include <limits>
+
+#include "map/app_scheme.h"
+#include "map/app_scheme_handler.h"
+#include "map/map_page.h"
+#include "map/trackpad_gesture_filter.h"
+#include "scene/base_styles.h"
+#include "scene/map_options.h"
+#include "scene/terrain_layers.h"
+
+namespace crestova {
+
+namespace {
+
+QString toText(const nlohmann::json& value) {
+  // Texts from outside may carry broken UTF-8; replace rather than throw.
+  return QString::fromStdString(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+QStringList toStringList(const nlohmann::json& value) {
+  QStringList list;
+  if (!value.is_array()) return list;
+  for (const auto& item : value) {
+    if (item.is_string()) list << QString::fromStdString(item.get<std::string>());
+  }
+  return list;
+}
+
+std::string knownStyle(const std::string& styleId) {
+  return isBaseStyle(styleId) ? styleId : kDefaultStyleId;
+}
+
+}  // namespace
+
+void MapView::registerUrlScheme() { registerAppScheme(); }
+
+MapView::MapView(HttpClient& http, QWidget* parent)
+    : MapView(http, ServiceHosts::fromEnvironment(), parent) {}
+
+MapView::MapView(HttpClient& http, ServiceHosts hosts, QWidget* parent)
+    : QWidget(parent), hosts_(std::move(hosts)), styleId_(kDefaultStyleId) {
+  camera_ = {2.349, 48.864, 4, 0, 0};
+  handler_ = new AppSchemeHandler(http, hosts_, this);
+  profile_ = createMapProfile(handler_, this);
+  page_ = new MapPage(profile_, this);
+  bridge_ = new MapBridge(*this, this);
+  channel_ = new QWebChannel(this);
+  channel_->registerObject("crestova", bridge_);
+  page_->setWebChannel(channel_);
+
+  view_ = new QWebEngineView(this);
+  view_->setPage(page_);
+  view_->setContextMenuPolicy(Qt::NoContextMenu);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(view_);
+
+  connect(page_, &MapPage::scriptError, this, &MapView::scriptError);
+  connect(page_, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    if (!ok) emit failed("The map page could not be loaded.");
+  });
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+            if (status != QWebEnginePage::NormalTerminationStatus) {
+              emit failed(
+                  QString("The map's renderer process ended (status %1, code %2).").arg(status).arg(code));
+            }
+          });
+
+  if (TrackpadGestureFilter::isWanted()) {
+    auto* gestures = new TrackpadGestureFilter(this);
+    gestures->watch(view_);
+    connect(gestures, &TrackpadGestureFilter::started, this,
+            [this] { pinch_.start(camera_.bearing, camera_.zoom); });
+    connect(gestures, &TrackpadGestureFilter::pinched, this, [this](double scale) {
+      const auto change = pinch_.change(std::numeric_limits<double>::quiet_NaN(), scale);
+      if (!change.zoom) return;
+      CameraOptions camera;
+      camera.zoom = change.zoom;
+      jumpTo(camera);
+    });
+    connect(gestures, &TrackpadGestureFilter::rotated, this, [this](double degrees) {
+      CameraOptions camera;
+      camera.bearing = bearingAfterRotation(camera_.bearing, degrees);
+      jumpTo(camera);
+    });
+  }
+
+  page_->load(appUrl("/index.html"));
+}
+
+MapView::~MapView() {
+  // The page must go before its profile.
+  delete view_;
+  view_ = nullptr;
+  delete page_;
+  page_ = nullptr;
+}
+
+void MapView::send(const char* op, const nlohmann::json& args) {
+  const QString text = toText(args);
+  if (!mapStarted_) {
+    queued_.emplace_back(op, text);
+    return;
+  }
+  bridge_->send(op, text);
+}
+
+void MapView::createMap(const std::string& styleId, const std::string& language) {
+  if (language_) return;
+  styleId_ = knownStyle(styleId);
+  language_ = language;
+  startMap();
+}
+
+void MapView::startMap() {
+  if (mapStarted_ || !pageReady_ || !language_) return;
+  MapCreation creation;
+  creation.styleUrl = styleUrlFor(styleId_, hosts_);
+  creation.language = *language_;
+  creation.antialias = !isSoftwareRenderer(glRenderer_.toStdString());
+  bridge_->send("create", toText({{"options", mapOptions(creation)}, {"controls", mapControls()}}));
+  mapStarted_ = true;
+  for (const auto& [op, args] : queued_) bridge_->send(op, args);
+  queued_.clear();
+}
+
+void MapView::setStyle(const std::string& styleId) {
+  styleId_ = knownStyle(styleId);
+  if (!language_) return;  // createMap will use it
+  styleLoaded_ = false;
+  sources_.clear();
+  layers_.clear();
+  send("setStyle", {{"url", styleUrlFor(styleId_, hosts_)}});
+}
+
+void MapView::applyTerrain(double exaggeration, const std::string& styleId) {
+  if (!hasSource(kTerrainSourceId)) addSource(kTerrainSourceId, terrainDemSource(hosts_));
+  const bool wanted = wantsHillshade(styleId);
+  if (wanted && !hasLayer(kTerrainHillshadeLayerId)) addLayer(terrainHillshadeLayer());
+  if (!wanted && hasLayer(kTerrainHillshadeLayerId)) removeLayer(kTerrainHillshadeLayerId);
+  send("setTerrain", {{"terrain", terrainSetting(exaggeration)}});
+  send("setCenterClampedToGround", {{"clamped", false}});
+}
+
+void MapView::updateTerrainExaggeration(double exaggeration) {
+  if (!hasSource(kTerrainSourceId)) return;
+  send("setTerrain", {{"terrain", terrainSetting(exaggeration)}});
+}
+
+void MapView::setPlaybackPixelRatio(bool playing) {
+  send("setPixelRatio", {{"ratio", playbackPixelRatio(playing, devicePixelRatioF())}});
+}
+
+void MapView::addSource(const std::string& id, const nlohmann::json& definition) {
+  if (!sources_.insert(id).second) return;
+  send("addSource", {{"id", id}, {"source", definition}});
+}
+
+void MapView::removeSource(const std::string& id) {
+  sources_.erase(id);
+  send("removeSource", {{"id", id}});
+}
+
+void MapView::setSourceData(const std::string& id, const nlohmann::json& data) {
+  send("setSourceData", {{"id", id}, {"data", data}});
+}
+
+void MapView::addLayer(const nlohmann::json& layer, const std::string& beforeId) {
+  const std::string id = layer.value("id", "");
+  if (id.empty() || !layers_.insert(id).second) return;
+  nlohmann::json args = {{"layer", layer}};
+  if (!beforeId.empty()) args["before"] = beforeId;
+  send("addLayer", args);
+}
+
+void MapView::removeLayer(const std::string& id) {
+  layers_.erase(id);
+  send("removeLayer", {{"id", id}});
+}
+
+void MapView::setPaintProperty(const std::string& layerId, const std::string& name,
+                               const nlohmann::json& value) {
+  send("setPaint", {{"layer", layerId}, {"name", name}, {"value", value}});
+}
+
+void MapView::setLayoutProperty(const std::string& layerId, const std::string& name,
+                                const nlohmann::json& value) {
+  send("setLayout", {{"layer", layerId}, {"name", name}, {"value", value}});
+}
+
+void MapView::addImage(const std::string& id, const QImage& image, double pixelRatio) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return;
+  send("addImage", {{"id", id},
+                    {"url", "data:image/png;base64," + png.toBase64().toStdString()},
+                    {"pixelRatio", pixelRatio}});
+}
+
+void MapView::removeImage(const std::string& id) { send("removeImage", {{"id", id}}); }
+
+void MapView::jumpTo(const CameraOptions& camera) {
+  if (camera.lon && camera.lat) {
+    camera_.lon = *camera.lon;
+    camera_.lat = *camera.lat;
+  }
+  if (camera.zoom) camera_.zoom = *camera.zoom;
+  if (camera.bearing) camera_.bearing = *camera.bearing;
+  if (camera.pitch) camera_.pitch = *camera.pitch;
+  send("jumpTo", cameraJson(camera));
+}
+
+void MapView::easeTo(const CameraOptions& camera, double durationMs) {
+  send("easeTo", cameraJson(camera, durationMs));
+}
+
+void MapView::fitBounds(const Bounds& bounds, const FitOptions& options) {
+  send("fitBounds", fitBoundsJson(bounds, options));
+}
+
+void MapView::setInteractiveLayers(const std::vector<std::string>& layerIds) {
+  send("interactiveLayers", {{"ids", layerIds}});
+}
+
+void MapView::setFrameTicks(bool on) { send("frames", {{"on", on}}); }
+
+void MapView::query(const char* what, std::function<void(const nlohmann::json&)> done) {
+  const int id = nextQueryId_++;
+  queries_[id] = std::move(done);
+  send("query", {{"id", id}, {"what", what}});
+}
+
+void MapView::queryLayerIds(std::function<void(const QStringList&)> done) {
+  query("layers", [done = std::move(done)](const nlohmann::json& answer) { done(toStringList(answer)); });
+}
+
+void MapView::querySourceIds(std::function<void(const QStringList&)> done) {
+  query("sources", [done = std::move(done)](const nlohmann::json& answer) { done(toStringList(answer)); });
+}
+
+void MapView::queryCamera(std::function<void(const std::optional<MapCamera>&)> done) {
+  query("camera", [done = std::move(done)](const nlohmann::json& a) {
+    if (!a.is_object()) {
+      done(std::nullopt);
+      return;
+    }
+    done(MapCamera{a.value("lon", 0.0), a.value("lat", 0.0), a.value("zoom", 0.0), a.value("bearing", 0.0),
+                   a.value("pitch", 0.0)});
+  });
+}
+
+void MapView::onPageReady(const QString& glRenderer, double) {
+  glRenderer_ = glRenderer;
+  pageReady_ = true;
+  startMap();
+}
+
+void MapView::onStyleLoaded() {
+  styleLoaded_ = true;
+  emit styleLoaded();
+}
+
+void MapView::onIdle() { emit idle(); }
+
+void MapView::onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) {
+  camera_ = {lon, lat, zoom, bearing, pitch};
+  emit moveEnd();
+}
+
+void MapView::onFrame(double timestamp) { emit frameTick(timestamp); }
+
+void MapView::onClick(double lon, double lat, const QString& featuresJson) {
+  emit clicked(lon, lat, featuresJson);
+}
+
+void MapView::onContextMenu(double lon, double lat, const QString& featuresJson) {
+  emit contextMenuRequested(lon, lat, featuresJson);
+}
+
+void MapView::onReply(int queryId, const QString& json) {
+  auto it = queries_.find(queryId);
+  if (it == queries_.end()) return;
+  auto done = std::move(it->second);
+  queries_.erase(it);
+  done(nlohmann::json::parse(json.toStdString(), nullptr, false));
+}
+
+void MapView::onCommandFailed(const QString& op, const QString& message) {
+  emit scriptError(QString("%1: %2").arg(op, message));
+}
+
+void MapView::onMapError(const QString& message) { emit scriptError("map: " + message); }
+
+}  // namespace crestova

@@ -1,0 +1,152 @@
+#pragma once
+// The one map of the application: a web view running MapLibre GL, driven from C++.
+// Decisions (styles, terrain, layer definitions, camera) are made here or by the caller; the page
+// only executes commands and reports the map's events. Commands sent before the map exists are
+// kept and sent, in order, once it does.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map/map_bridge.h"
+#include "scene/camera_options.h"
+#include "scene/trackpad_gesture.h"
+#include "services/http_client.h"
+#include "services/service_hosts.h"
+
+class QWebChannel;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace crestova {
+
+class AppSchemeHandler;
+class MapPage;
+
+struct MapCamera {
+  double lon = 0, lat = 0, zoom = 0, bearing = 0, pitch = 0;
+};
+
+class MapView : public QWidget, private MapBridgeListener {
+  Q_OBJECT
+ public:
+  // Registers the application's URL scheme; call once before the QApplication is created.
+  static void registerUrlScheme();
+
+  // Service requests of the map go through http (with the tile cache in front, if the caller put
+  // it there); http must outlive the view.
+  explicit MapView(HttpClient& http, QWidget* parent = nullptr);
+  MapView(HttpClient& http, ServiceHosts hosts, QWidget* parent = nullptr);
+  ~MapView() override;
+
+  // Creates the map with the style of styleId and the control labels of language. Once only.
+  void createMap(const std::string& styleId, const std::string& language);
+  // Replaces the style as a full reload: every source, layer and image added is dropped.
+  void setStyle(const std::string& styleId);
+  const std::string& styleId() const { return styleId_; }
+  // True from "style.load" until the next setStyle.
+  bool isStyleLoaded() const { return styleLoaded_; }
+
+  // DEM source, hillshade (for the styles that want it) and terrain; the camera centre is no
+  // longer clamped to the ground.
+  void applyTerrain(double exaggeration, const std::string& styleId);
+  // Only when the DEM source exists; otherwise the next applyTerrain brings the value.
+  void updateTerrainExaggeration(double exaggeration);
+  // Caps the render resolution at 1.25 while the player animates, restores it otherwise.
+  void setPlaybackPixelRatio(bool playing);
+
+  // Sources and layers; adding an existing id or removing a missing one does nothing.
+  void addSource(const std::string& id, const nlohmann::json& definition);
+  void removeSource(const std::string& id);
+  void setSourceData(const std::string& id, const nlohmann::json& data);
+  void addLayer(const nlohmann::json& layer, const std::string& beforeId = {});
+  void removeLayer(const std::string& id);
+  void setPaintProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
+  void setLayoutProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
+  // What was added through this view since the current style was set.
+  bool hasSource(const std::string& id) const { return sources_.count(id) > 0; }
+  bool hasLayer(const std::string& id) const { return layers_.count(id) > 0; }
+  void addImage(const std::string& id, const QImage& image, double pixelRatio = 1.0);
+  void removeImage(const std::string& id);
+
+  void jumpTo(const CameraOptions& camera);
+  void easeTo(const CameraOptions& camera, double durationMs);
+  void fitBounds(const Bounds& bounds, const FitOptions& options = {});
+
+  // Layers whose features are reported with clicks and context menus.
+  void setInteractiveLayers(const std::vector<std::string>& layerIds);
+  // While on, frameTick is emitted once per display frame.
+  void setFrameTicks(bool on);
+
+  // Answered later; an empty list / none when the map has no style yet.
+  void queryLayerIds(std::function<void(const QStringList&)> done);
+  void querySourceIds(std::function<void(const QStringList&)> done);
+  void queryCamera(std::function<void(const std::optional<MapCamera>&)> done);
+  // As of the last "moveend" and the view's own camera calls.
+  const MapCamera& camera() const { return camera_; }
+
+  // The GL renderer the page reported ("" until the page is ready).
+  const QString& glRenderer() const { return glRenderer_; }
+  QWebEngineView* webView() const { return view_; }
+
+ signals:
+  void styleLoaded();
+  void idle();
+  void moveEnd();
+  void frameTick(double timestamp);
+  void clicked(double lon, double lat, const QString& featuresJson);
+  void contextMenuRequested(double lon, double lat, const QString& featuresJson);
+  // The page could not be loaded or its renderer process ended; the map is gone.
+  void failed(const QString& message);
+  // Diagnostics: a command the page could not run, a script error, the map's own errors.
+  void scriptError(const QString& message);
+
+ private:
+  void send(const char* op, const nlohmann::json& args);
+  void startMap();
+  void query(const char* what, std::function<void(const nlohmann::json&)> done);
+
+  // MapBridgeListener
+  void onPageReady(const QString& glRenderer, double devicePixelRatio) override;
+  void onStyleLoaded() override;
+  void onIdle() override;
+  void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) override;
+  void onFrame(double timestamp) override;
+  void onClick(double lon, double lat, const QString& featuresJson) override;
+  void onContextMenu(double lon, double lat, const QString& featuresJson) override;
+  void onReply(int queryId, const QString& json) override;
+  void onCommandFailed(const QString& op, const QString& message) override;
+  void onMapError(const QString& message) override;
+
+  ServiceHosts hosts_;
+  AppSchemeHandler* handler_ = nullptr;
+  QWebEngineProfile* profile_ = nullptr;
+  MapPage* page_ = nullptr;
+  QWebEngineView* view_ = nullptr;
+  QWebChannel* channel_ = nullptr;
+  MapBridge* bridge_ = nullptr;
+
+  bool pageReady_ = false;
+  bool mapStarted_ = false;
+  std::optional<std::string> language_;
+  std::string styleId_;
+  bool styleLoaded_ = false;
+  QString glRenderer_;
+  std::vector<std::pair<QString, QString>> queued_;
+  std::set<std::string> sources_;
+  std::set<std::string> layers_;
+  int nextQueryId_ = 1;
+  std::map<int, std::function<void(const nlohmann::json&)>> queries_;
+  MapCamera camera_;
+  CumulativeGesture pinch_;
+};
+
+}  // namespace crestova

@@ -1,0 +1,177 @@
+// The page side of the map: creates the map, runs the commands the application sends and reports
+// the map's events back. Every decision is made in the application; nothing here is configuration.
+'use strict';
+
+(function () {
+  let host = null;  // the application's bridge object
+  let map = null;
+  let framesWanted = false;
+  let frameScheduled = false;
+  let interactiveLayers = [];
+
+  // MapLibre fetches with fetch(), which fails for the application's scheme here; XHR works.
+  function loadThroughScheme(params, abortController) {
+    return new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open('GET', params.url);
+      const asText = params.type === 'json' || params.type === 'string';
+      xhr.responseType = asText ? 'text' : 'arraybuffer';
+      xhr.onload = () => {
+        if (xhr.status !== 0 && (xhr.status < 200 || xhr.status > 299)) {
+          reject(new Error('HTTP ' + xhr.status + ' for ' + params.url));
+          return;
+        }
+        try {
+          const data = params.type === 'json' ? JSON.parse(xhr.responseText) : xhr.response;
+          resolve({ data: data });
+        } catch (e) {
+          reject(e);
+        }
+      };
+      xhr.onerror = () => reject(new Error('could not load ' + params.url));
+      abortController.signal.addEventListener('abort', () => xhr.abort());
+      xhr.send();
+    });
+  }
+  maplibregl.addProtocol('crestova', loadThroughScheme);
+
+  // Styles, sources, glyphs, sprites and tiles all reach the application, which answers them
+  // from its tile cache or the network.
+  function transformRequest(url) {
+    if (/^https?:\/\//i.test(url)) return { url: 'crestova://app/svc?u=' + encodeURIComponent(url) };
+    return undefined;
+  }
+
+  function glRenderer() {
+    try {
+      const canvas = document.createElement('canvas');
+      const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+      if (!gl) return '';
+      const info = gl.getExtension('WEBGL_debug_renderer_info');
+      const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : gl.getParameter(gl.RENDERER);
+      const lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return String(name || '');
+    } catch (e) {
+      return '';
+    }
+  }
+
+  function featuresAt(point) {
+    if (!map) return '[]';
+    const layers = interactiveLayers.filter((id) => map.getLayer(id));
+    if (layers.length === 0) return '[]';
+    const found = map.queryRenderedFeatures(point, { layers: layers });
+    return JSON.stringify(found.map((f) => ({
+      layer: f.layer.id,
+      source: f.source,
+      id: f.id === undefined ? null : f.id,
+      properties: f.properties || {},
+    })));
+  }
+
+  function scheduleFrame() {
+    if (frameScheduled || !framesWanted) return;
+    frameScheduled = true;
+    requestAnimationFrame((timestamp) => {
+      frameScheduled = false;
+      if (!framesWanted) return;
+      host.frame(timestamp);
+      scheduleFrame();
+    });
+  }
+
+  const controlTypes = {
+    navigation: (o) => new maplibregl.NavigationControl(o),
+    geolocate: (o) => new maplibregl.GeolocateControl(o),
+    scale: (o) => new maplibregl.ScaleControl(o),
+  };
+
+  function imageFromDataUrl(url) {
+    return new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => resolve(img);
+      img.onerror = () => reject(new Error('image did not decode'));
+      img.src = url;
+    });
+  }
+
+  const commands = {
+    create(a) {
+      const options = Object.assign({}, a.options, { container: 'map', transformRequest: transformRequest });
+      map = new maplibregl.Map(options);
+      for (const c of a.controls) map.addControl(controlTypes[c.type](c.options), c.position);
+      map.on('style.load', () => host.styleLoaded());
+      map.on('idle', () => host.idle());
+      map.on('moveend', () => {
+        const c = map.getCenter();
+        host.moveEnd(c.lng, c.lat, map.getZoom(), map.getBearing(), map.getPitch());
+      });
+      map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, featuresAt(e.point)));
+      map.on('contextmenu', (e) => host.contextMenu(e.lngLat.lng, e.lngLat.lat, featuresAt(e.point)));
+      map.on('error', (e) => host.mapError(String((e.error && e.error.message) || e.error || 'error')));
+    },
+    setStyle(a) { map.setStyle(a.url, { diff: false }); },
+    addSource(a) { if (!map.getSource(a.id)) map.addSource(a.id, a.source); },
+    removeSource(a) { if (map.getSource(a.id)) map.removeSource(a.id); },
+    setSourceData(a) { const s = map.getSource(a.id); if (s) s.setData(a.data); },
+    addLayer(a) {
+      if (map.getLayer(a.layer.id)) return;
+      map.addLayer(a.layer, a.before && map.getLayer(a.before) ? a.before : undefined);
+    },
+    removeLayer(a) { if (map.getLayer(a.id)) map.removeLayer(a.id); },
+    setPaint(a) { if (map.getLayer(a.layer)) map.setPaintProperty(a.layer, a.name, a.value); },
+    setLayout(a) { if (map.getLayer(a.layer)) map.setLayoutProperty(a.layer, a.name, a.value); },
+    addImage(a) {
+      return imageFromDataUrl(a.url).then((img) => {
+        if (map.hasImage(a.id)) map.removeImage(a.id);
+        map.addImage(a.id, img, { pixelRatio: a.pixelRatio });
+      });
+    },
+    removeImage(a) { if (map.hasImage(a.id)) map.removeImage(a.id); },
+    setTerrain(a) { map.setTerrain(a.terrain); },
+    setCenterClampedToGround(a) { map.setCenterClampedToGround(a.clamped); },
+    setPixelRatio(a) { map.setPixelRatio(a.ratio); },
+    jumpTo(a) { map.jumpTo(a); },
+    easeTo(a) { map.easeTo(a); },
+    fitBounds(a) { map.fitBounds(a.bounds, a.options); },
+    interactiveLayers(a) { interactiveLayers = a.ids; },
+    frames(a) { framesWanted = a.on; scheduleFrame(); },
+    query(a) {
+      let answer = null;
+      try {
+        if (a.what === 'layers') answer = map.getStyle().layers.map((l) => l.id);
+        else if (a.what === 'sources') answer = Object.keys(map.getStyle().sources);
+        else if (a.what === 'camera') {
+          const c = map.getCenter();
+          answer = { lon: c.lng, lat: c.lat, zoom: map.getZoom(), bearing: map.getBearing(), pitch: map.getPitch() };
+        }
+      } catch (e) {
+        answer = null;  // no style yet: the caller gets nothing rather than waiting forever
+      }
+      host.reply(a.id, JSON.stringify(answer));
+    },
+  };
+
+  function run(op, argsJson) {
+    const command = commands[op];
+    if (!command) {
+      host.commandFailed(op, 'unknown command');
+      return;
+    }
+    try {
+      const result = command(JSON.parse(argsJson));
+      if (result && typeof result.catch === 'function') {
+        result.catch((e) => host.commandFailed(op, String((e && e.message) || e)));
+      }
+    } catch (e) {
+      host.commandFailed(op, String((e && e.message) || e));
+    }
+  }
+
+  new QWebChannel(qt.webChannelTransport, (channel) => {
+    host = channel.objects.crestova;
+    host.command.connect(run);
+    host.pageReady(glRenderer(), window.devicePixelRatio || 1);
+  });
+})();

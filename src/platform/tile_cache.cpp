@@ -1,0 +1,108 @@
+#include "platform/tile_cache.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+
+namespace crestova {
+
+namespace {
+
+// Finalizes on every path out of a query.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (db == nullptr || sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+  bool bindText(int index, std::string_view text) {
+    return sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
+QString TileCache::defaultPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/" + kName + ".sqlite";
+}
+
+TileCache::TileCache(const QString& path) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    return;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  // A file that is not a database (or cannot be written) fails here, not on first use.
+  if (!exec(db_, "PRAGMA journal_mode=WAL") ||
+      !exec(db_,
+            "CREATE TABLE IF NOT EXISTS responses(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
+            "headers TEXT NOT NULL, body BLOB NOT NULL)")) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+}
+
+TileCache::~TileCache() { sqlite3_close(db_); }
+
+std::optional<CachedResponse> TileCache::find(std::string_view url) {
+  Statement st(db_, "SELECT status, headers, body FROM responses WHERE url = ?1");
+  if (!st || !st.bindText(1, url) || sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+  CachedResponse response;
+  response.status = sqlite3_column_int(st.get(), 0);
+  const auto* headers = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+  auto parsed = nlohmann::json::parse(headers ? headers : "", nullptr, false);
+  if (parsed.is_object()) {
+    for (const auto& [name, value] : parsed.items()) {
+      if (value.is_string()) response.headers[name] = value.get<std::string>();
+    }
+  }
+  const void* body = sqlite3_column_blob(st.get(), 2);
+  int size = sqlite3_column_bytes(st.get(), 2);
+  if (body != nullptr && size > 0) response.body.assign(static_cast<const char*>(body), size);
+  return response;
+}
+
+bool TileCache::contains(std::string_view url) {
+  Statement st(db_, "SELECT 1 FROM responses WHERE url = ?1");
+  return st && st.bindText(1, url) && sqlite3_step(st.get()) == SQLITE_ROW;
+}
+
+bool TileCache::store(std::string_view url, const CachedResponse& response) {
+  Statement st(db_, "INSERT OR REPLACE INTO responses(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)");
+  if (!st || !st.bindText(1, url)) return false;
+  std::string headers = nlohmann::json(response.headers).dump();
+  if (sqlite3_bind_int(st.get(), 2, response.status) != SQLITE_OK || !st.bindText(3, headers) ||
+      sqlite3_bind_blob(st.get(), 4, response.body.data(), static_cast<int>(response.body.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK) {
+    return false;
+  }
+  return sqlite3_step(st.get()) == SQLITE_DONE;
+}
+
+std::optional<std::int64_t> TileCache::count() {
+  Statement st(db_, "SELECT COUNT(*) FROM responses");
+  if (!st || sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+  return sqlite3_column_int64(st.get(), 0);
+}
+
+bool TileCache::clear() { return db_ != nullptr && exec(db_, "DELETE FROM responses"); }
+
+}  // namespace crestova
