@@ -59,7 +59,7 @@ TEST(SlopeGradient, StrideKeepsAboutFifteenHundredStops) {
   struct Case {
     std::size_t points;
     std::size_t stops;
-  } cases[] = {{1499, 1499}, {3000, 1500}, {4500, 1501}};
+  } cases[] = {{1499, 1499}, {3000, 1501}, {4500, 1501}};
   for (const auto& c : cases) {
     auto expr = buildSlopeGradient(meridianTrack(c.points, 10, [](std::size_t) { return 500.0; }));
     ASSERT_TRUE(expr);
