@@ -1,0 +1,29 @@
+#pragma once
+// The elevation profile as the controller sees it. Qt-free so the controller runs against fakes.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "profile/profile_markers.h"
+#include "track/track.h"
+
+namespace crestova::app {
+
+class ProfileView {
+ public:
+  virtual ~ProfileView() = default;
+  virtual void setVisible(bool visible) = 0;
+  virtual void setTrack(const Track& track) = 0;
+  // Moves the cursor only; the line is not redrawn.
+  virtual void setProgress(double fraction) = 0;
+  virtual void setPois(const std::vector<ProfileMarker>& markers) = 0;
+  virtual void setSunMarkers(const std::vector<SunMarker>& marks) = 0;
+  // One scrub handler; a later registration replaces it. Fractions are clamped to 0..1.
+  virtual void onScrub(std::function<void(double fraction)> handler) = 0;
+  // Popup content (plain text lines) for a clicked marker, or none for no popup.
+  virtual void onPoiClick(std::function<std::optional<std::string>(const ProfileMarker&)> provider) = 0;
+};
+
+}  // namespace crestova::app
