@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen.h"
 #include "profile/profile_markers.h"
 #include "track/track.h"
 
@@ -22,8 +23,8 @@ class ProfileView {
   virtual void setSunMarkers(const std::vector<SunMarker>& marks) = 0;
   // One scrub handler; a later registration replaces it. Fractions are clamped to 0..1.
   virtual void onScrub(std::function<void(double fraction)> handler) = 0;
-  // Popup content (plain text lines) for a clicked marker, or none for no popup.
-  virtual void onPoiClick(std::function<std::optional<std::string>(const ProfileMarker&)> provider) = 0;
+  // The card for a clicked marker, or none for no popup.
+  virtual void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)> provider) = 0;
 };
 
 }  // namespace crestova::app
