@@ -81,12 +81,17 @@ HttpRequestId QtHttpClient::send(const HttpRequest& request, std::function<void(
                  failure(HttpOutcome::NetworkError, "unsupported method: " + request.method));
     return id;
   }
+  // PreferCache takes any stored copy, fresh or not: read straight from the disk cache, since Qt's
+  // own cache modes still weigh freshness.
+  if (request.method == "GET" && request.cache == CachePolicy::PreferCache) {
+    if (auto stored = storedCopy(url)) {
+      deliverLater(std::move(done), std::move(*stored));
+      return id;
+    }
+  }
   Pending p;
   p.request = request;
   p.done = std::move(done);
-  // PreferCache takes any stored copy, fresh or not; Qt's own PreferCache still checks freshness.
-  p.fromCacheOnly = request.method == "GET" && request.cache == CachePolicy::PreferCache &&
-                    cache_ != nullptr && cache_->metaData(url).isValid();
   pending_.emplace(id, std::move(p));
   start(id);
   return id;
@@ -104,8 +109,7 @@ void QtHttpClient::start(HttpRequestId id) {
         req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
         break;
       case CachePolicy::PreferCache:
-        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         p.fromCacheOnly ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferNetwork);
+        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
         break;
       case CachePolicy::Revalidate: {
         // Always ask the server, but conditionally, so that "not modified" answers from the stored copy.
@@ -148,13 +152,6 @@ void QtHttpClient::onFinished(HttpRequestId id, QNetworkReply* reply) {
   Pending& p = it->second;
 
   const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (p.fromCacheOnly && !statusAttr.isValid()) {
-    // The stored copy vanished between the check and the read: go to the network after all.
-    p.fromCacheOnly = false;
-    start(id);
-    return;
-  }
-
   Pending finished = std::move(p);
   pending_.erase(it);
 
@@ -172,21 +169,27 @@ void QtHttpClient::onFinished(HttpRequestId id, QNetworkReply* reply) {
   const QByteArray body = reply->readAll();
   response.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
 
-  if (response.status == 304 && finished.request.cache == CachePolicy::Revalidate && cache_ != nullptr) {
+  if (response.status == 304 && finished.request.cache == CachePolicy::Revalidate) {
     // Not modified: answer with the stored copy if Qt did not already.
-    const QUrl url = reply->request().url();
-    const QNetworkCacheMetaData meta = cache_->metaData(url);
-    std::unique_ptr<QIODevice> stored(cache_->data(url));
-    if (meta.isValid() && stored) {
-      const QByteArray data = stored->readAll();
-      const QVariant storedStatus = meta.attributes().value(QNetworkRequest::HttpStatusCodeAttribute);
-      response.status = storedStatus.isValid() ? storedStatus.toInt() : 200;
-      response.headers = headersOf(meta.rawHeaders());
-      response.body.assign(data.constData(), static_cast<std::size_t>(data.size()));
-      response.fromCache = true;
-    }
+    if (auto stored = storedCopy(reply->request().url())) response = std::move(*stored);
   }
   deliverLater(std::move(finished.done), std::move(response));
+}
+
+std::optional<HttpResponse> QtHttpClient::storedCopy(const QUrl& url) const {
+  if (cache_ == nullptr) return std::nullopt;
+  const QNetworkCacheMetaData meta = cache_->metaData(url);
+  std::unique_ptr<QIODevice> data(cache_->data(url));
+  if (!meta.isValid() || !data) return std::nullopt;
+  const QVariant status = meta.attributes().value(QNetworkRequest::HttpStatusCodeAttribute);
+  HttpResponse response;
+  response.outcome = HttpOutcome::Completed;
+  response.status = status.isValid() ? status.toInt() : 200;
+  response.headers = headersOf(meta.rawHeaders());
+  const QByteArray body = data->readAll();
+  response.body.assign(body.constData(), static_cast<std::size_t>(body.size()));
+  response.fromCache = true;
+  return response;
 }
 
 void QtHttpClient::cancel(HttpRequestId id) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "services/http_client.h"
@@ -13,6 +14,7 @@
 class QNetworkAccessManager;
 class QNetworkDiskCache;
 class QNetworkReply;
+class QUrl;
 
 namespace crestova {
 
@@ -40,11 +42,11 @@ class QtHttpClient : public QObject, public HttpClient {
     HttpRequest request;
     std::function<void(const HttpResponse&)> done;
     QNetworkReply* reply = nullptr;
-    bool fromCacheOnly = false;  // PreferCache answered by the stored copy; falls back to the network
   };
 
   void start(HttpRequestId id);
   void onFinished(HttpRequestId id, QNetworkReply* reply);
+  std::optional<HttpResponse> storedCopy(const QUrl& url) const;
   void deliverLater(std::function<void(const HttpResponse&)> done, HttpResponse response);
 
   QNetworkAccessManager* manager_ = nullptr;

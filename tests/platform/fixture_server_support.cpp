@@ -1,0 +1,90 @@
+#include "platform/fixture_server_support.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace crestova::testing_support {
+
+namespace {
+
+// Limits that only keep a broken server from hanging the tests; nothing is timed.
+constexpr int kStartLimitMs = 60'000;
+constexpr int kRequestLimitMs = 60'000;
+constexpr int kStopLimitMs = 10'000;
+
+}  // namespace
+
+FixtureServer::FixtureServer() {
+  process_.setProgram(QStringLiteral(CRESTOVA_FIXTURE_SERVER));
+  process_.setArguments({"--port", "0"});
+  process_.setProcessChannelMode(QProcess::SeparateChannels);
+  process_.setReadChannel(QProcess::StandardOutput);
+  process_.start();
+  if (!process_.waitForStarted(kStartLimitMs)) {
+    error_ = "could not start " + process_.program() + ": " + process_.errorString();
+    return;
+  }
+  while (!process_.canReadLine()) {
+    if (!process_.waitForReadyRead(kStartLimitMs)) {
+      error_ = "no address line from the fixture server: " +
+               QString::fromLocal8Bit(process_.readAllStandardError());
+      return;
+    }
+  }
+  const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+  const QString prefix = "listening on ";
+  if (!line.startsWith(prefix)) {
+    error_ = "unexpected first line: " + line;
+    return;
+  }
+  baseUrl_ = line.mid(prefix.size());
+  while (baseUrl_.endsWith('/')) baseUrl_.chop(1);
+}
+
+FixtureServer::~FixtureServer() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.terminate();
+  if (!process_.waitForFinished(kStopLimitMs)) {
+    process_.kill();
+    process_.waitForFinished(kStopLimitMs);
+  }
+}
+
+std::string FixtureServer::url(std::string_view path) const {
+  return baseUrl_.toStdString() + std::string(path);
+}
+
+int FixtureServer::hits(std::string_view path) const {
+  QNetworkAccessManager manager;  // no cache: always the server's current count
+  QUrl address(baseUrl_ + "/test/hits");
+  QUrlQuery query;
+  query.addQueryItem("path", QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+  address.setQuery(query);
+  QNetworkRequest request(address);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  QNetworkReply* reply = manager.get(request);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kRequestLimitMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  bool ok = false;
+  const int count = reply->isFinished() && reply->error() == QNetworkReply::NoError
+                        ? QString::fromUtf8(reply->readAll()).trimmed().toInt(&ok)
+                        : -1;
+  reply->deleteLater();
+  return ok ? count : -1;
+}
+
+int closedLoopbackPort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost, 0)) return -1;
+  const int port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+}  // namespace crestova::testing_support
