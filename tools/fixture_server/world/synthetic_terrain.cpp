@@ -106,7 +106,7 @@ struct OctaveTable {
       o.oy = -9.1 * (i + 1);
       o.amplitude = amplitude;
       frequency *= 2.03;
-      amplitude *= 0.5;
+      amplitude *= 0.45;
     }
   }
 };
@@ -127,9 +127,13 @@ Crest ridged(double x, double y) {
     const Octave& o = kOctaveTable.octaves[static_cast<std::size_t>(i)];
     const double px = o.m00 * x + o.m01 * y + o.ox;
     const double py = o.m10 * x + o.m11 * y + o.oy;
-    double signal = 1.0 - std::abs(noise(px, py, 101 + i));
+    const double n = noise(px, py, 101 + i);
+    // The broad octaves get rounded crests, or their long ridges would show as lone creases.
+    double signal = 1.0 - (i < 2 ? std::sqrt(n * n + 0.004) : std::abs(n));
     signal *= signal * weight;
-    weight = std::clamp(signal * 2.0, 0.0, 1.0);
+    // Levels off smoothly: a plain clamp leaves kinks that hillshading shows as arcs.
+    const double level = std::min(2.0 * signal, 1.0);
+    weight = level * (2.0 - level);
     (i < kBroadOctaves ? c.broad : c.detail) += signal * o.amplitude;
   }
   return c;
@@ -156,19 +160,17 @@ double mountainHeight(double x, double y) {
   const double wy = y + 3.0 * noise(x / 24.0 + 5.2, y / 24.0 - 1.3, 12);
   const double u = x / (kRangeHalfWidthLon * kKmPerDegLon);
   const double v = y / (kRangeHalfHeightLat * kKmPerDegLat);
-  const double central = std::max(0.0, 1.0 - 0.8 * (u * u + v * v));
+  const double central = std::max(0.0, 1.0 - 0.9 * (u * u + v * v));
   const Crest crest = ridged(wx, wy);
-  // Valleys: the zero lines of two low noises are long winding troughs, a main system and side valleys.
-  const double mainValley = smoothstep(0.0, 0.35, std::abs(noise(wx / 30.0 + 3.1, wy / 30.0, 21)));
-  const double sideValley = smoothstep(0.0, 0.3, std::abs(noise(wx / 11.0, wy / 11.0 - 7.7, 22)));
-  const double carve = std::pow(mainValley, 0.9) * (0.45 + 0.55 * sideValley);
-  // Valley floors rise towards the heart of the range; crests too.
-  const double floor = 560.0 + 800.0 * central;
-  const double broad = floor + (700.0 + 2000.0 * central) * crest.broad * carve;
-  const double detail = 900.0 * crest.detail * (0.35 + 0.65 * carve);
-  const double h = broad + detail;
+  const double t = std::clamp((crest.broad + crest.detail) / 1.5, 0.0, 1.1);
+  const double relief = 700.0 + 3500.0 * std::pow(t, 1.3) * (0.65 + 0.35 * central);
+  // Main valleys: the zero lines of a low noise are long winding troughs with broad floors.
+  const double valleyNoise = noise(wx / 30.0 + 3.1, wy / 30.0, 21);
+  const double trough = smoothstep(0.0, 0.3, std::sqrt(valleyNoise * valleyNoise + 0.0009));
+  const double floor = 560.0 + 450.0 * central;
+  const double h = floor + (relief - floor) * (0.08 + 0.92 * trough);
   // Soften the highest summits instead of cutting them flat.
-  return h < 3400.0 ? h : 4000.0 - 600.0 * std::exp(-(h - 3400.0) / 600.0);
+  return h < 3500.0 ? h : 4000.0 - 500.0 * std::exp(-(h - 3500.0) / 500.0);
 }
 
 }  // namespace
