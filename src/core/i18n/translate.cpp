@@ -21,42 +21,6 @@ std::size_t indexOf(std::string_view code) {
   return it == kCodes.end() ? kCodes.size() : static_cast<std::size_t>(it - kCodes.begin());
 }
 
-const std::string* lookUp(std::string_view language, std::string_view key) {
-  const auto& dict = dictionary(language);
-  const auto it = dict.find(key);
-  return it == dict.end() ? nullptr : &it->second;
-}
-
-// One pass over the text: an inserted value is never searched for placeholders, so a file name
-// holding "{total}" shows as written.
-std::string substitute(std::string_view text, const Params& params) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t open = text.find('{', i);
-    if (open == std::string_view::npos) break;
-    out.append(text, i, open - i);
-    const std::size_t close = text.find('}', open + 1);
-    if (close == std::string_view::npos) {
-      i = open;
-      break;
-    }
-    const std::string_view name = text.substr(open + 1, close - open - 1);
-    const auto param =
-        std::find_if(params.begin(), params.end(), [&](const auto& p) { return p.first == name; });
-    if (param == params.end()) {
-      out.push_back('{');
-      i = open + 1;
-    } else {
-      out.append(param->second);
-      i = close + 1;
-    }
-  }
-  out.append(text, i, std::string_view::npos);
-  return out;
-}
-
 }  // namespace
 
 const std::vector<Language>& languages() {
@@ -75,11 +39,7 @@ void setCurrentLanguage(std::string_view code) {
 const std::string& currentLanguage() { return kCodes[current.load()]; }
 
 std::string translateIn(std::string_view language, std::string_view key, const Params& params) {
-  const std::string* text = lookUp(language, key);
-  if (text == nullptr) text = lookUp("en", key);
-  const std::string_view found = text != nullptr ? std::string_view(*text) : key;
-  if (params.empty()) return std::string(found);
-  return substitute(found, params);
+  return Catalogue::embedded().text(language, key, params);
 }
 
 std::string translate(std::string_view key, const Params& params) {
