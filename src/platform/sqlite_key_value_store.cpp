@@ -79,6 +79,11 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
   sqlite3_finalize(stmt);
   if (rc != SQLITE_ROW) return failed(rc);
 
+  // With WAL, NORMAL survives application crashes and keeps the file consistent; it only skips the
+  // sync on every commit (a save runs on the event thread, once a second during playback).
+  rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed(rc);
+
   rc = sqlite3_exec(db_,
                     "CREATE TABLE IF NOT EXISTS entries ("
                     " key TEXT PRIMARY KEY NOT NULL,"
