@@ -106,9 +106,7 @@ void QtHttpClient::start(HttpRequestId id) {
   if (p.request.method == "GET") {
     switch (p.request.cache) {
       case CachePolicy::Default:
-        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
-        break;
-      case CachePolicy::PreferCache:
+      case CachePolicy::PreferCache:  // nothing stored (see send): the usual rules
         req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
         break;
       case CachePolicy::Revalidate: {
