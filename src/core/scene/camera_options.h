@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "geo/bounds.h"
+
 namespace crestova {
 
 struct Padding {
@@ -17,10 +19,6 @@ struct CameraOptions {
   std::optional<double> pitch;
   std::optional<double> elevation;  // of the centre point, metres above sea level
   std::optional<Padding> padding;
-};
-
-struct Bounds {
-  double west = 0, south = 0, east = 0, north = 0;
 };
 
 struct FitOptions {

@@ -6,20 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "geo/bounds.h"
 #include "geo/lng_lat.h"
 #include "track/stages.h"
 #include "track/track.h"
 
 namespace crestova {
-
-struct Bounds {
-  double west = 0.0;
-  double south = 0.0;
-  double east = 0.0;
-  double north = 0.0;
-
-  friend bool operator==(const Bounds&, const Bounds&) = default;
-};
 
 struct TrackStats {
   double distanceMeters = 0.0;
