@@ -1,11 +1,15 @@
 #include "fixture_server/routes.h"
 
 #include "fixture_server/test_endpoints.h"
+#include "services/service_hosts.h"
 
 namespace crestova::fixture {
 
 Routes::Routes(HttpServer& server) {
-  terrain_.install(server);
+  // The same paths the application appends to the base address.
+  const ServiceHosts paths = ServiceHosts::underBase("");
+  terrain_.install(server, QByteArray::fromStdString(paths.terrain));
+  world_.install(server, QByteArray::fromStdString(paths.openFreeMap));
   installTestEndpoints(server);
 }
 

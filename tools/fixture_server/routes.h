@@ -3,6 +3,7 @@
 
 #include "fixture_server/http_server.h"
 #include "fixture_server/terrain_tiles.h"
+#include "fixture_server/world_data.h"
 
 namespace crestova::fixture {
 
@@ -12,6 +13,7 @@ class Routes {
 
  private:
   TerrainTiles terrain_;
+  WorldData world_;
 };
 
 }  // namespace crestova::fixture

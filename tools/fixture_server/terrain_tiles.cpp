@@ -11,7 +11,6 @@ namespace crestova::fixture {
 namespace {
 
 constexpr qsizetype kCacheBytes = 96 * 1024 * 1024;
-constexpr char kPrefix[] = "/terrain/terrarium/";
 
 bool parseIndex(const QByteArray& text, int& out) {
   if (text.isEmpty() || text.size() > 6) return false;
@@ -36,8 +35,9 @@ HttpResponse pngResponse(const QByteArray& png) {
 
 TerrainTiles::TerrainTiles(QObject* parent) : QObject(parent) { cache_.setMaxCost(kCacheBytes); }
 
-void TerrainTiles::install(HttpServer& server) {
-  server.route(kPrefix,
+void TerrainTiles::install(HttpServer& server, const QByteArray& terrainPath) {
+  prefix_ = terrainPath + "/terrarium/";
+  server.route(prefix_,
                [this](const HttpRequest& request, const Responder& respond) { handle(request, respond); });
 }
 
@@ -60,7 +60,7 @@ void TerrainTiles::handle(const HttpRequest& request, const Responder& respond) 
     respond(HttpResponse::methodNotAllowed());
     return;
   }
-  const QList<QByteArray> parts = request.path.mid(static_cast<qsizetype>(sizeof(kPrefix) - 1)).split('/');
+  const QList<QByteArray> parts = request.path.mid(prefix_.size()).split('/');
   int z = 0;
   int x = 0;
   int y = 0;

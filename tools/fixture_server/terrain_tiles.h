@@ -1,5 +1,5 @@
 #pragma once
-// Serves /terrain/terrarium/{z}/{x}/{y}.png: tiles are made on worker threads, kept in a bounded
+// Serves <terrain path>/terrarium/{z}/{x}/{y}.png: tiles are made on worker threads, kept in a bounded
 // memory cache, and requests for a tile already in the making wait for that one.
 
 #include <QByteArray>
@@ -15,7 +15,7 @@ namespace crestova::fixture {
 class TerrainTiles : public QObject {
  public:
   explicit TerrainTiles(QObject* parent = nullptr);
-  void install(HttpServer& server);
+  void install(HttpServer& server, const QByteArray& terrainPath);
 
   // Encodes one tile as PNG; runs on any thread.
   static QByteArray makePng(int z, int x, int y);
@@ -24,6 +24,7 @@ class TerrainTiles : public QObject {
   void handle(const HttpRequest& request, const Responder& respond);
   void finish(const QByteArray& key, const QByteArray& png);
 
+  QByteArray prefix_;
   QCache<QByteArray, QByteArray> cache_;
   QHash<QByteArray, QList<Responder>> waiting_;
 };

@@ -179,6 +179,12 @@ double mountainWeight(double lon, double lat) {
   return weightAtKm((lon - kRangeCentreLon) * kKmPerDegLon, (lat - kRangeCentreLat) * kKmPerDegLat);
 }
 
+double variation(double lon, double lat, double wavelengthKm, int seed) {
+  const double x = (lon - kRangeCentreLon) * kKmPerDegLon / wavelengthKm;
+  const double y = (lat - kRangeCentreLat) * kKmPerDegLat / wavelengthKm;
+  return std::clamp(noise(x, y, 200 + seed), -1.0, 1.0);
+}
+
 double heightAt(double lon, double lat) {
   const double x = (lon - kRangeCentreLon) * kKmPerDegLon;
   const double y = (lat - kRangeCentreLat) * kKmPerDegLat;

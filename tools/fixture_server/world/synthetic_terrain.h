@@ -16,4 +16,8 @@ double heightAt(double lon, double lat);
 // 0 on the plains, 1 in the heart of the range.
 double mountainWeight(double lon, double lat);
 
+// Smooth deterministic variation in about [-1, 1] with features about wavelengthKm across; each seed
+// gives an unrelated pattern. For patchy land cover and the like.
+double variation(double lon, double lat, double wavelengthKm, int seed);
+
 }  // namespace crestova::fixture

@@ -1,0 +1,166 @@
+// The four base styles and the GeoJSON layers behind them, fetched from the running server.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTcpSocket>
+
+#include "tools/fixture_server_support.h"
+
+namespace crestova::testing {
+namespace {
+
+const QStringList kStyleIds = {"liberty", "bright", "positron", "dark"};
+
+class StyleDocumentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.start()) << server.error().toStdString(); }
+  QJsonObject style(const QString& id) {
+    const FetchResult r = server.get(QStringLiteral("/openfreemap/styles/") + id);
+    EXPECT_EQ(r.status, 200) << id.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << id.toStdString();
+    return doc.object();
+  }
+  FixtureServerProcess server;
+};
+
+TEST_F(StyleDocumentsTest, EveryStyleIsVersion8WithSourcesOnThisServer) {
+  const QString base = server.url(QStringLiteral("/openfreemap/data/")).toString();
+  for (const QString& id : kStyleIds) {
+    const QJsonObject s = style(id);
+    EXPECT_EQ(s.value("version").toInt(), 8) << id.toStdString();
+    EXPECT_FALSE(s.contains("sprite"));
+    EXPECT_FALSE(s.contains("glyphs"));
+    const QJsonObject sources = s.value("sources").toObject();
+    ASSERT_FALSE(sources.isEmpty());
+    for (const QString& name : sources.keys()) {
+      const QJsonObject source = sources.value(name).toObject();
+      EXPECT_EQ(source.value("type").toString(), "geojson");
+      const QString data = source.value("data").toString();
+      EXPECT_TRUE(data.startsWith(base)) << data.toStdString();
+    }
+    const QJsonArray layers = s.value("layers").toArray();
+    ASSERT_GE(layers.size(), 5);
+    QSet<QString> ids;
+    for (const QJsonValue& v : layers) {
+      const QJsonObject layer = v.toObject();
+      EXPECT_FALSE(ids.contains(layer.value("id").toString())) << "duplicate layer id";
+      ids.insert(layer.value("id").toString());
+      EXPECT_NE(layer.value("type").toString(), "symbol") << "labels would need glyphs";
+      if (layer.value("type").toString() != "background") {
+        EXPECT_TRUE(sources.contains(layer.value("source").toString()))
+            << layer.value("id").toString().toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(StyleDocumentsTest, StylesLookClearlyDifferent) {
+  QSet<QString> backgrounds;
+  QSet<QString> waters;
+  for (const QString& id : kStyleIds) {
+    for (const QJsonValue& v : style(id).value("layers").toArray()) {
+      const QJsonObject layer = v.toObject();
+      const QJsonObject paint = layer.value("paint").toObject();
+      if (layer.value("type").toString() == "background")
+        backgrounds.insert(paint.value("background-color").toString());
+      if (layer.value("id").toString() == "water") waters.insert(paint.value("fill-color").toString());
+    }
+  }
+  EXPECT_EQ(backgrounds.size(), 4);
+  EXPECT_EQ(waters.size(), 4);
+}
+
+TEST_F(StyleDocumentsTest, SourcesFollowTheHostTheClientUsed) {
+  QTcpSocket socket;
+  socket.connectToHost(QHostAddress::LocalHost, server.port());
+  ASSERT_TRUE(socket.waitForConnected(30000));
+  socket.write(
+      "GET /openfreemap/styles/bright HTTP/1.1\r\nHost: maps.example.test:8080\r\nConnection: close\r\n\r\n");
+  QByteArray answer;
+  while (socket.waitForReadyRead(30000)) answer += socket.readAll();
+  answer += socket.readAll();
+  const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+  const QJsonObject sources = QJsonDocument::fromJson(body).object().value("sources").toObject();
+  ASSERT_FALSE(sources.isEmpty());
+  for (const QJsonValue& source : sources) {
+    EXPECT_TRUE(source.toObject().value("data").toString().startsWith(
+        "http://maps.example.test:8080/openfreemap/data/"));
+  }
+}
+
+TEST_F(StyleDocumentsTest, EverySourceServesAFeatureCollectionOfItsKind) {
+  struct Expected {
+    QString file;
+    QString geometry;
+    QSet<QString> classes;
+  };
+  for (const Expected& e :
+       {Expected{"landcover", "Polygon", {"forest", "meadow", "rock", "glacier"}},
+        Expected{"water", "Polygon", {"lake"}}, Expected{"roads", "LineString", {"primary", "path"}}}) {
+    const FetchResult r = server.get(QStringLiteral("/openfreemap/data/%1.geojson").arg(e.file));
+    ASSERT_EQ(r.status, 200) << e.file.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(r.body).object();
+    EXPECT_EQ(doc.value("type").toString(), "FeatureCollection");
+    QSet<QString> classes;
+    for (const QJsonValue& v : doc.value("features").toArray()) {
+      const QJsonObject geometry = v.toObject().value("geometry").toObject();
+      EXPECT_EQ(geometry.value("type").toString(), e.geometry);
+      classes.insert(v.toObject().value("properties").toObject().value("class").toString());
+      if (e.geometry == "Polygon") {
+        for (const QJsonValue& ring : geometry.value("coordinates").toArray()) {
+          const QJsonArray points = ring.toArray();
+          ASSERT_GE(points.size(), 4);
+          EXPECT_EQ(points.first(), points.last()) << "rings must be closed";
+        }
+      }
+      for (const QJsonValue& point : geometry.value("coordinates").toArray()) {
+        // Lines hold positions, polygons rings of positions: check the first position either way.
+        const QJsonArray p =
+            point.toArray().first().isArray() ? point.toArray().first().toArray() : point.toArray();
+        EXPECT_NEAR(p[0].toDouble(), 6.85, 1.0);
+        EXPECT_NEAR(p[1].toDouble(), 45.9, 0.7);
+      }
+    }
+    EXPECT_EQ(classes, e.classes) << e.file.toStdString();
+  }
+  EXPECT_EQ(server.get(QStringLiteral("/openfreemap/data/other.geojson")).status, 404);
+}
+
+TEST_F(StyleDocumentsTest, MapLibreStyleValidatorAcceptsAllFour) {
+  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+  const QString validator =
+      QStringLiteral(CRESTOVA_SOURCE_DIR "/node_modules/@maplibre/maplibre-gl-style-spec/dist/index.cjs");
+  if (node.isEmpty() || !QFileInfo::exists(validator))
+    GTEST_SKIP() << "node or the style-spec package is missing";
+  for (const QString& id : kStyleIds) {
+    const FetchResult r = server.get(QStringLiteral("/openfreemap/styles/") + id);
+    QProcess process;
+    process.start(
+        node,
+        {QStringLiteral("-e"),
+         QStringLiteral("const spec = require(process.argv[1]);"
+                        "let text = ''; process.stdin.on('data', d => text += d);"
+                        "process.stdin.on('end', () => {"
+                        "  const errors = spec.validateStyleMin(JSON.parse(text));"
+                        "  console.log(JSON.stringify(errors)); process.exit(errors.length ? 1 : 0); });"),
+         validator});
+    ASSERT_TRUE(process.waitForStarted(30000));
+    process.write(r.body);
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << id.toStdString() << ": "
+                                     << process.readAllStandardOutput().toStdString()
+                                     << process.readAllStandardError().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace crestova::testing

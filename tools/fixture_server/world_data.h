@@ -1,0 +1,31 @@
+#pragma once
+// Serves the styles (/openfreemap/styles/<id>) and the GeoJSON layers they use
+// (/openfreemap/data/<name>.geojson). The layers are computed once, on a worker thread, from
+// start-up on; requests that come earlier wait for them.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include "fixture_server/http_server.h"
+
+namespace crestova::fixture {
+
+class WorldData : public QObject {
+ public:
+  explicit WorldData(QObject* parent = nullptr);
+  void install(HttpServer& server, const QByteArray& openFreeMapPath);
+
+ private:
+  void handleStyle(const HttpRequest& request, const Responder& respond);
+  void handleData(const HttpRequest& request, const Responder& respond);
+  void answerData(const QByteArray& name, const Responder& respond);
+
+  QByteArray prefix_;
+  bool ready_ = false;
+  QHash<QByteArray, QByteArray> documents_;  // "landcover" -> GeoJSON
+  QList<QPair<QByteArray, Responder>> waiting_;
+};
+
+}  // namespace crestova::fixture
