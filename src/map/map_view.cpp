@@ -10,6 +10,7 @@
 
 #include "map/app_scheme.h"
 #include "map/app_scheme_handler.h"
+#include "map/frame_commands.h"
 #include "map/map_page.h"
 #include "map/trackpad_gesture_filter.h"
 #include "scene/base_styles.h"
@@ -228,6 +229,45 @@ void MapView::fitBounds(const Bounds& bounds, const FitOptions& options) {
   send("fitBounds", fitBoundsJson(bounds, options));
 }
 
+void MapView::bindTrail(const std::string& lineSource, const std::string& trailSource,
+                        const std::string& headSource) {
+  send("trailSources", trailSourcesArgs(lineSource, trailSource, headSource));
+}
+
+void MapView::setTrail(std::size_t vertexCount, double lon, double lat) {
+  send("trail", trailArgs(vertexCount, lon, lat));
+}
+
+void MapView::moveHead(double lon, double lat) { send("head", headArgs(lon, lat)); }
+
+void MapView::jumpQuietly(const CameraOptions& camera) {
+  if (camera.lon && camera.lat) {
+    camera_.lon = *camera.lon;
+    camera_.lat = *camera.lat;
+  }
+  if (camera.zoom) camera_.zoom = *camera.zoom;
+  if (camera.bearing) camera_.bearing = *camera.bearing;
+  if (camera.pitch) camera_.pitch = *camera.pitch;
+  send("jump", quietJumpArgs(camera));
+}
+
+void MapView::queryCameraForBounds(const Bounds& bounds, const FitOptions& options,
+                                   std::function<void(const std::optional<MapCamera>&)> done) {
+  const int id = nextQueryId_++;
+  queries_[id] = [done = std::move(done)](const nlohmann::json& a) {
+    if (!a.is_object() || !a.contains("lon") || !a.contains("lat") || !a.contains("zoom")) {
+      done(std::nullopt);
+      return;
+    }
+    done(MapCamera{a.value("lon", 0.0), a.value("lat", 0.0), a.value("zoom", 0.0), a.value("bearing", 0.0),
+                   0.0});
+  };
+  nlohmann::json args = fitBoundsJson(bounds, options);
+  args["id"] = id;
+  args["what"] = "cameraForBounds";
+  send("query", args);
+}
+
 void MapView::setInteractiveLayers(const std::vector<std::string>& layerIds) {
   send("interactiveLayers", {{"ids", layerIds}});
 }
@@ -256,6 +296,16 @@ void MapView::queryCamera(std::function<void(const std::optional<MapCamera>&)> d
     }
     done(MapCamera{a.value("lon", 0.0), a.value("lat", 0.0), a.value("zoom", 0.0), a.value("bearing", 0.0),
                    a.value("pitch", 0.0)});
+  });
+}
+
+void MapView::queryTerrainExaggeration(std::function<void(std::optional<double>)> done) {
+  query("terrain", [done = std::move(done)](const nlohmann::json& a) {
+    if (a.is_object() && a.contains("exaggeration") && a["exaggeration"].is_number()) {
+      done(a["exaggeration"].get<double>());
+    } else {
+      done(std::nullopt);
+    }
   });
 }
 

@@ -81,6 +81,19 @@ class MapView : public QWidget, private MapBridgeListener {
   void easeTo(const CameraOptions& camera, double durationMs);
   void fitBounds(const Bounds& bounds, const FitOptions& options = {});
 
+  // The player's per-frame path. The page keeps the coordinates of the GeoJSON line sources it is
+  // given, so the travelled line crosses the bridge as a vertex count and the head.
+  void bindTrail(const std::string& lineSource, const std::string& trailSource,
+                 const std::string& headSource);
+  // The first vertexCount points of the line source followed by the head; also moves the head.
+  void setTrail(std::size_t vertexCount, double lon, double lat);
+  void moveHead(double lon, double lat);
+  // A jump the page does not report as "moveend"; the caller announces its own moves.
+  void jumpQuietly(const CameraOptions& camera);
+  // The renderer's camera for the bounds (center and zoom), or none when it finds no camera.
+  void queryCameraForBounds(const Bounds& bounds, const FitOptions& options,
+                            std::function<void(const std::optional<MapCamera>&)> done);
+
   // Layers whose features are reported with clicks and context menus.
   void setInteractiveLayers(const std::vector<std::string>& layerIds);
   // While on, frameTick is emitted once per display frame.
@@ -90,6 +103,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void queryLayerIds(std::function<void(const QStringList&)> done);
   void querySourceIds(std::function<void(const QStringList&)> done);
   void queryCamera(std::function<void(const std::optional<MapCamera>&)> done);
+  // The terrain's exaggeration, none without terrain.
+  void queryTerrainExaggeration(std::function<void(std::optional<double>)> done);
   // As of the last "moveend" and the view's own camera calls.
   const MapCamera& camera() const { return camera_; }
 

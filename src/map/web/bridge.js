@@ -8,6 +8,19 @@
   let framesWanted = false;
   let frameScheduled = false;
   let interactiveLayers = [];
+  const lines = {};     // coordinates of the GeoJSON line sources, to cut the travelled line from
+  let trail = null;     // {line, trail, head}: the sources of the player's per-frame path
+
+  function rememberLine(id, data) {
+    const geometry = data && data.type === 'Feature' ? data.geometry : data;
+    if (geometry && geometry.type === 'LineString') lines[id] = geometry.coordinates;
+    else delete lines[id];
+  }
+
+  function moveHead(h) {
+    const head = trail && map.getSource(trail.head);
+    if (head) head.setData({ type: 'Feature', properties: {}, geometry: { type: 'Point', coordinates: h } });
+  }
 
   // MapLibre fetches with fetch(), which fails for the application's scheme here; XHR works.
   function loadThroughScheme(params, abortController) {
@@ -103,7 +116,8 @@
       for (const c of a.controls) map.addControl(controlTypes[c.type](c.options), c.position);
       map.on('style.load', () => host.styleLoaded());
       map.on('idle', () => host.idle());
-      map.on('moveend', () => {
+      map.on('moveend', (e) => {
+        if (e && e.crestovaQuiet) return;  // the application's own jump; it announces it itself
         const c = map.getCenter();
         host.moveEnd(c.lng, c.lat, map.getZoom(), map.getBearing(), map.getPitch());
       });
@@ -112,9 +126,21 @@
       map.on('error', (e) => host.mapError(String((e.error && e.error.message) || e.error || 'error')));
     },
     setStyle(a) { map.setStyle(a.url, { diff: false }); },
-    addSource(a) { if (!map.getSource(a.id)) map.addSource(a.id, a.source); },
-    removeSource(a) { if (map.getSource(a.id)) map.removeSource(a.id); },
-    setSourceData(a) { const s = map.getSource(a.id); if (s) s.setData(a.data); },
+    addSource(a) {
+      if (map.getSource(a.id)) return;
+      map.addSource(a.id, a.source);
+      if (a.source.type === 'geojson') rememberLine(a.id, a.source.data);
+    },
+    removeSource(a) {
+      delete lines[a.id];
+      if (map.getSource(a.id)) map.removeSource(a.id);
+    },
+    setSourceData(a) {
+      const s = map.getSource(a.id);
+      if (!s) return;
+      s.setData(a.data);
+      rememberLine(a.id, a.data);
+    },
     addLayer(a) {
       if (map.getLayer(a.layer.id)) return;
       map.addLayer(a.layer, a.before && map.getLayer(a.before) ? a.before : undefined);
@@ -133,6 +159,19 @@
     setCenterClampedToGround(a) { map.setCenterClampedToGround(a.clamped); },
     setPixelRatio(a) { map.setPixelRatio(a.ratio); },
     jumpTo(a) { map.jumpTo(a); },
+    jump(a) { map.jumpTo(a, { crestovaQuiet: true }); },
+    trailSources(a) { trail = a; },
+    trail(a) {
+      const coords = trail && lines[trail.line];
+      const source = trail && map.getSource(trail.trail);
+      if (coords && source) {
+        const line = coords.slice(0, Math.max(1, a.n));
+        line.push(a.h);
+        source.setData({ type: 'Feature', properties: {}, geometry: { type: 'LineString', coordinates: line } });
+      }
+      moveHead(a.h);
+    },
+    head(a) { moveHead(a.h); },
     easeTo(a) { map.easeTo(a); },
     fitBounds(a) { map.fitBounds(a.bounds, a.options); },
     interactiveLayers(a) { interactiveLayers = a.ids; },
@@ -142,7 +181,14 @@
       try {
         if (a.what === 'layers') answer = map.getStyle().layers.map((l) => l.id);
         else if (a.what === 'sources') answer = Object.keys(map.getStyle().sources);
-        else if (a.what === 'camera') {
+        else if (a.what === 'terrain') answer = map.getTerrain();
+        else if (a.what === 'cameraForBounds') {
+          const c = map.cameraForBounds(a.bounds, a.options);
+          if (c && c.center) {
+            const center = maplibregl.LngLat.convert(c.center);
+            answer = { lon: center.lng, lat: center.lat, zoom: c.zoom, bearing: c.bearing || 0 };
+          }
+        } else if (a.what === 'camera') {
           const c = map.getCenter();
           answer = { lon: c.lng, lat: c.lat, zoom: map.getZoom(), bearing: map.getBearing(), pitch: map.getPitch() };
         }

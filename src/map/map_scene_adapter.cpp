@@ -1,0 +1,99 @@
+#include "map/map_scene_adapter.h"
+
+#include "map/map_view.h"
+#include "scene/track_layers.h"
+
+namespace crestova {
+
+namespace {
+
+constexpr double kFitPitch = 60;
+constexpr double kFitBearing = 0;
+constexpr double kFitDurationMs = 1200;
+
+}  // namespace
+
+MapSceneAdapter::MapSceneAdapter(MapView& view, QObject* parent) : QObject(parent), view_(view) {
+  connect(&view_, &MapView::styleLoaded, this, [this] { run(styleLoaded_); });
+  connect(&view_, &MapView::idle, this, [this] { run(idle_); });
+  connect(&view_, &MapView::moveEnd, this, [this] { run(moveEnd_); });
+}
+
+void MapSceneAdapter::run(const Handlers& handlers) {
+  // A handler may register another one; run those registered so far.
+  const Handlers current = handlers;
+  for (const auto& handler : current) handler();
+}
+
+void MapSceneAdapter::createMap(const std::string& styleId, const std::string& language) {
+  view_.createMap(styleId, language);
+}
+
+void MapSceneAdapter::setStyle(const std::string& styleId) { view_.setStyle(styleId); }
+
+bool MapSceneAdapter::isStyleLoaded() const { return view_.isStyleLoaded(); }
+
+void MapSceneAdapter::applyTerrain(double exaggeration, const std::string& styleId) {
+  view_.applyTerrain(exaggeration, styleId);
+}
+
+void MapSceneAdapter::updateTerrainExaggeration(double exaggeration) {
+  view_.updateTerrainExaggeration(exaggeration);
+}
+
+void MapSceneAdapter::addTrackLayers(const Track& track) {
+  removeTrackLayers();
+  for (const auto& source : scene::trackSources(track)) view_.addSource(source.id, source.definition);
+  for (const auto& layer : scene::trackLayers()) view_.addLayer(layer);
+}
+
+void MapSceneAdapter::removeTrackLayers() {
+  for (const auto& id : scene::trackLayerIdsForRemoval()) {
+    if (view_.hasLayer(id)) view_.removeLayer(id);
+  }
+  for (const auto& id : scene::trackSourceIdsForRemoval()) {
+    if (view_.hasSource(id)) view_.removeSource(id);
+  }
+}
+
+void MapSceneAdapter::setTrackGradient(const std::optional<nlohmann::json>& gradient) {
+  if (!view_.hasLayer(scene::kTrackLineLayer)) return;
+  // null unsets the property: the plain colour returns.
+  view_.setPaintProperty(scene::kTrackLineLayer, "line-gradient", gradient ? *gradient : nlohmann::json(nullptr));
+}
+
+void MapSceneAdapter::fitToTrack(const Bounds& bounds, double paddingPx) {
+  FitOptions options;
+  options.padding = Padding{paddingPx, paddingPx, paddingPx, paddingPx};
+  options.pitch = kFitPitch;
+  options.bearing = kFitBearing;
+  MapView* view = &view_;  // the query dies with the view
+  view_.queryCameraForBounds(bounds, options, [view, bounds, options](const std::optional<MapCamera>& camera) {
+    if (!camera) {
+      FitOptions animated = options;
+      animated.durationMs = kFitDurationMs;
+      view->fitBounds(bounds, animated);
+      return;
+    }
+    CameraOptions target;
+    target.lon = camera->lon;
+    target.lat = camera->lat;
+    target.zoom = camera->zoom;
+    target.bearing = kFitBearing;
+    target.pitch = kFitPitch;
+    target.elevation = 0;
+    view->easeTo(target, kFitDurationMs);
+  });
+}
+
+bool MapSceneAdapter::hasLayer(const std::string& id) const { return view_.hasLayer(id); }
+
+void MapSceneAdapter::onStyleLoaded(std::function<void()> handler) { styleLoaded_.push_back(std::move(handler)); }
+
+void MapSceneAdapter::onIdle(std::function<void()> handler) { idle_.push_back(std::move(handler)); }
+
+void MapSceneAdapter::onMoveEnd(std::function<void()> handler) { moveEnd_.push_back(std::move(handler)); }
+
+void MapSceneAdapter::announceMoveEnd() { run(moveEnd_); }
+
+}  // namespace crestova

@@ -1,0 +1,49 @@
+#pragma once
+// The controller's map scene on the MapView: the track's sources and layers, the slope colouring,
+// the framing of the track, and the map's notifications.
+
+#include <QObject>
+#include <functional>
+#include <vector>
+
+#include "app/map_scene.h"
+
+namespace crestova {
+
+class MapView;
+
+class MapSceneAdapter : public QObject, public app::MapScene {
+  Q_OBJECT
+ public:
+  // view must outlive the adapter.
+  explicit MapSceneAdapter(MapView& view, QObject* parent = nullptr);
+
+  void createMap(const std::string& styleId, const std::string& language) override;
+  void setStyle(const std::string& styleId) override;
+  bool isStyleLoaded() const override;
+  void applyTerrain(double exaggeration, const std::string& styleId) override;
+  void updateTerrainExaggeration(double exaggeration) override;
+  void addTrackLayers(const Track& track) override;
+  void removeTrackLayers() override;
+  void setTrackGradient(const std::optional<nlohmann::json>& gradient) override;
+  void fitToTrack(const Bounds& bounds, double paddingPx = app::kFitPaddingPx) override;
+  bool hasLayer(const std::string& id) const override;
+  void onStyleLoaded(std::function<void()> handler) override;
+  void onIdle(std::function<void()> handler) override;
+  void onMoveEnd(std::function<void()> handler) override;
+
+  // A camera move the page does not report (the player's jumps) ends here, as the renderer's own
+  // jump would end it: synchronously.
+  void announceMoveEnd();
+
+ private:
+  using Handlers = std::vector<std::function<void()>>;
+  static void run(const Handlers& handlers);
+
+  MapView& view_;
+  Handlers styleLoaded_;
+  Handlers idle_;
+  Handlers moveEnd_;
+};
+
+}  // namespace crestova
