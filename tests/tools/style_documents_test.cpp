@@ -37,7 +37,10 @@ TEST_F(StyleDocumentsTest, EveryStyleIsVersion8WithSourcesOnThisServer) {
     const QJsonObject s = style(id);
     EXPECT_EQ(s.value("version").toInt(), 8) << id.toStdString();
     EXPECT_FALSE(s.contains("sprite"));
-    EXPECT_FALSE(s.contains("glyphs"));
+    // Text layers the application adds are refused by the renderer unless the style names glyphs.
+    EXPECT_EQ(s.value("glyphs").toString().toStdString(),
+              server.url(QStringLiteral("/openfreemap/fonts/")).toString().toStdString() +
+                  "{fontstack}/{range}.pbf");
     const QJsonObject sources = s.value("sources").toObject();
     ASSERT_FALSE(sources.isEmpty());
     for (const QString& name : sources.keys()) {
@@ -134,7 +137,7 @@ TEST_F(StyleDocumentsTest, EverySourceServesAFeatureCollectionOfItsKind) {
   EXPECT_EQ(server.get(QStringLiteral("/openfreemap/data/other.geojson")).status, 404);
 }
 
-TEST_F(StyleDocumentsTest, MapLibreStyleValidatorAcceptsAllFour) {
+TEST_F(StyleDocumentsTest, MapLibreStyleValidatorAcceptsAllFourWithATextLayerAdded) {
   const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
   const QString validator =
       QStringLiteral(CRESTOVA_SOURCE_DIR "/node_modules/@maplibre/maplibre-gl-style-spec/dist/index.cjs");
@@ -149,7 +152,10 @@ TEST_F(StyleDocumentsTest, MapLibreStyleValidatorAcceptsAllFour) {
          QStringLiteral("const spec = require(process.argv[1]);"
                         "let text = ''; process.stdin.on('data', d => text += d);"
                         "process.stdin.on('end', () => {"
-                        "  const errors = spec.validateStyleMin(JSON.parse(text));"
+                        "  const style = JSON.parse(text);"
+                        "  style.layers.push({id: 'label', type: 'symbol', source: 'roads',"
+                        "    layout: {'text-field': ['get', 'class'], 'text-font': ['Noto Sans Regular']}});"
+                        "  const errors = spec.validateStyleMin(style);"
                         "  console.log(JSON.stringify(errors)); process.exit(errors.length ? 1 : 0); });"),
          validator});
     ASSERT_TRUE(process.waitForStarted(30000));
@@ -159,6 +165,69 @@ TEST_F(StyleDocumentsTest, MapLibreStyleValidatorAcceptsAllFour) {
     EXPECT_EQ(process.exitCode(), 0) << id.toStdString() << ": "
                                      << process.readAllStandardOutput().toStdString()
                                      << process.readAllStandardError().toStdString();
+  }
+}
+
+// Reads the one fontstack of a glyph range: its name, its range and how many glyphs it holds.
+struct GlyphStack {
+  QByteArray name;
+  QByteArray range;
+  int glyphs = 0;
+};
+
+quint64 readVarint(const QByteArray& data, qsizetype& at) {
+  quint64 v = 0;
+  for (int shift = 0; at < data.size(); shift += 7) {
+    const auto b = static_cast<unsigned char>(data[at++]);
+    v |= static_cast<quint64>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) break;
+  }
+  return v;
+}
+
+bool parseGlyphStack(const QByteArray& data, GlyphStack& out) {
+  qsizetype at = 0;
+  if (readVarint(data, at) != (1 << 3 | 2)) return false;
+  const auto length = static_cast<qsizetype>(readVarint(data, at));
+  if (at + length != data.size()) return false;
+  while (at < data.size()) {
+    const quint64 key = readVarint(data, at);
+    const quint64 wire = key & 7;
+    if (wire == 0) {
+      readVarint(data, at);
+      continue;
+    }
+    if (wire != 2) return false;
+    const auto size = static_cast<qsizetype>(readVarint(data, at));
+    const QByteArray field = data.mid(at, size);
+    at += size;
+    if (key >> 3 == 1) out.name = field;
+    if (key >> 3 == 2) out.range = field;
+    if (key >> 3 == 3) ++out.glyphs;
+  }
+  return at == data.size();
+}
+
+TEST_F(StyleDocumentsTest, GlyphRangesAnswerForTheStylesTemplate) {
+  const QString glyphs = style(QStringLiteral("liberty")).value("glyphs").toString();
+  const std::pair<const char*, const char*> cases[] = {
+      {"Noto Sans Regular", "0-255"},
+      {"Noto Sans Bold", "256-511"},
+      {"Open Sans Italic,Arial Unicode MS Regular", "65280-65535"}};
+  for (const auto& [stack, range] : cases) {
+    QString url = glyphs;
+    url.replace("{fontstack}", QString::fromUtf8(QUrl::toPercentEncoding(stack))).replace("{range}", range);
+    const FetchResult r = server.get(QUrl(url).path(QUrl::FullyEncoded));
+    ASSERT_EQ(r.status, 200) << url.toStdString();
+    GlyphStack parsed;
+    ASSERT_TRUE(parseGlyphStack(r.body, parsed)) << url.toStdString();
+    EXPECT_EQ(parsed.name, stack);
+    EXPECT_EQ(parsed.range, range);
+  }
+  for (const char* bad : {"0-256", "1-256", "65536-65791", "x-255", "0-255.png", ""}) {
+    EXPECT_EQ(server.get(QStringLiteral("/openfreemap/fonts/Noto%20Sans%20Regular/") + bad + ".pbf").status,
+              404)
+        << bad;
   }
 }
 

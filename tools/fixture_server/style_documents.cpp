@@ -56,14 +56,14 @@ const std::vector<std::string>& styleIds() {
   return ids;
 }
 
-std::string styleDocument(const std::string& id, const std::string& dataBase) {
+std::string styleDocument(const std::string& id, const std::string& base) {
   const auto found = palettes().find(id);
   if (found == palettes().end()) return {};
   const Palette& c = found->second;
   using json = nlohmann::ordered_json;
   auto source = [&](const char* file) {
     return json{
-        {"type", "geojson"}, {"data", dataBase + "/" + file}, {"attribution", "Crestova fixture world"}};
+        {"type", "geojson"}, {"data", base + "/data/" + file}, {"attribution", "Crestova fixture world"}};
   };
   auto coverLayer = [&](const char* kind, const char* colour) {
     return json{{"id", std::string("landcover-") + kind},
@@ -108,6 +108,7 @@ std::string styleDocument(const std::string& id, const std::string& dataBase) {
 
   json style = {{"version", 8},
                 {"name", c.name},
+                {"glyphs", base + "/fonts/{fontstack}/{range}.pbf"},
                 {"sources",
                  {{"landcover", source("landcover.geojson")},
                   {"water", source("water.geojson")},

@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include "fixture_server/glyph_ranges.h"
 #include "fixture_server/style_documents.h"
 #include "fixture_server/world/map_features.h"
 
@@ -37,6 +38,9 @@ void WorldData::install(HttpServer& server, const QByteArray& openFreeMapPath) {
   server.route(prefix_ + "/styles/", [this](const HttpRequest& request, const Responder& respond) {
     handleStyle(request, respond);
   });
+  server.route(prefix_ + "/fonts/", [this](const HttpRequest& request, const Responder& respond) {
+    handleFonts(request, respond);
+  });
   server.route(prefix_ + "/data/", [this](const HttpRequest& request, const Responder& respond) {
     handleData(request, respond);
   });
@@ -46,10 +50,24 @@ void WorldData::handleStyle(const HttpRequest& request, const Responder& respond
   if (!isGet(request)) return respond(HttpResponse::methodNotAllowed());
   const QByteArray id = request.path.mid(prefix_.size() + 8);
   // Sources point back at this server as the client reached it.
-  const std::string style =
-      styleDocument(id.toStdString(), (request.origin() + prefix_ + "/data").toStdString());
+  const std::string style = styleDocument(id.toStdString(), (request.origin() + prefix_).toStdString());
   if (style.empty()) return respond(HttpResponse::notFound());
   respond(HttpResponse::json(QByteArray::fromStdString(style)));
+}
+
+void WorldData::handleFonts(const HttpRequest& request, const Responder& respond) {
+  if (!isGet(request)) return respond(HttpResponse::methodNotAllowed());
+  const QList<QByteArray> parts = request.path.mid(prefix_.size() + 7).split('/');
+  int start = 0;
+  if (parts.size() != 2 || parts[0].isEmpty() || !parts[1].endsWith(".pbf") ||
+      !parseGlyphRange(parts[1].chopped(4), start)) {
+    return respond(HttpResponse::notFound());
+  }
+  // Valid but empty ranges: text layers load and draw no letters.
+  HttpResponse r;
+  r.contentType = "application/x-protobuf";
+  r.body = encodeGlyphRange(QByteArray::fromPercentEncoding(parts[0]), start, {});
+  respond(r);
 }
 
 void WorldData::handleData(const HttpRequest& request, const Responder& respond) {

@@ -1,7 +1,7 @@
 #pragma once
-// Serves the styles (/openfreemap/styles/<id>) and the GeoJSON layers they use
-// (/openfreemap/data/<name>.geojson). The layers are computed once, on a worker thread, from
-// start-up on; requests that come earlier wait for them.
+// Serves the styles (/openfreemap/styles/<id>), the GeoJSON layers they use
+// (/openfreemap/data/<name>.geojson) and their glyphs (/openfreemap/fonts/<stack>/<range>.pbf). The layers
+// are computed once, on a worker thread, from start-up on; requests that come earlier wait for them.
 
 #include <QByteArray>
 #include <QHash>
@@ -19,6 +19,7 @@ class WorldData : public QObject {
 
  private:
   void handleStyle(const HttpRequest& request, const Responder& respond);
+  void handleFonts(const HttpRequest& request, const Responder& respond);
   void handleData(const HttpRequest& request, const Responder& respond);
   void answerData(const QByteArray& name, const Responder& respond);
 
