@@ -35,10 +35,12 @@ bool MapSceneAdapter::isStyleLoaded() const { return view_.isStyleLoaded(); }
 
 void MapSceneAdapter::applyTerrain(double exaggeration, const std::string& styleId) {
   view_.applyTerrain(exaggeration, styleId);
+  if (onExaggeration_) onExaggeration_(exaggeration);
 }
 
 void MapSceneAdapter::updateTerrainExaggeration(double exaggeration) {
   view_.updateTerrainExaggeration(exaggeration);
+  if (onExaggeration_) onExaggeration_(exaggeration);
 }
 
 void MapSceneAdapter::addTrackLayers(const Track& track) {

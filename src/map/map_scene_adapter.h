@@ -35,6 +35,8 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   // A camera move the page does not report (the player's jumps) ends here, as the renderer's own
   // jump would end it: synchronously.
   void announceMoveEnd();
+  // Told every exaggeration the terrain is given (the camera's terrain sampler follows it).
+  void onExaggeration(std::function<void(double)> handler) { onExaggeration_ = std::move(handler); }
 
  private:
   using Handlers = std::vector<std::function<void()>>;
@@ -44,6 +46,7 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   Handlers styleLoaded_;
   Handlers idle_;
   Handlers moveEnd_;
+  std::function<void(double)> onExaggeration_;
 };
 
 }  // namespace crestova

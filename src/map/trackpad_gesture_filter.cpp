@@ -26,21 +26,27 @@ bool TrackpadGestureFilter::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (event->type() != QEvent::NativeGesture) return QObject::eventFilter(watched, event);
-  const auto* gesture = static_cast<QNativeGestureEvent*>(event);
+  auto* gesture = static_cast<QNativeGestureEvent*>(event);
+  // Accepted, or the application hands the same gesture on to the parent widget, which is
+  // watched too.
   switch (gesture->gestureType()) {
     case Qt::BeginNativeGesture:
       scale_ = 1.0;
       emit started();
+      gesture->accept();
       return true;
     case Qt::ZoomNativeGesture:
       // Each update reports the change of scale since the previous one.
       scale_ *= 1.0 + gesture->value();
       emit pinched(scale_);
+      gesture->accept();
       return true;
     case Qt::RotateNativeGesture:
       emit rotated(gesture->value());
+      gesture->accept();
       return true;
     case Qt::EndNativeGesture:
+      gesture->accept();
       return true;
     default:
       return false;
