@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -150,7 +151,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, DemoTrack,
                          ::testing::Values(Expected{"day-hike.gpx", true, 12.0, 15.0, 900.0, 1250.0, 1, 2},
                                            Expected{"three-day-trek.gpx", true, 40.0, 50.0, 2500.0, 5000.0, 3,
                                                     2},
-                                           Expected{"no-elevation.gpx", false, 1.0, 6.0, 0.0, 0.0, 1, 0}));
+                                           Expected{"no-elevation.gpx", false, 1.0, 6.0, 0.0, 0.0, 1, 0}),
+                         [](const ::testing::TestParamInfo<Expected>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace crestova::fixture
