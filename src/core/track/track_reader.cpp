@@ -109,20 +109,22 @@ TrackFileResult readTrackFile(const std::filesystem::path& path) {
   };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) fail(errno);
+  // Read straight into the text's own buffer, sized from the file; a file that grows meanwhile is
+  // read to its end all the same.
   std::string bytes;
-  char buffer[1 << 16];
-  // Sized from the file when it can be, so the text is allocated once.
   std::error_code sizeError;
   const auto size = std::filesystem::file_size(path, sizeError);
-  if (!sizeError) bytes.reserve(static_cast<std::size_t>(size));
+  std::size_t length = 0;
+  bytes.resize(sizeError ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
   while (true) {
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) {
+    length += std::fread(bytes.data() + length, 1, bytes.size() - length, file.get());
+    if (length < bytes.size()) {
       if (std::ferror(file.get())) fail(errno ? errno : EIO);
       break;
     }
+    bytes.resize(bytes.size() * 2);
   }
+  bytes.resize(length);
   file.reset();
 
   // Decoded as UTF-8 whatever the XML declaration says; in place when the bytes already are.
