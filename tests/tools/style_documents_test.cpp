@@ -168,11 +168,19 @@ TEST_F(StyleDocumentsTest, MapLibreStyleValidatorAcceptsAllFourWithATextLayerAdd
   }
 }
 
-// Reads the one fontstack of a glyph range: its name, its range and how many glyphs it holds.
+// Reads the one fontstack of a glyph range: its name, its range and its glyphs.
+struct GlyphEntry {
+  quint64 id = 0;
+  QByteArray bitmap;
+  quint64 width = 0;
+  quint64 height = 0;
+  quint64 advance = 0;
+};
+
 struct GlyphStack {
   QByteArray name;
   QByteArray range;
-  int glyphs = 0;
+  QList<GlyphEntry> glyphs;
 };
 
 quint64 readVarint(const QByteArray& data, qsizetype& at) {
@@ -185,27 +193,53 @@ quint64 readVarint(const QByteArray& data, qsizetype& at) {
   return v;
 }
 
-bool parseGlyphStack(const QByteArray& data, GlyphStack& out) {
+// Calls onField(field number, varint value, bytes) for each field of a message; false if malformed.
+template <typename F>
+bool readMessage(const QByteArray& data, F onField) {
   qsizetype at = 0;
-  if (readVarint(data, at) != (1 << 3 | 2)) return false;
-  const auto length = static_cast<qsizetype>(readVarint(data, at));
-  if (at + length != data.size()) return false;
   while (at < data.size()) {
     const quint64 key = readVarint(data, at);
-    const quint64 wire = key & 7;
-    if (wire == 0) {
-      readVarint(data, at);
-      continue;
+    const auto field = static_cast<int>(key >> 3);
+    if ((key & 7) == 0) {
+      onField(field, readVarint(data, at), QByteArray());
+    } else if ((key & 7) == 2) {
+      const auto size = static_cast<qsizetype>(readVarint(data, at));
+      if (at + size > data.size()) return false;
+      onField(field, 0, data.mid(at, size));
+      at += size;
+    } else {
+      return false;
     }
-    if (wire != 2) return false;
-    const auto size = static_cast<qsizetype>(readVarint(data, at));
-    const QByteArray field = data.mid(at, size);
-    at += size;
-    if (key >> 3 == 1) out.name = field;
-    if (key >> 3 == 2) out.range = field;
-    if (key >> 3 == 3) ++out.glyphs;
   }
   return at == data.size();
+}
+
+bool parseGlyphStack(const QByteArray& data, GlyphStack& out) {
+  QByteArray stack;
+  int stacks = 0;
+  if (!readMessage(data,
+                   [&](int field, quint64, const QByteArray& bytes) {
+                     if (field == 1) ++stacks, stack = bytes;
+                   }) ||
+      stacks != 1) {
+    return false;
+  }
+  bool glyphsOk = true;
+  const bool stackOk = readMessage(stack, [&](int field, quint64, const QByteArray& bytes) {
+    if (field == 1) out.name = bytes;
+    if (field == 2) out.range = bytes;
+    if (field != 3) return;
+    GlyphEntry g;
+    glyphsOk = glyphsOk && readMessage(bytes, [&](int f, quint64 v, const QByteArray& b) {
+                 if (f == 1) g.id = v;
+                 if (f == 2) g.bitmap = b;
+                 if (f == 3) g.width = v;
+                 if (f == 4) g.height = v;
+                 if (f == 7) g.advance = v;
+               });
+    out.glyphs.append(g);
+  });
+  return stackOk && glyphsOk;
 }
 
 TEST_F(StyleDocumentsTest, GlyphRangesAnswerForTheStylesTemplate) {
@@ -224,6 +258,42 @@ TEST_F(StyleDocumentsTest, GlyphRangesAnswerForTheStylesTemplate) {
     EXPECT_EQ(parsed.name, stack);
     EXPECT_EQ(parsed.range, range);
   }
+}
+
+TEST_F(StyleDocumentsTest, GlyphsAreSignedDistanceFieldsOfRealLetters) {
+  auto letter = [&](const char* stack, quint64 id) {
+    const FetchResult r = server.get(QStringLiteral("/openfreemap/fonts/%1/0-255.pbf").arg(stack));
+    GlyphStack parsed;
+    EXPECT_TRUE(parseGlyphStack(r.body, parsed));
+    for (const GlyphEntry& g : parsed.glyphs) {
+      if (g.id == id) return g;
+    }
+    return GlyphEntry();
+  };
+  for (const quint64 id : {quint64{'A'}, quint64{'g'}, quint64{0xE9} /* é */}) {
+    const GlyphEntry g = letter("Noto%20Sans%20Regular", id);
+    ASSERT_EQ(g.id, id);
+    EXPECT_GT(g.advance, 0u);
+    ASSERT_EQ(static_cast<quint64>(g.bitmap.size()), (g.width + 6) * (g.height + 6))
+        << "3 px border on each side";
+    // The border lies outside the outline (below 192), the letter's strokes inside it.
+    int inside = 0;
+    for (quint64 y = 0; y < g.height + 6; ++y) {
+      for (quint64 x = 0; x < g.width + 6; ++x) {
+        const auto v = static_cast<unsigned char>(g.bitmap[static_cast<qsizetype>(y * (g.width + 6) + x)]);
+        if (x == 0 || y == 0 || x == g.width + 5 || y == g.height + 5) {
+          EXPECT_LT(v, 192);
+        }
+        if (v >= 192) ++inside;
+      }
+    }
+    EXPECT_GT(inside, static_cast<int>(g.width * g.height / 8));
+  }
+  const GlyphEntry regular = letter("Noto%20Sans%20Regular", 'W');
+  const GlyphEntry bold = letter("Noto%20Sans%20Bold", 'W');
+  EXPECT_NE(regular.bitmap, bold.bitmap);
+  EXPECT_EQ(letter("Noto%20Sans%20Regular", ' ').bitmap, QByteArray())
+      << "a space has an advance and no bitmap";
   for (const char* bad : {"0-256", "1-256", "65536-65791", "x-255", "0-255.png", ""}) {
     EXPECT_EQ(server.get(QStringLiteral("/openfreemap/fonts/Noto%20Sans%20Regular/") + bad + ".pbf").status,
               404)

@@ -2,7 +2,7 @@
 //   crestova-fixture-server --port N     (0 picks a free port)
 // Prints "listening on http://127.0.0.1:PORT" as its first line, serves until SIGTERM or SIGINT.
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QThreadPool>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +24,12 @@ bool parsePort(const char* text, quint16& port) {
   if (value > 65535) return false;
   port = static_cast<quint16>(value);
   return true;
+}
+
+// The offscreen platform complains about a missing runtime directory it never needs here.
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QLatin1String("QStandardPaths:"))) return;
+  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 int usage() {
@@ -49,8 +55,11 @@ int main(int argc, char** argv) {
   }
   if (!havePort) return usage();
 
-  QCoreApplication app(argc, argv);
-  crestova::fixture::StopSignals stop([] { QCoreApplication::quit(); });
+  // Fonts for the glyph ranges need a GUI application; it never shows a window.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(quietMessages);
+  QGuiApplication app(argc, argv);
+  crestova::fixture::StopSignals stop([] { QGuiApplication::quit(); });
   if (!stop.ok()) {
     std::fprintf(stderr, "cannot watch for stop signals\n");
     return 1;

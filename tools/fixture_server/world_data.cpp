@@ -3,6 +3,7 @@
 #include <QThreadPool>
 
 #include "fixture_server/glyph_ranges.h"
+#include "fixture_server/glyph_rasterizer.h"
 #include "fixture_server/style_documents.h"
 #include "fixture_server/world/map_features.h"
 
@@ -63,10 +64,16 @@ void WorldData::handleFonts(const HttpRequest& request, const Responder& respond
       !parseGlyphRange(parts[1].chopped(4), start)) {
     return respond(HttpResponse::notFound());
   }
-  // Valid but empty ranges: text layers load and draw no letters.
+  // Every font stack is drawn with one sans-serif face, bold when the stack asks for it. Drawn on this
+  // thread (fonts belong to the GUI thread) once per range, then kept.
+  const QByteArray stack = QByteArray::fromPercentEncoding(parts[0]);
+  const bool bold = stack.contains("Bold");
+  const QByteArray key = QByteArray(bold ? "bold/" : "regular/") + QByteArray::number(start);
+  auto cached = glyphRanges_.find(key);
+  if (cached == glyphRanges_.end()) cached = glyphRanges_.insert(key, rasterizeGlyphRange(bold, start));
   HttpResponse r;
   r.contentType = "application/x-protobuf";
-  r.body = encodeGlyphRange(QByteArray::fromPercentEncoding(parts[0]), start, {});
+  r.body = encodeGlyphRange(stack, start, *cached);
   respond(r);
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 
+#include "fixture_server/glyph_ranges.h"
 #include "fixture_server/http_server.h"
 
 namespace crestova::fixture {
@@ -27,6 +28,7 @@ class WorldData : public QObject {
   bool ready_ = false;
   QHash<QByteArray, QByteArray> documents_;  // "landcover" -> GeoJSON
   QList<QPair<QByteArray, Responder>> waiting_;
+  QHash<QByteArray, QList<Glyph>> glyphRanges_;  // "bold/256" -> glyphs
 };
 
 }  // namespace crestova::fixture
