@@ -24,14 +24,15 @@ const std::vector<QString>& DisplaySheet::poiKinds() {
 
 DisplaySheet::DisplaySheet(const app::ScreenCallbacks& callbacks, const app::InitialDisplayValues& initial,
                            const MarkerSvgSource& pictograms, Backdrop* backdrop, QWidget* parent)
-    : Sheet(tr("toolbar.display"), tr("settings.close"), backdrop, parent), callbacks_(callbacks) {
+    : Sheet(translated("toolbar.display"), translated("settings.close"), backdrop, parent),
+      callbacks_(callbacks) {
   addStyleClasses(this, QStringLiteral("sheet-display"));
   setObjectName(QStringLiteral("displaySheet"));
   content()->setSpacing(4);
 
   auto toggle = [&](const char* title, const char* hint, bool on, std::function<void(bool)> callback,
                     const QString& pictogram = {}) {
-    auto* control = new ToggleControl(tr(title), tr(hint), on, std::move(callback),
+    auto* control = new ToggleControl(translated(title), translated(hint), on, std::move(callback),
                                       markerPictogram(pictograms, pictogram, kPictogram), contentWidget());
     content()->addWidget(control);
     return control;
@@ -56,10 +57,10 @@ DisplaySheet::DisplaySheet(const app::ScreenCallbacks& callbacks, const app::Ini
   photos = toggle("photos.show", "photos.show_hint", initial.showPhotos, forward(callbacks_.onShowPhotos),
                   QStringLiteral("photo-pin"));
 
-  auto* pois = new SheetSection(tr("overlay.pois"), contentWidget());
+  auto* pois = new SheetSection(translated("overlay.pois"), contentWidget());
   pois->body()->setSpacing(4);
   pois->setContentsMargins(0, 18, 0, 0);
-  auto* poiHint = makeHint(tr("overlay.pois_hint"), pois);
+  auto* poiHint = makeHint(translated("overlay.pois_hint"), pois);
   poiHint->setContentsMargins(0, 0, 0, 6);
   pois->add(poiHint);
   static const std::map<QString, const char*> titles = {{QStringLiteral("hut"), "poi.kind_hut"},
@@ -71,7 +72,7 @@ DisplaySheet::DisplaySheet(const app::ScreenCallbacks& callbacks, const app::Ini
     const bool on = std::find(initial.visiblePoiKinds.begin(), initial.visiblePoiKinds.end(),
                               kind.toStdString()) != initial.visiblePoiKinds.end();
     auto* control = new ToggleControl(
-        tr(titles.at(kind)), QString(), on,
+        translated(titles.at(kind)), QString(), on,
         [this, kind](bool state) {
           if (callbacks_.onShowPoiKind) callbacks_.onShowPoiKind(kind.toStdString(), state);
         },

@@ -83,7 +83,7 @@ DropOverlay::DropOverlay(QWidget* parent) : QWidget(parent) {
   auto* heading = new QLabel(QStringLiteral("Crestova"), card);
   heading->setTextFormat(Qt::PlainText);
   addStyleClasses(heading, QStringLiteral("h1"));
-  auto* tagline = new QLabel(tr("drop_overlay.tagline"), card);
+  auto* tagline = new QLabel(translated("drop_overlay.tagline"), card);
   tagline->setTextFormat(Qt::PlainText);
   tagline->setWordWrap(true);
   addStyleClasses(tagline, QStringLiteral("tagline"));
@@ -93,12 +93,12 @@ DropOverlay::DropOverlay(QWidget* parent) : QWidget(parent) {
   column->addLayout(brand);
   column->addSpacing(8);
 
-  openFile = makeAction(QStringLiteral("upload"), tr("drop_overlay.upload_btn"),
-                        tr("drop_overlay.upload_btn_sub"), true, card);
-  browseLibrary = makeAction(QStringLiteral("library"), tr("drop_overlay.library_title"),
-                             tr("drop_overlay.library_examples"), false, card);
-  planRoute = makeAction(QStringLiteral("edit"), tr("drop_overlay.plan_btn"), tr("drop_overlay.plan_btn_sub"),
-                         false, card);
+  openFile = makeAction(QStringLiteral("upload"), translated("drop_overlay.upload_btn"),
+                        translated("drop_overlay.upload_btn_sub"), true, card);
+  browseLibrary = makeAction(QStringLiteral("library"), translated("drop_overlay.library_title"),
+                             translated("drop_overlay.library_examples"), false, card);
+  planRoute = makeAction(QStringLiteral("edit"), translated("drop_overlay.plan_btn"),
+                         translated("drop_overlay.plan_btn_sub"), false, card);
   column->addWidget(openFile);
   column->addWidget(browseLibrary);
   column->addWidget(planRoute);

@@ -28,19 +28,20 @@ FlagModal::FlagModal(Backdrop* backdrop, QWidget* parent) : Panel(parent), backd
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 18, 20, 16);
   column->setSpacing(8);
-  column->addWidget(makeText(tr("flags.modal_title"), QStringLiteral("h2"), this));
+  column->addWidget(makeText(translated("flags.modal_title"), QStringLiteral("h2"), this));
   column->addSpacing(4);
-  auto* titleLabel = makeText(tr("flags.title_label"), QStringLiteral("field-label"), this);
+  auto* titleLabel = makeText(translated("flags.title_label"), QStringLiteral("field-label"), this);
   column->addWidget(titleLabel);
   titleField = new QLineEdit(this);
   titleField->setMaxLength(kTitleMax);
-  titleField->setAccessibleName(tr("flags.title_label"));
+  titleField->setAccessibleName(translated("flags.title_label"));
   titleLabel->setBuddy(titleField);
   column->addWidget(titleField);
-  auto* descriptionLabel = makeText(tr("flags.description_label"), QStringLiteral("field-label"), this);
+  auto* descriptionLabel =
+      makeText(translated("flags.description_label"), QStringLiteral("field-label"), this);
   column->addWidget(descriptionLabel);
   descriptionField = new QPlainTextEdit(this);
-  descriptionField->setAccessibleName(tr("flags.description_label"));
+  descriptionField->setAccessibleName(translated("flags.description_label"));
   descriptionField->setTabChangesFocus(true);
   // Four lines tall.
   const QFontMetrics metrics(descriptionField->font());
@@ -52,11 +53,11 @@ FlagModal::FlagModal(Backdrop* backdrop, QWidget* parent) : Panel(parent), backd
   errorLine->hide();
   column->addWidget(errorLine);
   column->addSpacing(4);
-  saveButton = makeFullButton(tr("flags.save"), this);
+  saveButton = makeFullButton(translated("flags.save"), this);
   column->addWidget(saveButton);
   auto* row = new QHBoxLayout;
-  cancelButton = makeLinkButton(tr("flags.cancel"), this);
-  deleteButton = makeLinkButton(tr("flags.delete"), this);
+  cancelButton = makeLinkButton(translated("flags.cancel"), this);
+  deleteButton = makeLinkButton(translated("flags.delete"), this);
   row->addWidget(cancelButton);
   row->addStretch(1);
   row->addWidget(deleteButton);
@@ -118,7 +119,7 @@ void FlagModal::save() {
   if (!target_ || !onSave_) return;
   const QString title = titleField->text().trimmed();
   if (title.isEmpty()) {
-    errorLine->setText(tr("flags.title_required"));
+    errorLine->setText(translated("flags.title_required"));
     errorLine->show();
     return;
   }

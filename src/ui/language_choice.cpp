@@ -21,9 +21,9 @@ LanguageChoice::LanguageChoice(const QString& currentCode, Callback onChosen, QW
     list_->addItem(QString::fromUtf8(language.name), QString::fromUtf8(language.code));
   }
   list_->setCurrentIndex(std::max(0, list_->findData(currentCode)));
-  list_->setAccessibleName(tr("settings.section_language"));
+  list_->setAccessibleName(translated("settings.section_language"));
   column->addWidget(list_);
-  auto* hint = new QLabel(tr("settings.language_hint"), this);
+  auto* hint = new QLabel(translated("settings.language_hint"), this);
   hint->setTextFormat(Qt::PlainText);
   hint->setWordWrap(true);
   addStyleClasses(hint, QStringLiteral("hint"));

@@ -17,15 +17,15 @@
 namespace crestova::ui {
 
 LibrarySheet::LibrarySheet(Backdrop* backdrop, QWidget* parent)
-    : Sheet(tr("library.title"), tr("library.close"), backdrop, parent) {
+    : Sheet(translated("library.title"), translated("library.close"), backdrop, parent) {
   addStyleClasses(this, QStringLiteral("sheet-library"));
   setObjectName(QStringLiteral("librarySheet"));
   content()->setSpacing(12);
 
   search = new QLineEdit(contentWidget());
   addStyleClasses(search, QStringLiteral("search"));
-  search->setPlaceholderText(tr("library.search_placeholder"));
-  search->setAccessibleName(tr("library.search_placeholder"));
+  search->setPlaceholderText(translated("library.search_placeholder"));
+  search->setAccessibleName(translated("library.search_placeholder"));
   search->setClearButtonEnabled(true);
   search->addAction(QIcon(toolbarPixmap(QStringLiteral("search"), theme::kDimText, 18)),
                     QLineEdit::LeadingPosition);
@@ -33,11 +33,12 @@ LibrarySheet::LibrarySheet(Backdrop* backdrop, QWidget* parent)
 
   country = new QComboBox(contentWidget());
   addStyleClasses(country, QStringLiteral("select"));
-  country->setAccessibleName(tr("library.filter_countries"));
-  country->addItem(tr("library.all_countries"), QString());
+  country->setAccessibleName(translated("library.filter_countries"));
+  country->addItem(translated("library.all_countries"), QString());
   content()->addWidget(country);
 
-  loadingLine = makeText(tr("library.loading"), QStringLiteral("library-loading hidden"), contentWidget());
+  loadingLine =
+      makeText(translated("library.loading"), QStringLiteral("library-loading hidden"), contentWidget());
   loadingLine->hide();
   content()->addWidget(loadingLine);
 

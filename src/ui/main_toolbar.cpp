@@ -16,7 +16,8 @@ MainToolbar::MainToolbar(QWidget* parent) : Panel(parent) {
   addStyleClasses(this, QStringLiteral("toolbar"));
   setObjectName(QStringLiteral("toolbar"));
 
-  play = makeToolbarButton(QStringLiteral("play"), tr("toolbar.play"), QStringLiteral("primary"), this);
+  play =
+      makeToolbarButton(QStringLiteral("play"), translated("toolbar.play"), QStringLiteral("primary"), this);
   scrub = new QSlider(Qt::Horizontal, this);
   addStyleClasses(scrub, QStringLiteral("scrub"));
   scrub->setRange(0, 1000);
@@ -25,25 +26,25 @@ MainToolbar::MainToolbar(QWidget* parent) : Panel(parent) {
   scrub->setValue(0);
   scrub->setCursor(Qt::PointingHandCursor);
   scrub->setMinimumWidth(40);
-  time = new QLabel(tr("time.default_display"), this);
+  time = new QLabel(translated("time.default_display"), this);
   time->setTextFormat(Qt::PlainText);
   addStyleClasses(time, QStringLiteral("time"));
   time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  upload = makeToolbarButton(QStringLiteral("upload"), tr("toolbar.upload"), {}, this);
-  library = makeToolbarButton(QStringLiteral("library"), tr("toolbar.library"), {}, this);
-  display = makeToolbarButton(QStringLiteral("layers"), tr("toolbar.display"), {}, this);
-  info = makeToolbarButton(QStringLiteral("info"), tr("toolbar.info"), {}, this);
-  edit = makeToolbarButton(QStringLiteral("edit"), tr("toolbar.edit"), {}, this);
+  upload = makeToolbarButton(QStringLiteral("upload"), translated("toolbar.upload"), {}, this);
+  library = makeToolbarButton(QStringLiteral("library"), translated("toolbar.library"), {}, this);
+  display = makeToolbarButton(QStringLiteral("layers"), translated("toolbar.display"), {}, this);
+  info = makeToolbarButton(QStringLiteral("info"), translated("toolbar.info"), {}, this);
+  edit = makeToolbarButton(QStringLiteral("edit"), translated("toolbar.edit"), {}, this);
   spacer = new QWidget(this);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   addStyleClasses(spacer, QStringLiteral("tb-spacer"));
-  fit = makeToolbarButton(QStringLiteral("fit"), tr("toolbar.fit"), {}, this);
-  reset = makeToolbarButton(QStringLiteral("reset"), tr("toolbar.reset"), {}, this);
-  more = makeToolbarButton(QStringLiteral("more"), tr("toolbar.more"), {}, this);
-  settings = makeToolbarButton(QStringLiteral("settings"), tr("toolbar.settings"), {}, this);
-  record =
-      makeToolbarButton(QStringLiteral("record"), tr("toolbar.export_video"), QStringLiteral("record"), this);
+  fit = makeToolbarButton(QStringLiteral("fit"), translated("toolbar.fit"), {}, this);
+  reset = makeToolbarButton(QStringLiteral("reset"), translated("toolbar.reset"), {}, this);
+  more = makeToolbarButton(QStringLiteral("more"), translated("toolbar.more"), {}, this);
+  settings = makeToolbarButton(QStringLiteral("settings"), translated("toolbar.settings"), {}, this);
+  record = makeToolbarButton(QStringLiteral("record"), translated("toolbar.export_video"),
+                             QStringLiteral("record"), this);
 
   progressRow_ = new QHBoxLayout;
   progressRow_->setSpacing(12);

@@ -21,8 +21,8 @@ MapContextMenu::MapContextMenu(QWidget* parent) : Panel(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(6, 6, 6, 6);
   column->setSpacing(2);
-  addFlag = new QPushButton(tr("flags.add_point"), this);
-  addPhoto = new QPushButton(tr("flags.add_photo_here"), this);
+  addFlag = new QPushButton(translated("flags.add_point"), this);
+  addPhoto = new QPushButton(translated("flags.add_photo_here"), this);
   for (QPushButton* item : {addFlag, addPhoto}) {
     addStyleClasses(item, QStringLiteral("menu-item"));
     item->setCursor(Qt::PointingHandCursor);

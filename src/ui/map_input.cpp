@@ -110,13 +110,17 @@ bool MapInput::eventFilter(QObject* watched, QEvent* event) {
       return false;
     }
     case QEvent::MouseMove: {
+      // Also mouse moves made from a touch the map did not take: they stand for the finger.
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (tracker_ == Tracker::Mouse && movedTooFar(mouse->globalPosition().toPoint())) cancel();
+      if (tracker_ != Tracker::None && movedTooFar(mouse->globalPosition().toPoint())) cancel();
       return false;
     }
     case QEvent::MouseButtonRelease: {
       auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->source() != Qt::MouseEventNotSynthesized) return false;
+      if (mouse->source() != Qt::MouseEventNotSynthesized) {
+        if (tracker_ == Tracker::Touch) cancel();  // the finger lifted
+        return false;
+      }
       if (tracker_ == Tracker::Mouse) cancel();
       if (swallowRelease_ && mouse->button() == Qt::LeftButton) {
         swallowRelease_ = false;

@@ -96,7 +96,7 @@ MapPopup::MapPopup(MarkerSvgSource pictograms, QWidget* parent)
   setObjectName(QStringLiteral("mapPopup"));
   column_ = new QVBoxLayout(this);
   column_->setSpacing(0);
-  closeButton_ = makeToolbarButton(QStringLiteral("close"), tr("settings.close"), {}, this);
+  closeButton_ = makeToolbarButton(QStringLiteral("close"), translated("settings.close"), {}, this);
   addStyleClasses(closeButton_, QStringLiteral("popup-close"));
   closeButton_->setFixedSize(24, 24);
   closeButton_->setIconSize(QSize(14, 14));
@@ -211,7 +211,7 @@ void MapPopup::place() {
   column_->setContentsMargins(kPadH, kPadV + (below_ ? kTip : 0), kPadH, kPadV + (below_ ? 0 : kTip));
   int x = point_.x() - width / 2;
   if (root) x = std::clamp(x, 4, std::max(4, root->width() - width - 4));
-  const int y = below_ ? point_.y() + kOffset - kTip : point_.y() - kOffset - height + kTip;
+  const int y = below_ ? point_.y() + kOffset : point_.y() - kOffset - height;
   setGeometry(x, y, width, height);
   closeButton_->move(width - kPadH - 24 + 6, (below_ ? kTip : 0) + 6);
   update();

@@ -35,8 +35,8 @@ MorePopup::MorePopup(QPushButton* moreButton, QWidget* parent) : Panel(parent), 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(6, 6, 6, 6);
   column->setSpacing(2);
-  library = makeItem(QStringLiteral("library"), tr("toolbar.library"), this);
-  reset = makeItem(QStringLiteral("reset"), tr("toolbar.reset"), this);
+  library = makeItem(QStringLiteral("library"), translated("toolbar.library"), this);
+  reset = makeItem(QStringLiteral("reset"), translated("toolbar.reset"), this);
   column->addWidget(library);
   column->addWidget(reset);
   // A press on the more button toggles through its own click; every other outside press closes.

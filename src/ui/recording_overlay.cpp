@@ -106,12 +106,12 @@ RecordingBox::RecordingBox(QWidget* parent) : QWidget(parent), blink_(new QVaria
   dot_->setFixedSize(10, 10);
   addStyleClasses(dot_, QStringLiteral("rec-dot"));
   head->addWidget(dot_, 0, Qt::AlignVCenter);
-  title = makeText(tr("record.in_progress"), QStringLiteral("rec-title"), this);
+  title = makeText(translated("record.in_progress"), QStringLiteral("rec-title"), this);
   head->addWidget(title, 1);
   column->addLayout(head);
   bar = new RecordingProgressBar(this);
   column->addWidget(bar);
-  stop = makeFullButton(tr("record.stop_btn"), this);
+  stop = makeFullButton(translated("record.stop_btn"), this);
   column->addWidget(stop);
 
   // The dot blinks once a second.

@@ -284,7 +284,8 @@ void ScreenWidget::relayout() {
 
   // Recording box: centred, 120 px above the bottom edge, at most 420 px and 90 % wide.
   const int boxWidth = std::min(420, w * 9 / 10);
-  const int boxHeight = recordingBox_->layout()->totalHeightForWidth(boxWidth);
+  const int boxHeight = std::max(recordingBox_->layout()->totalHeightForWidth(boxWidth),
+                                 recordingBox_->minimumSizeHint().height());
   recordingBox_->setGeometry((w - boxWidth) / 2, h - 120 - boxHeight, boxWidth, boxHeight);
 
   // Toolbar: floating 18 px above the bottom (wide) or docked full width (narrow).
@@ -383,7 +384,7 @@ void ScreenWidget::setProgress(double fraction) {
 
 void ScreenWidget::setPlaying(bool playing) {
   setToolbarButtonIcon(toolbar_->play, playing ? QStringLiteral("pause") : QStringLiteral("play"),
-                       tr(playing ? "toolbar.pause" : "toolbar.play"));
+                       translated(playing ? "toolbar.pause" : "toolbar.play"));
 }
 
 void ScreenWidget::setTime(double currentSeconds, double totalSeconds) {
@@ -492,7 +493,7 @@ void ScreenWidget::showMapContextMenu(int x, int y, double lng, double lat) {
 }
 
 void ScreenWidget::openTrackPicker() {
-  options_.fileDialogs->choose(this, {tr("toolbar.upload"), trackFilters(), false},
+  options_.fileDialogs->choose(this, {translated("toolbar.upload"), trackFilters(), false},
                                [this](const QStringList& files) { handlePickedTrack(files); });
 }
 
@@ -507,14 +508,14 @@ void ScreenWidget::handlePickedTrack(const QStringList& files) {
 }
 
 void ScreenWidget::openBundlePicker() {
-  options_.fileDialogs->choose(this, {tr("share.import_btn"), bundleFilters(), false},
+  options_.fileDialogs->choose(this, {translated("share.import_btn"), bundleFilters(), false},
                                [this](const QStringList& files) {
                                  if (!files.isEmpty()) notify(callbacks_.onBundle, toPath(files.first()));
                                });
 }
 
 void ScreenWidget::openPhotoPicker() {
-  options_.fileDialogs->choose(this, {tr("flags.add_photo_here"), imageFilters(), true},
+  options_.fileDialogs->choose(this, {translated("flags.add_photo_here"), imageFilters(), true},
                                [this](const QStringList& files) {
                                  if (files.isEmpty()) return;
                                  app::ScreenCallbacks::Files paths;

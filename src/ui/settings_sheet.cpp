@@ -28,12 +28,13 @@ QString speedBadge(double kmh) { return qs(i18n::formatSpeed(kmh)); }
 
 SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QString& locale, Backdrop* backdrop,
                              std::function<void(const QUrl&)> openExternal, QWidget* parent)
-    : Sheet(tr("settings.title"), tr("settings.close"), backdrop, parent), callbacks_(callbacks) {
+    : Sheet(translated("settings.title"), translated("settings.close"), backdrop, parent),
+      callbacks_(callbacks) {
   addStyleClasses(this, QStringLiteral("sheet-settings"));
   setObjectName(QStringLiteral("settingsSheet"));
 
   // Language
-  auto* languageSection = new SheetSection(tr("settings.section_language"), contentWidget());
+  auto* languageSection = new SheetSection(translated("settings.section_language"), contentWidget());
   language = new LanguageChoice(
       locale, [this](const QString& code) { notify(callbacks_.onLocale, code.toStdString()); },
       languageSection);
@@ -41,22 +42,22 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
   content()->addWidget(languageSection);
 
   // File
-  auto* fileSection = new SheetSection(tr("settings.section_file"), contentWidget());
-  filename = makeText(tr("drop_overlay.no_file_loaded"), QStringLiteral("filename"), fileSection);
+  auto* fileSection = new SheetSection(translated("settings.section_file"), contentWidget());
+  filename = makeText(translated("drop_overlay.no_file_loaded"), QStringLiteral("filename"), fileSection);
   filename->setWordWrap(true);
   fileSection->add(filename);
-  changeFile = makeLinkButton(tr("settings.change_file"), fileSection);
+  changeFile = makeLinkButton(translated("settings.change_file"), fileSection);
   fileSection->add(changeFile);
-  exportGpx = makeFullButton(tr("share.btn_gpx"), fileSection);
-  exportBundle = makeFullButton(tr("share.btn"), fileSection);
+  exportGpx = makeFullButton(translated("share.btn_gpx"), fileSection);
+  exportBundle = makeFullButton(translated("share.btn"), fileSection);
   exportRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
   exportRow_->setSpacing(8);
   exportRow_->addWidget(exportGpx, 1);
   exportRow_->addWidget(exportBundle, 1);
   fileSection->addLayout(exportRow_);
-  importBundle = makeLinkButton(tr("share.import_btn"), fileSection);
+  importBundle = makeLinkButton(translated("share.import_btn"), fileSection);
   fileSection->add(importBundle);
-  fileSection->add(makeHint(tr("share.hint"), fileSection));
+  fileSection->add(makeHint(translated("share.hint"), fileSection));
   content()->addWidget(fileSection);
   connect(changeFile, &QPushButton::clicked, this, &SettingsSheet::changeFileRequested);
   connect(importBundle, &QPushButton::clicked, this, &SettingsSheet::importBundleRequested);
@@ -64,9 +65,9 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
   connect(exportBundle, &QPushButton::clicked, this, [this] { notify(callbacks_.onShare); });
 
   // Travel speed: positions 0..1000 on a logarithmic scale; the badge and callback use the rounded speed.
-  auto* speedSection = new SheetSection(tr("settings.section_speed"), contentWidget());
+  auto* speedSection = new SheetSection(translated("settings.section_speed"), contentWidget());
   speed = new SliderControl(
-      tr("settings.speed_label"), 0, kSpeedSliderMax, 1, speedToSlider(500),
+      translated("settings.speed_label"), 0, kSpeedSliderMax, 1, speedToSlider(500),
       [](double position) { return speedBadge(sliderToSpeed(position)); },
       [this](double position) { notify(callbacks_.onSpeed, sliderToSpeed(position)); }, speedSection);
   speedSection->add(speed);
@@ -76,23 +77,23 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
   content()->addWidget(speedSection);
 
   // Camera
-  auto* cameraSection = new SheetSection(tr("settings.section_camera"), contentWidget());
+  auto* cameraSection = new SheetSection(translated("settings.section_camera"), contentWidget());
   follow = new SegmentedControl(
-      {{QStringLiteral("chase"), tr("settings.follow_chase")},
-       {QStringLiteral("topdown"), tr("settings.follow_topdown")},
-       {QStringLiteral("side"), tr("settings.follow_side")}},
+      {{QStringLiteral("chase"), translated("settings.follow_chase")},
+       {QStringLiteral("topdown"), translated("settings.follow_topdown")},
+       {QStringLiteral("side"), translated("settings.follow_side")}},
       QStringLiteral("chase"),
       [this](const QString& code) { notify(callbacks_.onFollow, code.toStdString()); }, cameraSection);
   cameraSection->add(follow);
   pitch = new SliderControl(
-      tr("settings.camera_pitch"), 0, 85, 1, 25,
+      translated("settings.camera_pitch"), 0, 85, 1, 25,
       [](double v) { return QString::number(v, 'f', 0) + QStringLiteral("°"); },
       [this](double v) { notify(callbacks_.onPitch, v); }, cameraSection);
   cameraSection->add(pitch);
   content()->addWidget(cameraSection);
 
   // Map: the style names are product names and stay untranslated.
-  auto* mapSection = new SheetSection(tr("settings.section_map"), contentWidget());
+  auto* mapSection = new SheetSection(translated("settings.section_map"), contentWidget());
   style = new SegmentedControl(
       {{QStringLiteral("liberty"), QStringLiteral("Liberty")},
        {QStringLiteral("bright"), QStringLiteral("Bright")},
@@ -102,15 +103,15 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
       [this](const QString& code) { notify(callbacks_.onStyle, code.toStdString()); }, mapSection);
   mapSection->add(style);
   exaggeration = new SliderControl(
-      tr("settings.relief_exaggeration"), 1, 3, 0.1, 1.6,
+      translated("settings.relief_exaggeration"), 1, 3, 0.1, 1.6,
       [](double v) { return QString::number(v, 'f', 1) + QStringLiteral("×"); },
       [this](double v) { notify(callbacks_.onExaggeration, v); }, mapSection);
   mapSection->add(exaggeration);
   content()->addWidget(mapSection);
 
   // Offline maps
-  auto* offlineSection = new SheetSection(tr("offline.section"), contentWidget());
-  prepareOffline = makeFullButton(tr("offline.prepare_btn"), offlineSection);
+  auto* offlineSection = new SheetSection(translated("offline.section"), contentWidget());
+  prepareOffline = makeFullButton(translated("offline.prepare_btn"), offlineSection);
   offlineSection->add(prepareOffline);
   offlineStatus = new QWidget(offlineSection);
   offlineStatus->setObjectName(QStringLiteral("offlineStatus"));
@@ -118,18 +119,18 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
   auto* offlineStatusLayout = new QVBoxLayout(offlineStatus);
   offlineStatusLayout->setContentsMargins(0, 0, 0, 0);
   offlineSection->add(offlineStatus);
-  clearOffline = makeLinkButton(tr("offline.clear_btn"), offlineSection);
+  clearOffline = makeLinkButton(translated("offline.clear_btn"), offlineSection);
   offlineSection->add(clearOffline);
-  offlineSection->add(makeHint(tr("offline.hint"), offlineSection));
+  offlineSection->add(makeHint(translated("offline.hint"), offlineSection));
   content()->addWidget(offlineSection);
   connect(prepareOffline, &QPushButton::clicked, this, [this] { notify(callbacks_.onPrepareOffline); });
   connect(clearOffline, &QPushButton::clicked, this, [this] { notify(callbacks_.onClearOffline); });
 
   // Video
-  auto* exportSection = new SheetSection(tr("settings.section_export"), contentWidget());
-  exportVideo = makeFullButton(tr("settings.export_video_btn"), exportSection);
+  auto* exportSection = new SheetSection(translated("settings.section_export"), contentWidget());
+  exportVideo = makeFullButton(translated("settings.export_video_btn"), exportSection);
   exportSection->add(exportVideo);
-  exportSection->add(makeHint(tr("settings.export_hint"), exportSection));
+  exportSection->add(makeHint(translated("settings.export_hint"), exportSection));
   content()->addWidget(exportSection);
   connect(exportVideo, &QPushButton::clicked, this, [this] {
     notify(callbacks_.onRecordStart);

@@ -8,7 +8,7 @@
 
 namespace crestova::ui {
 
-inline QString tr(const char* key, const i18n::Params& params = {}) {
+inline QString translated(const char* key, const i18n::Params& params = {}) {
   return QString::fromStdString(i18n::translate(key, params));
 }
 

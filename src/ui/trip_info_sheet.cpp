@@ -26,16 +26,16 @@ QWidget* makeBox(const QString& name, const QString& classes, QWidget* parent) {
 }  // namespace
 
 TripInfoSheet::TripInfoSheet(const app::ScreenCallbacks& callbacks, Backdrop* backdrop, QWidget* parent)
-    : Sheet(tr("toolbar.info"), tr("settings.close"), backdrop, parent) {
+    : Sheet(translated("toolbar.info"), translated("settings.close"), backdrop, parent) {
   addStyleClasses(this, QStringLiteral("sheet-info"));
   setObjectName(QStringLiteral("tripInfoSheet"));
 
-  auto* stats = new SheetSection(tr("settings.section_stats"), contentWidget());
+  auto* stats = new SheetSection(translated("settings.section_stats"), contentWidget());
   statsBox = makeBox(QStringLiteral("statsBox"), QStringLiteral("stats"), stats);
   stats->add(statsBox);
   content()->addWidget(stats);
 
-  auto* stages = new SheetSection(tr("stage.section"), contentWidget());
+  auto* stages = new SheetSection(translated("stage.section"), contentWidget());
   munterBox = makeBox(QStringLiteral("munterBox"), QStringLiteral("munter"), stages);
   stagesBox = makeBox(QStringLiteral("stagesBox"), QStringLiteral("stages"), stages);
   stages->add(munterBox);
@@ -43,17 +43,17 @@ TripInfoSheet::TripInfoSheet(const app::ScreenCallbacks& callbacks, Backdrop* ba
   content()->addWidget(stages);
 
   // The weather title shares its row with the refresh link at its right end.
-  auto* weather = new SheetSection(tr("weather.section"), contentWidget());
+  auto* weather = new SheetSection(translated("weather.section"), contentWidget());
   auto* head = new QHBoxLayout;
   head->setContentsMargins(0, 0, 0, 0);
   weather->body()->removeWidget(weather->titleLabel());
   head->addWidget(weather->titleLabel(), 1);
-  weatherRefresh = makeLinkButton(tr("weather.refresh"), weather);
+  weatherRefresh = makeLinkButton(translated("weather.refresh"), weather);
   head->addWidget(weatherRefresh);
   weather->body()->insertLayout(0, head);
   weatherBox = makeBox(QStringLiteral("weatherBox"), QStringLiteral("weather"), weather);
   weather->add(weatherBox);
-  weather->add(makeHint(tr("weather.hint"), weather));
+  weather->add(makeHint(translated("weather.hint"), weather));
   content()->addWidget(weather);
   content()->addStretch(1);
 

@@ -1,0 +1,94 @@
+// The map popup frame: one card at a time, its photo and its links.
+
+#include "ui/map_popup.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui_test_support.h"
+
+namespace crestova::ui {
+namespace {
+
+std::vector<std::uint8_t> pngBytes() {
+  QImage image(40, 20, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST(MapPopup, PointsAtItsPointFromAboveAtMost280Wide) {
+  testing::ScreenFixture f;
+  app::PopupCard card;
+  card.kindLabel = "Summit";
+  card.title = "Piz Palü";
+  card.rows = {"3905 m"};
+  f.screen->showMapPopup(640, 400, card);
+  MapPopup* popup = f.screen->mapPopup();
+  ASSERT_TRUE(popup->isVisible());
+  EXPECT_LE(popup->width(), MapPopup::kMaxWidth);
+  EXPECT_EQ(popup->geometry().bottom() + 1, 400 - MapPopup::kOffset);  // the tip ends 18 px from the point
+  EXPECT_EQ(popup->geometry().center().x(), 640 - 1);
+  // Near the top edge it hangs below the point instead.
+  f.screen->moveMapPopup(640, 30);
+  EXPECT_GT(popup->y(), 30);
+}
+
+TEST(MapPopup, OneAtATimeAndACloseButton) {
+  testing::ScreenFixture f;
+  app::PopupCard first;
+  first.title = "First";
+  app::PopupCard second;
+  second.title = "Second";
+  const int a = f.screen->showMapPopup(100, 300, first);
+  const int b = f.screen->showMapPopup(200, 300, second);
+  EXPECT_NE(a, b);
+  QStringList titles;
+  for (QLabel* label : f.screen->mapPopup()->findChildren<QLabel*>()) titles << label->text();
+  EXPECT_FALSE(titles.contains(QStringLiteral("First")));
+  EXPECT_TRUE(titles.contains(QStringLiteral("Second")));
+  testing::click(f.screen->mapPopup()->closeButton());
+  EXPECT_FALSE(f.screen->mapPopup()->isVisible());
+}
+
+TEST(MapPopup, PhotoArrivesOnlyWhileItsCardIsOpen) {
+  testing::ScreenFixture f;
+  app::PopupCard card;
+  card.kindLabel = "Photos";
+  card.hasPhoto = true;
+  card.fileName = "IMG_1.jpg";
+  const int token = f.screen->showMapPopup(300, 400, card);
+  f.screen->setMapPopupImage(token, pngBytes());
+  ASSERT_NE(f.screen->mapPopup()->photoFrame(), nullptr);
+  EXPECT_TRUE(f.screen->mapPopup()->photoFrame()->hasImage());
+
+  const int stale = f.screen->showMapPopup(300, 400, card);
+  f.screen->closeMapPopup();
+  f.screen->setMapPopupImage(stale, pngBytes());  // closed meanwhile: discarded
+  EXPECT_FALSE(f.screen->mapPopup()->photoFrame()->hasImage());
+  EXPECT_FALSE(f.screen->mapPopup()->setImage(token, {}));
+}
+
+TEST(MapPopup, LinksReachTheHandlerWithTheirTarget) {
+  testing::ScreenFixture f;
+  std::vector<std::string> targets;
+  f.screen->onMapPopupLink([&](const std::string& t) { targets.push_back(t); });
+  app::PopupCard card;
+  card.title = "Hut";
+  card.links = {{"Open in OpenStreetMap ↗", "https://www.openstreetmap.org/node/42"}};
+  f.screen->showMapPopup(300, 400, card);
+  const auto buttons = f.screen->mapPopup()->cardWidget()->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  testing::click(buttons.front());
+  EXPECT_EQ(targets, std::vector<std::string>{"https://www.openstreetmap.org/node/42"});
+}
+
+}  // namespace
+}  // namespace crestova::ui

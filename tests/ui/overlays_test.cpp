@@ -1,0 +1,313 @@
+// File pickers, the context menu, the flag modal, the library frame, the recording overlay.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/drop_overlay.h"
+#include "ui/file_drop.h"
+#include "ui/flag_modal.h"
+#include "ui/library_sheet.h"
+#include "ui/main_toolbar.h"
+#include "ui/map_context_menu.h"
+#include "ui/recording_overlay.h"
+#include "ui/settings_sheet.h"
+#include "ui/style_class.h"
+#include "ui/text.h"
+#include "ui/toasts.h"
+#include "ui_test_support.h"
+
+namespace crestova::ui {
+namespace {
+
+using testing::ScreenFixture;
+
+TEST(TrackPicker, BundleNamesGoToOnBundleOthersToOnFile) {
+  ScreenFixture f;
+  const std::vector<std::pair<QString, std::string>> cases = {
+      {QStringLiteral("/t/walk.gpx"), "onFile(walk.gpx)"},
+      {QStringLiteral("/t/trip.csb"), "onBundle(trip.csb)"},
+      {QStringLiteral("/t/TRIP.CsB"), "onBundle(TRIP.CsB)"},
+      {QStringLiteral("/t/route.kml"), "onFile(route.kml)"},
+      {QStringLiteral("/t/trip.csb.gpx"), "onFile(trip.csb.gpx)"}};
+  for (const auto& [file, call] : cases) {
+    f.log.clear();
+    f.screen->openTrackPicker();
+    EXPECT_FALSE(f.dialogs->lastRequest().multiple);
+    f.dialogs->answer({file});
+    EXPECT_EQ(f.log.calls, std::vector<std::string>{call});
+  }
+}
+
+TEST(TrackPicker, TheSameFileChosenTwiceLoadsTwice) {
+  ScreenFixture f;
+  for (int i = 0; i < 2; ++i) {
+    testing::click(f.screen->toolbar()->upload);
+    f.dialogs->answer({QStringLiteral("/t/walk.gpx")});
+  }
+  EXPECT_EQ(f.log.calls, (std::vector<std::string>{"onFile(walk.gpx)", "onFile(walk.gpx)"}));
+  EXPECT_EQ(f.dialogs->requests(), 2);
+}
+
+TEST(TrackPicker, OffersTrackTypesAndCancellingReportsNothing) {
+  ScreenFixture f;
+  f.screen->openTrackPicker();
+  const QString filters = f.dialogs->lastRequest().nameFilters.join(QLatin1Char(' '));
+  for (const char* pattern : {"*.gpx", "*.kml", "*.csb", "*.json"}) {
+    EXPECT_TRUE(filters.contains(QLatin1String(pattern))) << pattern;
+  }
+  f.dialogs->answer({});
+  EXPECT_TRUE(f.log.calls.empty());
+}
+
+TEST(BundlePicker, AnyChosenFileIsABundle) {
+  ScreenFixture f;
+  f.screen->setFileLoaded(true);
+  testing::click(f.screen->toolbar()->settings);
+  testing::click(f.screen->settingsSheet()->importBundle);
+  f.dialogs->answer({QStringLiteral("/t/export.json")});
+  EXPECT_EQ(f.log.calls, std::vector<std::string>{"onBundle(export.json)"});
+}
+
+TEST(PhotoPicker, ReportsSeveralImagesOrNothing) {
+  ScreenFixture f;
+  f.screen->openPhotoPicker();
+  EXPECT_TRUE(f.dialogs->lastRequest().multiple);
+  EXPECT_TRUE(f.dialogs->lastRequest().nameFilters.join(QLatin1Char(' ')).contains(QStringLiteral("*.jpg")));
+  f.dialogs->answer({});
+  EXPECT_TRUE(f.log.calls.empty());
+  f.screen->openPhotoPicker();
+  f.dialogs->answer({QStringLiteral("/p/a.jpg"), QStringLiteral("/p/b.png")});
+  EXPECT_EQ(f.log.calls, std::vector<std::string>{"onCameraPick(a.jpg,b.png)"});
+}
+
+TEST(DropCard, ActionsOpenThePickerTheLibraryAndThePlanner) {
+  ScreenFixture f;
+  DropOverlay* card = f.screen->dropOverlay();
+  EXPECT_TRUE(card->isVisible());  // no track: the card covers the map
+  testing::click(card->browseLibrary);
+  testing::click(card->planRoute);
+  testing::click(card->openFile);
+  EXPECT_EQ(f.dialogs->requests(), 1);
+  EXPECT_EQ(f.log.calls, (std::vector<std::string>{"onOpenLibrary()", "onEditorEnter()"}));
+  f.screen->setDropOverlayVisible(false);
+  EXPECT_TRUE(card->isHidden());
+  EXPECT_TRUE(hasStyleClass(card, QStringLiteral("hidden")));
+}
+
+TEST(ContextMenu, OpensBesideThePointAndAnItemReportsOnceAndCloses) {
+  ScreenFixture f;
+  MapContextMenu* menu = f.screen->contextMenu();
+  f.screen->showMapContextMenu(400, 300, 7.25, 46.5);
+  ASSERT_TRUE(menu->isOpen());
+  EXPECT_EQ(menu->x(), 408);
+  EXPECT_NEAR(menu->geometry().center().y(), 300, 1);
+  testing::click(menu->addFlag);
+  EXPECT_FALSE(menu->isOpen());
+  f.screen->showMapContextMenu(100, 100, -1.5, 2);
+  testing::click(menu->addPhoto);
+  EXPECT_EQ(f.log.calls, (std::vector<std::string>{"onAddFlag(7.25,46.5)", "onAddPhotoAt(-1.5,2)"}));
+}
+
+TEST(ContextMenu, APressOutsideClosesItWithoutACallback) {
+  ScreenFixture f;
+  MapContextMenu* menu = f.screen->contextMenu();
+  f.screen->showMapContextMenu(400, 300, 1, 2);
+  QApplication::processEvents();  // armed after the opening press
+  QTest::mouseClick(f.map, Qt::LeftButton, {}, QPoint(900, 700));
+  EXPECT_FALSE(menu->isOpen());
+  EXPECT_TRUE(f.log.calls.empty());
+}
+
+struct FlagFixture : ScreenFixture {
+  FlagFixture() {
+    screen->onFlagSave([this](const app::FlagSaveRecord& r) { saved.push_back(r); });
+    screen->onFlagDelete([this](const std::string& id) { deleted.push_back(id); });
+  }
+  FlagModal* modal() const { return screen->flagModal(); }
+  std::vector<app::FlagSaveRecord> saved;
+  std::vector<std::string> deleted;
+};
+
+TEST(FlagModal, ABlankTitleShowsTheRequiredMessageAndStaysOpen) {
+  FlagFixture f;
+  f.screen->openFlagModal(7, 46, std::nullopt);
+  EXPECT_TRUE(f.modal()->deleteButton->isHidden());  // a new flag cannot be deleted
+  f.modal()->titleField->setText(QStringLiteral("   "));
+  testing::click(f.modal()->saveButton);
+  EXPECT_TRUE(f.modal()->isOpen());
+  EXPECT_FALSE(f.modal()->errorLine->isHidden());
+  EXPECT_EQ(f.modal()->errorLine->text(), translated("flags.title_required"));
+  EXPECT_TRUE(f.saved.empty());
+}
+
+TEST(FlagModal, SavesTrimmedTextsForANewFlag) {
+  FlagFixture f;
+  f.screen->openFlagModal(7.5, 46.25, std::nullopt);
+  f.modal()->titleField->setText(QStringLiteral("  Spring  "));
+  f.modal()->descriptionField->setPlainText(QStringLiteral("\n cold water \n"));
+  testing::click(f.modal()->saveButton);
+  ASSERT_EQ(f.saved.size(), 1u);
+  EXPECT_FALSE(f.saved[0].existingId.has_value());
+  EXPECT_DOUBLE_EQ(f.saved[0].lng, 7.5);
+  EXPECT_DOUBLE_EQ(f.saved[0].lat, 46.25);
+  EXPECT_EQ(f.saved[0].title, "Spring");
+  EXPECT_EQ(f.saved[0].description, "cold water");
+  EXPECT_FALSE(f.modal()->isOpen());
+  // Closing forgot the target: a save without opening again does nothing.
+  f.modal()->save();
+  EXPECT_EQ(f.saved.size(), 1u);
+}
+
+TEST(FlagModal, EditingFillsTheFieldsAndCanDelete) {
+  FlagFixture f;
+  f.screen->openFlagModal(1, 2, app::FlagEditRequest{"f-1-2", "Hut", "Closed in winter"});
+  EXPECT_EQ(f.modal()->titleField->text(), QStringLiteral("Hut"));
+  EXPECT_EQ(f.modal()->descriptionField->toPlainText(), QStringLiteral("Closed in winter"));
+  EXPECT_FALSE(f.modal()->deleteButton->isHidden());
+  testing::click(f.modal()->deleteButton);
+  EXPECT_EQ(f.deleted, std::vector<std::string>{"f-1-2"});
+  EXPECT_FALSE(f.modal()->isOpen());
+
+  f.screen->openFlagModal(1, 2, app::FlagEditRequest{"f-9", "Old", ""});
+  f.modal()->titleField->setText(QStringLiteral("New"));
+  testing::click(f.modal()->saveButton);
+  ASSERT_EQ(f.saved.size(), 1u);
+  EXPECT_EQ(f.saved[0].existingId, std::optional<std::string>("f-9"));
+  EXPECT_EQ(f.saved[0].title, "New");
+
+  // A new flag after an edit starts empty, with no error left over.
+  f.screen->openFlagModal(3, 4, std::nullopt);
+  EXPECT_TRUE(f.modal()->titleField->text().isEmpty());
+  EXPECT_TRUE(f.modal()->errorLine->isHidden());
+  EXPECT_TRUE(f.modal()->deleteButton->isHidden());
+}
+
+TEST(FlagModal, CancelAndBackdropCloseWithoutSaving) {
+  FlagFixture f;
+  f.screen->openFlagModal(1, 2, std::nullopt);
+  f.modal()->titleField->setText(QStringLiteral("Camp"));
+  testing::click(f.modal()->cancelButton);
+  EXPECT_FALSE(f.modal()->isOpen());
+  f.screen->openFlagModal(1, 2, std::nullopt);
+  f.modal()->titleField->setText(QStringLiteral("Camp"));
+  QWidget* backdrop = f.screen->childAt(5, 5);
+  ASSERT_NE(backdrop, nullptr);
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(f.modal()->isOpen());
+  EXPECT_TRUE(f.saved.empty());
+}
+
+TEST(FlagModal, FieldsAreLimitedToSixtyAndFiveHundredCharacters) {
+  FlagFixture f;
+  f.screen->openFlagModal(1, 2, std::nullopt);
+  QTest::keyClicks(f.modal()->titleField, QString(70, QLatin1Char('t')));
+  EXPECT_EQ(f.modal()->titleField->text().size(), FlagModal::kTitleMax);
+  f.modal()->descriptionField->setPlainText(QString(520, QLatin1Char('d')));
+  EXPECT_EQ(f.modal()->descriptionField->toPlainText().size(), FlagModal::kDescriptionMax);
+}
+
+TEST(FlagModal, SavingWithoutAHandlerDoesNothing) {
+  ScreenFixture f;
+  f.screen->openFlagModal(1, 2, std::nullopt);
+  f.screen->flagModal()->titleField->setText(QStringLiteral("x"));
+  f.screen->flagModal()->save();
+  EXPECT_TRUE(f.screen->flagModal()->isOpen());
+}
+
+TEST(LibraryFrame, LoadingAndErrorLinesHideTheCards) {
+  ScreenFixture f;
+  LibrarySheet* library = f.screen->librarySheet();
+  f.screen->openLibrary();
+  EXPECT_TRUE(library->isOpen());
+  EXPECT_TRUE(library->loadingLine->isHidden());
+  EXPECT_TRUE(library->errorLine->isHidden());
+
+  f.screen->showLibraryLoading(true);
+  EXPECT_FALSE(library->loadingLine->isHidden());
+  EXPECT_EQ(library->loadingLine->text(), translated("library.loading"));
+  EXPECT_TRUE(library->cardList->isHidden());
+  f.screen->showLibraryLoading(false);
+  EXPECT_TRUE(library->loadingLine->isHidden());
+  EXPECT_FALSE(library->cardList->isHidden());
+
+  f.screen->showLibraryError("Could not load the library: offline");
+  EXPECT_FALSE(library->errorLine->isHidden());
+  EXPECT_EQ(library->errorLine->text(), QStringLiteral("Could not load the library: offline"));
+  EXPECT_TRUE(library->cardList->isHidden());
+  f.screen->showLibraryLoading(true);  // loading hides the error line
+  EXPECT_TRUE(library->errorLine->isHidden());
+  f.screen->showLibraryError(std::nullopt);
+  EXPECT_TRUE(library->errorLine->isHidden());
+  EXPECT_TRUE(library->errorLine->text().isEmpty());
+
+  f.screen->closeLibrary();
+  EXPECT_FALSE(library->isOpen());
+}
+
+TEST(LibraryFrame, OpeningPutsTheFocusInTheSearchField) {
+  ScreenFixture f;
+  f.screen->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f.screen));
+  f.screen->openLibrary();
+  QApplication::processEvents();
+  EXPECT_TRUE(f.screen->librarySheet()->search->hasFocus());
+}
+
+TEST(RecordingOverlay, ShowsStopsAndReportsStop) {
+  ScreenFixture f;
+  RecordingFrame* frame = f.screen->recordingFrame();
+  RecordingBox* box = f.screen->recordingBox();
+  f.screen->setFileLoaded(true);
+  f.screen->setDropOverlayVisible(false);
+  EXPECT_TRUE(frame->isHidden());
+  f.screen->setRecordingOverlayVisible(true);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(box->isVisible());
+  // The pointer passes through the frame to the map; the box takes it.
+  EXPECT_TRUE(frame->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(f.screen->childAt(20, 20), f.map);
+  EXPECT_EQ(box->geometry().bottom(), 800 - 120 - 1);
+
+  f.screen->setRecordingProgress(0.426);
+  EXPECT_EQ(box->bar->percent(), 43);
+  f.screen->setRecordingStopping(true);
+  EXPECT_TRUE(hasStyleClass(frame, QStringLiteral("stopping")));
+  testing::click(box->stop);
+  EXPECT_EQ(f.log.calls, std::vector<std::string>{"onRecordStop()"});
+  f.screen->setRecordingStopping(false);
+  f.screen->setRecordingOverlayVisible(false);
+  EXPECT_FALSE(hasStyleClass(frame, QStringLiteral("stopping")));
+  EXPECT_TRUE(frame->isHidden());
+  EXPECT_TRUE(box->isHidden());
+}
+
+TEST(FailedLoad, ShowsTheErrorToastAndTheNoTrackForm) {
+  // A controller stand-in answering onFile as a failed read does.
+  ScreenFixture f;
+  f.screen->setFileLoaded(true);
+  f.screen->setDropOverlayVisible(false);
+  f.screen->setFileName("good.gpx");
+  ScreenWidget* screen = f.screen;
+  f.screen->openTrackPicker();
+  f.dialogs->answer({QStringLiteral("/t/broken.gpx")});
+  ASSERT_EQ(f.log.calls, std::vector<std::string>{"onFile(broken.gpx)"});
+  screen->setFileLoaded(false);
+  screen->setDropOverlayVisible(true);
+  screen->setFileName(i18n::translate("drop_overlay.no_file_loaded"));
+  screen->showError(i18n::translate("error.load_failed", {{"error", i18n::translate("error.empty_track")}}));
+
+  EXPECT_TRUE(screen->errorToast()->isVisible());
+  EXPECT_TRUE(screen->errorToast()->text().contains(translated("error.empty_track")));
+  EXPECT_TRUE(screen->dropOverlay()->isVisible());
+  EXPECT_FALSE(screen->toolbar()->play->isEnabled());
+  EXPECT_EQ(screen->settingsSheet()->filename->text(), translated("drop_overlay.no_file_loaded"));
+}
+
+}  // namespace
+}  // namespace crestova::ui
