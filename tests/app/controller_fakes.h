@@ -1,0 +1,221 @@
+#pragma once
+// Fakes of the screen, the profile and the map for the controller's tests. They record what the
+// controller asked for; the player runs for real over a recording PlayerMap and a fake clock.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/map_scene.h"
+#include "app/profile_view.h"
+#include "app/screen.h"
+#include "core/player/monotonic_clock.h"
+#include "core/player/player_map.h"
+#include "core/player/terrain_probe.h"
+
+namespace crestova::app::testing {
+
+class FakeClock : public MonotonicClock {
+ public:
+  double nowMs() const override { return now; }
+  double now = 0;
+};
+
+class NoTerrain : public TerrainProbe {
+ public:
+  std::optional<double> elevation(double, double) override { return std::nullopt; }
+};
+
+// Frames run only when the test says so.
+class FakePlayerMap : public PlayerMap {
+ public:
+  FrameRequestId requestFrame(std::function<void()> onFrame) override {
+    pending[next] = std::move(onFrame);
+    return next++;
+  }
+  void cancelFrame(FrameRequestId id) override { pending.erase(id); }
+  void updateProgressLine(std::size_t vertexCount, const Position& h) override {
+    trailVertexCounts.push_back(vertexCount);
+    head = h;
+  }
+  void updateHead(const Position& h) override { head = h; }
+  void jumpTo(const CameraPlacement& camera) override {
+    jumps.push_back(camera);
+    view = CameraView{camera.lon, camera.lat, camera.zoom, camera.bearing, camera.pitch};
+  }
+  CameraView camera() const override { return view; }
+  std::optional<double> viewHeightPx() const override { return 600.0; }
+  void setPlaybackPixelRatio(bool) override {}
+
+  // Runs the frames requested so far.
+  void runFrames() {
+    auto due = std::move(pending);
+    pending.clear();
+    for (auto& [id, frame] : due) frame();
+  }
+
+  std::map<FrameRequestId, std::function<void()>> pending;
+  FrameRequestId next = 1;
+  std::vector<std::size_t> trailVertexCounts;
+  std::optional<Position> head;
+  std::vector<CameraPlacement> jumps;
+  CameraView view{6.85, 45.9, 10, 0, 0};
+};
+
+class FakeMap : public MapScene {
+ public:
+  void createMap(const std::string& styleId, const std::string& language) override {
+    created.emplace_back(styleId, language);
+  }
+  void setStyle(const std::string& styleId) override {
+    styles.push_back(styleId);
+    styleLoaded = false;
+    layers.clear();
+  }
+  bool isStyleLoaded() const override { return styleLoaded; }
+  void applyTerrain(double exaggeration, const std::string& styleId) override {
+    terrain.emplace_back(exaggeration, styleId);
+  }
+  void updateTerrainExaggeration(double exaggeration) override { exaggerations.push_back(exaggeration); }
+  void addTrackLayers(const Track& track) override {
+    removeTrackLayers();
+    trackLayerAdds.push_back(track.coordinates.size());
+    layers = {"track-line-casing", "track-line", "track-progress", "track-head-halo", "track-head"};
+  }
+  void removeTrackLayers() override {
+    ++trackLayerRemovals;
+    layers.clear();
+    gradient.reset();
+  }
+  void setTrackGradient(const std::optional<nlohmann::json>& g) override {
+    gradientCalls.push_back(g.has_value());
+    gradient = g;
+  }
+  void fitToTrack(const Bounds& bounds, double paddingPx) override {
+    fits.push_back(bounds);
+    fitPadding = paddingPx;
+  }
+  bool hasLayer(const std::string& id) const override { return layers.count(id) > 0; }
+  void onStyleLoaded(std::function<void()> h) override { styleLoadedHandlers.push_back(std::move(h)); }
+  void onIdle(std::function<void()> h) override { idleHandlers.push_back(std::move(h)); }
+  void onMoveEnd(std::function<void()> h) override { moveEndHandlers.push_back(std::move(h)); }
+
+  void loadStyle() {
+    styleLoaded = true;
+    for (auto& h : styleLoadedHandlers) h();
+  }
+  void becomeIdle() {
+    for (auto& h : idleHandlers) h();
+  }
+  void endMove() {
+    for (auto& h : moveEndHandlers) h();
+  }
+
+  std::vector<std::pair<std::string, std::string>> created;
+  std::vector<std::string> styles;
+  bool styleLoaded = false;
+  std::vector<std::pair<double, std::string>> terrain;
+  std::vector<double> exaggerations;
+  std::vector<std::size_t> trackLayerAdds;
+  int trackLayerRemovals = 0;
+  std::set<std::string> layers;
+  std::optional<nlohmann::json> gradient;
+  std::vector<bool> gradientCalls;
+  std::vector<Bounds> fits;
+  double fitPadding = 0;
+  std::vector<std::function<void()>> styleLoadedHandlers, idleHandlers, moveEndHandlers;
+};
+
+class FakeProfile : public ProfileView {
+ public:
+  void setVisible(bool v) override { visible = v; }
+  void setTrack(const Track& track) override { trackPoints = track.coordinates.size(); }
+  void setProgress(double fraction) override { progress = fraction; }
+  void setPois(const std::vector<ProfileMarker>& markers) override { pois = markers; }
+  void setSunMarkers(const std::vector<SunMarker>& marks) override {
+    sunMarks = marks;
+    ++sunMarkerCalls;
+  }
+  void onScrub(std::function<void(double)> handler) override { scrub = std::move(handler); }
+  void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)>) override {}
+
+  std::optional<bool> visible;
+  std::size_t trackPoints = 0;
+  double progress = -1;
+  std::vector<ProfileMarker> pois;
+  std::vector<SunMarker> sunMarks;
+  int sunMarkerCalls = 0;
+  std::function<void(double)> scrub;
+};
+
+class FakeScreen : public Screen {
+ public:
+  void setProgress(double fraction) override { progress = fraction; }
+  void setPlaying(bool p) override { playing = p; }
+  void setTime(double current, double total) override { time = {current, total}; }
+  void setFileLoaded(bool loaded) override { fileLoaded = loaded; }
+  void setRecordingUnsupported(const std::string& tooltip) override { recordingTooltip = tooltip; }
+  void setFileName(const std::string& name) override { fileName = name; }
+  void setSpeed(double kmh) override { speed = kmh; }
+  void setDurationHint(const std::string& text) override { durationHint = text; }
+  void setPitch(double degrees) override { pitch = degrees; }
+  void setExaggeration(double factor) override { exaggeration = factor; }
+  void setFollow(const std::string& mode) override { follow = mode; }
+  void setStyle(const std::string& s) override { style = s; }
+  void setShowElevation(bool on) override { showElevation = on; }
+  void setShowGradient(bool on) override { showGradient = on; }
+  void setShowWaypoints(bool) override {}
+  void setShowKmMarkers(bool) override {}
+  void setShowSurface(bool) override {}
+  void setShowPhotos(bool) override {}
+  void setShowPoiKind(const std::string&, bool) override {}
+  void setDeparture(const std::string&) override {}
+  void setDropOverlayVisible(bool visible) override { dropOverlay = visible; }
+  void setEditorActive(bool) override {}
+  void showError(const std::optional<std::string>& text) override { errors.push_back(text); }
+  void setStatus(const std::optional<std::string>&) override {}
+  void setRecordingOverlayVisible(bool) override {}
+  void setRecordingStopping(bool) override {}
+  void setRecordingProgress(double) override {}
+  void showMapContextMenu(int, int, double, double) override {}
+  void openPhotoPicker() override {}
+  void openFlagModal(double, double, const std::optional<FlagEditRequest>&) override {}
+  void onFlagSave(std::function<void(const FlagSaveRecord&)>) override {}
+  void onFlagDelete(std::function<void(const std::string&)>) override {}
+  void openLibrary() override {}
+  void closeLibrary() override {}
+  void showLibraryLoading(bool) override {}
+  void showLibraryError(const std::optional<std::string>&) override {}
+  int showMapPopup(int, int, const PopupCard&) override { return 0; }
+  void moveMapPopup(int, int) override {}
+  void closeMapPopup() override {}
+  void setMapPopupImage(int, const std::vector<std::uint8_t>&) override {}
+  void onMapPopupLink(std::function<void(const std::string&)>) override {}
+  bool isWideLayout() const override { return wide; }
+  void onWindowResize(std::function<void()> handler) override { resize = std::move(handler); }
+  void onMapContextRequest(std::function<void(int, int)>) override {}
+  void onCinemaKey(std::function<void()>) override {}
+  void onEscapeKey(std::function<void()>) override {}
+  void setCinemaMode(bool) override {}
+  void setCinemaReveal(bool) override {}
+
+  // The last error shown, none when it was cleared last or nothing was shown.
+  std::optional<std::string> lastError() const { return errors.empty() ? std::nullopt : errors.back(); }
+
+  bool wide = true;
+  std::function<void()> resize;
+  double progress = -1;
+  std::optional<bool> playing;
+  std::pair<double, double> time{-1, -1};
+  std::optional<bool> fileLoaded;
+  std::string recordingTooltip;
+  std::string fileName;
+  double speed = -1, pitch = -1, exaggeration = -1;
+  std::string durationHint, follow, style;
+  std::optional<bool> showElevation, showGradient, dropOverlay;
+  std::vector<std::optional<std::string>> errors;
+};
+
+}  // namespace crestova::app::testing
