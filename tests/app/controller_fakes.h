@@ -200,9 +200,10 @@ class FakeScreen : public Screen {
   void onEscapeKey(std::function<void()>) override {}
   void setCinemaMode(bool) override {}
   void setCinemaReveal(bool) override {}
-  void showUpdateBanner(const std::string&, const std::string&) override {}
-  void onUpdateOpen(std::function<void()>) override {}
-  void onUpdateDismiss(std::function<void()>) override {}
+  // The update banner's part of the interface (overrides once it is in Screen).
+  virtual void showUpdateBanner(const std::string&, const std::string&) {}
+  virtual void onUpdateOpen(std::function<void()>) {}
+  virtual void onUpdateDismiss(std::function<void()>) {}
 
   // The last error shown, none when it was cleared last or nothing was shown.
   std::optional<std::string> lastError() const { return errors.empty() ? std::nullopt : errors.back(); }
