@@ -152,6 +152,14 @@ class Screen {
   // Registers the handler of a popup card's link (receives the link's target).
   virtual void onMapPopupLink(std::function<void(const std::string& target)> handler) = 0;
 
+  // --- Update banner
+  // Shows the banner offering version `latest` over `current`; never more than one.
+  virtual void showUpdateBanner(const std::string& current, const std::string& latest) = 0;
+  // Registers the handler of the banner's text and "Get it" button (open the app page).
+  virtual void onUpdateOpen(std::function<void()> handler) = 0;
+  // Registers the handler of the banner's dismiss button; the banner is already removed.
+  virtual void onUpdateDismiss(std::function<void()> handler) = 0;
+
   // --- Window, map input and cinema mode
   // True when the window is at least 720 px wide.
   virtual bool isWideLayout() const = 0;

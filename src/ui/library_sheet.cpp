@@ -34,7 +34,6 @@ LibrarySheet::LibrarySheet(Backdrop* backdrop, QWidget* parent)
   country = new QComboBox(contentWidget());
   addStyleClasses(country, QStringLiteral("select"));
   country->setAccessibleName(translated("library.filter_countries"));
-  country->addItem(translated("library.all_countries"), QString());
   content()->addWidget(country);
 
   loadingLine =

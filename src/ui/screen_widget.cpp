@@ -35,6 +35,7 @@
 #include "ui/toggle_control.h"
 #include "ui/toolbar_button.h"
 #include "ui/trip_info_sheet.h"
+#include "ui/update_banner.h"
 
 namespace crestova::ui {
 namespace {
@@ -147,6 +148,16 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, app::ScreenCallbacks callbacks,
   stack(toolbar_, theme::level::kToolbar);
   morePopup_ = new MorePopup(toolbar_->more, this);
   stack(morePopup_, theme::level::kMorePopup);
+
+  // Over everything, along the top edge.
+  updateBanner_ = new UpdateBanner(this);
+  stack(updateBanner_, theme::level::kUpdateBanner);
+  connect(updateBanner_, &UpdateBanner::openRequested, this, [this] {
+    if (onUpdateOpen_) onUpdateOpen_();
+  });
+  connect(updateBanner_, &UpdateBanner::dismissed, this, [this] {
+    if (onUpdateDismiss_) onUpdateDismiss_();
+  });
 
   for (Sheet* sheet : {static_cast<Sheet*>(settings_), static_cast<Sheet*>(display_),
                        static_cast<Sheet*>(tripInfo_), static_cast<Sheet*>(library_)}) {
@@ -320,6 +331,8 @@ void ScreenWidget::relayout() {
     const int height = flagModal_->layout()->totalHeightForWidth(width);
     flagModal_->setGeometry((w - width) / 2, std::max(12, (h - height) / 2), width, height);
   }
+  updateBanner_->setWindowWidth(w);
+  updateBanner_->setGeometry(0, updateBanner_->y() > 0 ? 0 : updateBanner_->y(), w, UpdateBanner::kHeight);
   placeToasts();
   if (switched) emit layoutChanged(wide);
 }
@@ -581,6 +594,17 @@ void ScreenWidget::setMapPopupImage(int token, const std::vector<std::uint8_t>& 
 void ScreenWidget::onMapPopupLink(std::function<void(const std::string&)> handler) {
   mapPopup_->setLinkHandler(std::move(handler));
 }
+
+// --- Update banner
+
+void ScreenWidget::showUpdateBanner(const std::string& current, const std::string& latest) {
+  updateBanner_->setGeometry(0, 0, width(), UpdateBanner::kHeight);
+  updateBanner_->present(qs(current), qs(latest));
+}
+
+void ScreenWidget::onUpdateOpen(std::function<void()> handler) { onUpdateOpen_ = std::move(handler); }
+
+void ScreenWidget::onUpdateDismiss(std::function<void()> handler) { onUpdateDismiss_ = std::move(handler); }
 
 // --- Window, map input, cinema mode
 

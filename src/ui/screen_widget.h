@@ -36,6 +36,7 @@ class SettingsSheet;
 class Sheet;
 class StatusToast;
 class TripInfoSheet;
+class UpdateBanner;
 
 struct ScreenOptions {
   std::shared_ptr<FileDialogs> fileDialogs;       // null: Qt file dialogs
@@ -94,6 +95,9 @@ class ScreenWidget : public QWidget, public app::Screen {
   void closeMapPopup() override;
   void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) override;
   void onMapPopupLink(std::function<void(const std::string&)> handler) override;
+  void showUpdateBanner(const std::string& current, const std::string& latest) override;
+  void onUpdateOpen(std::function<void()> handler) override;
+  void onUpdateDismiss(std::function<void()> handler) override;
   bool isWideLayout() const override;
   void onWindowResize(std::function<void()> handler) override;
   void onMapContextRequest(std::function<void(int, int)> handler) override;
@@ -130,6 +134,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   FlagModal* flagModal() const { return flagModal_; }
   MapPopup* mapPopup() const { return mapPopup_; }
   MapInput* mapInput() const { return mapInput_; }
+  UpdateBanner* updateBanner() const { return updateBanner_; }
   QWidget* profileBar() const { return profileBar_; }
   QWidget* statsBox() const;
   QWidget* offlineStatusBox() const;
@@ -193,12 +198,15 @@ class ScreenWidget : public QWidget, public app::Screen {
   MorePopup* morePopup_;
   MapPopup* mapPopup_;
   MapInput* mapInput_;
+  UpdateBanner* updateBanner_;
   QPointer<QWidget> profileBar_;
 
   std::function<void()> onResize_;
   std::function<void(int, int)> onMapContext_;
   std::function<void()> onCinemaKey_;
   std::function<void()> onEscape_;
+  std::function<void()> onUpdateOpen_;
+  std::function<void()> onUpdateDismiss_;
 };
 
 // The screen builder: every region, control and overlay, created once.

@@ -22,7 +22,7 @@ QToolTip { color: #e2e8f0; background: #0f172a; border: 1px solid #1e293b; paddi
 QPushButton[styleClass~="tb-btn"] { background: transparent; border: none; border-radius: 12px; padding: 0; }
 QPushButton[styleClass~="tb-btn"]:hover { background: rgba(148, 163, 184, 0.14); }
 QPushButton[styleClass~="tb-btn"]:pressed { background: rgba(148, 163, 184, 0.24); }
-QPushButton[styleClass~="tb-btn"]:focus { border: 1px solid rgba(34, 211, 238, 0.7); }
+QPushButton[styleClass~="tb-btn"]:focus { background: rgba(148, 163, 184, 0.12); }
 QPushButton[styleClass~="tb-btn-primary"] {
   border-radius: 26px;
   background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #22d3ee, stop:1 #a78bfa);
@@ -48,7 +48,7 @@ QSlider::sub-page:horizontal {
 }
 QSlider::add-page:horizontal { height: 4px; border-radius: 2px; background: #1e293b; }
 QSlider::handle:horizontal {
-  width: 16px; height: 16px; margin: -6px 0; border-radius: 8px;
+  width: 12px; height: 12px; margin: -6px 0; border-radius: 8px;
   background: #f8fafc; border: 2px solid #22d3ee;
 }
 QSlider::handle:horizontal:hover { background: #ffffff; border: 2px solid #67e8f9; }
@@ -163,6 +163,30 @@ QLabel[styleClass~="card-title"] { font-size: 14px; font-weight: bold; color: #f
 QLabel[styleClass~="card-row"] { font-size: 12px; }
 QLabel[styleClass~="card-file"] { font-size: 11px; color: rgba(226, 232, 240, 0.65); }
 QPushButton[styleClass~="card-link"] { font-size: 11px; background: transparent; border: none; }
+
+/* Library cards */
+QLabel[styleClass~="card-region"] { font-size: 12px; color: #94a3b8; }
+QLabel[styleClass~="card-description"] { font-size: 12px; color: #cbd5e1; }
+QLabel[styleClass~="badge"] {
+  font-size: 10px; font-weight: bold; color: #cbd5e1; background: rgba(148, 163, 184, 0.16);
+  border-radius: 8px; padding: 2px 8px;
+}
+QLabel[styleClass~="badge-facile"] { color: #4ade80; background: rgba(74, 222, 128, 0.18); }
+QLabel[styleClass~="badge-modere"] { color: #facc15; background: rgba(250, 204, 21, 0.18); }
+QLabel[styleClass~="badge-difficile"] { color: #fb923c; background: rgba(251, 146, 60, 0.18); }
+QLabel[styleClass~="badge-tres-difficile"] { color: #fb7185; background: rgba(251, 113, 133, 0.18); }
+
+/* Update banner */
+QLabel[styleClass~="update-title"] { font-size: 14px; font-weight: bold; color: #f1f5f9; }
+QLabel[styleClass~="update-versions"] { font-size: 12px; color: #94a3b8; }
+QPushButton[styleClass~="update-cta"] {
+  color: #0b1220; font-weight: bold; border: none; border-radius: 10px; padding: 7px 14px;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #22d3ee, stop:1 #a78bfa);
+}
+QPushButton[styleClass~="update-dismiss"] {
+  color: #94a3b8; background: transparent; border: none; border-radius: 8px; font-size: 18px;
+}
+QPushButton[styleClass~="update-dismiss"]:hover { color: #e2e8f0; background: rgba(148, 163, 184, 0.14); }
 )CSS");
 }
 

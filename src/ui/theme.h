@@ -47,6 +47,7 @@ inline constexpr int kSheet = 30;
 inline constexpr int kModalBackdrop = 40;
 inline constexpr int kModal = 41;
 inline constexpr int kErrorToast = 50;
+inline constexpr int kUpdateBanner = 60;
 }  // namespace level
 
 // The style sheet of the whole screen, keyed on the styleClass property.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,10 +15,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 
 #include "ui/flag_modal.h"
+#include "ui/library_card.h"
+#include "ui/library_sheet.h"
 #include "ui/main_toolbar.h"
 #include "ui/more_popup.h"
 #include "ui_test_support.h"
@@ -112,6 +118,37 @@ TEST_P(ScreenRenderStates, PanelsStayInsideTheWindow) {
   }
 }
 
+// Cards as the catalogue renderer would lay them out.
+void fillLibrary(LibrarySheet* library) {
+  library->country->addItem(QStringLiteral("All countries (4)"));
+  const std::vector<std::array<const char*, 4>> hikes = {
+      {"GR 20", "Corse, France",
+       "The toughest long-distance trail in Europe, across the granite spine of Corsica from "
+       "Calenzana to Conca.",
+       "tres-difficile"},
+      {"Tour du Mont Blanc", "Haute-Savoie, Aosta Valley, Valais",
+       "A classic loop around the Mont Blanc massif "
+       "through France, Italy and Switzerland.",
+       "difficile"},
+      {"Camino Primitivo", "Asturias, Galicia, Spain", "The original way to Santiago through green hills.",
+       "modere"},
+      {"Lake Annecy shore", "Haute-Savoie, France", "An easy walk along the lake.", "facile"}};
+  int index = 0;
+  for (const auto& [title, region, description, difficulty] : hikes) {
+    auto* card = new LibraryCard(library->cardList);
+    card->setTitle(QString::fromUtf8(title));
+    card->setRegion(QString::fromUtf8(region));
+    card->setDescription(QString::fromUtf8(description));
+    card->addBadge(
+        makeDifficultyBadge(QString::fromLatin1(difficulty).replace(QLatin1Char('-'), QLatin1Char(' ')),
+                            QString::fromLatin1(difficulty)));
+    card->addBadge(makeDifficultyBadge(QStringLiteral("%1 km").arg(80 + index * 47), {}));
+    library->cards->addWidget(card, index / library->cardColumns(), index % library->cardColumns());
+    ++index;
+  }
+  library->attribution->setText(QStringLiteral("Routes: i-Trekkings · Traileasy"));
+}
+
 void openSheet(ScreenFixture& f, QPushButton* button) {
   loadTrack(f.screen);
   testing::click(button);
@@ -172,7 +209,17 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"1280-library", 1280, 800,
                    [](ScreenFixture& f) {
                      f.screen->openLibrary();
-                     f.screen->showLibraryLoading(true);
+                     fillLibrary(f.screen->librarySheet());
+                   }},
+        RenderCase{"719-library", 719, 800,
+                   [](ScreenFixture& f) {
+                     f.screen->openLibrary();
+                     fillLibrary(f.screen->librarySheet());
+                   }},
+        RenderCase{"1280-update", 1280, 800,
+                   [](ScreenFixture& f) {
+                     loadTrack(f.screen);
+                     f.screen->showUpdateBanner("0.1.0", "0.2.0");
                    }}),
     [](const ::testing::TestParamInfo<RenderCase>& info) {
       std::string name = info.param.name;
