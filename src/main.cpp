@@ -1,18 +1,10 @@
-// Crestova's window: for now the map fills it; the controller will take over the wiring.
+// Crestova's window. Arguments: a track file to open, or a share link (an address with "#g=").
 #include <QApplication>
-#include <QLocale>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/application.h"
 #include "map/map_view.h"
-#include "platform/qt_http_client.h"
-#include "platform/tile_cache.h"
-#include "platform/tile_cache_lookup.h"
-#include "scene/base_styles.h"
-#include "scene/terrain_layers.h"
-#include "services/service_hosts.h"
 
 namespace {
 
@@ -39,28 +31,11 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationDomain("crestova.app");
   QGuiApplication::setDesktopFileName("app.crestova.Crestova");
 
-  const auto hosts = crestova::ServiceHosts::fromEnvironment();
-  crestova::QtHttpClient network(&app, crestova::QtHttpClient::defaultCacheDir());
-  crestova::TileCacheLookup http(network, crestova::TileCache::defaultPath(), hosts);
-
-  QWidget window;
-  window.setWindowTitle("Crestova");
-  window.resize(1280, 800);
-  window.setMinimumSize(800, 560);
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* map = new crestova::MapView(http, hosts, &window);
-  layout->addWidget(map);
-
-  QObject::connect(map, &crestova::MapView::failed, &app, [](const QString& message) {
+  crestova::Application application(crestova::startOptionsFromArguments(QApplication::arguments()));
+  QObject::connect(&application, &crestova::Application::mapFailed, &app, [](const QString& message) {
     std::fprintf(stderr, "Crestova cannot show the map: %s\n", qPrintable(message));
     QApplication::exit(EXIT_FAILURE);
   });
-  QObject::connect(map, &crestova::MapView::styleLoaded, map,
-                   [map] { map->applyTerrain(crestova::kDefaultTerrainExaggeration, map->styleId()); });
-
-  const std::string language = QLocale::system().name().left(2).toStdString();
-  map->createMap(crestova::kDefaultStyleId, language);
-  window.show();
+  application.start();
   return app.exec();
 }

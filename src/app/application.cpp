@@ -1,0 +1,199 @@
+#include "app/application.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+#include <cstdio>
+#include <ctime>
+
+#include "app/controller.h"
+#include "map/map_scene_adapter.h"
+#include "map/map_view.h"
+#include "map/player_map_adapter.h"
+#include "platform/dem_sampler.h"
+#include "platform/qt_http_client.h"
+#include "platform/sqlite_key_value_store.h"
+#include "platform/tile_cache.h"
+#include "platform/tile_cache_lookup.h"
+#include "ui/elevation_profile.h"
+#include "ui/screen_widget.h"
+
+namespace crestova {
+
+namespace {
+
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 560;
+constexpr int kInitialWidth = 1280;
+constexpr int kInitialHeight = 800;
+
+bool isShareAddress(const QString& argument) {
+  const QUrl url(argument);
+  return url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1 &&
+         argument.contains(QStringLiteral("#g="));
+}
+
+}  // namespace
+
+ApplicationOptions startOptionsFromArguments(const QStringList& arguments) {
+  ApplicationOptions options;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (isShareAddress(argument)) {
+      options.startAddress = argument.toStdString();
+    } else if (!options.startFile) {
+      options.startFile = std::filesystem::path(argument.toStdString());
+    }
+  }
+  return options;
+}
+
+Application::Application(ApplicationOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), hosts_(ServiceHosts::fromEnvironment()) {
+  store_ = options_.storePath.isEmpty() ? std::make_unique<SqliteKeyValueStore>()
+                                        : std::make_unique<SqliteKeyValueStore>(options_.storePath);
+  network_ = std::make_unique<QtHttpClient>(nullptr, QtHttpClient::defaultCacheDir());
+  // The offline tile cache answers before the network, also for the camera's terrain.
+  http_ = std::make_unique<TileCacheLookup>(*network_, TileCache::defaultPath(), hosts_);
+  terrain_ = std::make_unique<DemSampler>(*http_, clock_, hosts_.terrain);
+
+  window_ = std::make_unique<QWidget>();
+  window_->setWindowTitle(QStringLiteral("Crestova"));
+  window_->setMinimumSize(kMinimumWidth, kMinimumHeight);
+  window_->resize(kInitialWidth, kInitialHeight);
+  auto* layout = new QVBoxLayout(window_.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  window_->installEventFilter(this);
+
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && controller_) {
+      controller_->onWindowHidden();
+    }
+  });
+  connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+    if (controller_) controller_->onWindowClosing();
+  });
+}
+
+Application::~Application() {
+  teardown();
+  window_.reset();
+  terrain_.reset();
+  http_.reset();
+  network_.reset();
+}
+
+ui::ScreenWidget* Application::screen() const { return screen_.data(); }
+
+MapView* Application::mapView() const { return mapView_.data(); }
+
+void Application::start() {
+  window_->show();
+  build();
+}
+
+void Application::build() {
+  mapView_ = new MapView(*http_, hosts_);
+  connect(mapView_, &MapView::failed, this, &Application::mapFailed);
+  scene_ = std::make_unique<MapSceneAdapter>(*mapView_);
+  playerMap_ = std::make_unique<PlayerMapAdapter>(*mapView_);
+  // The page does not report the player's jumps; they end a movement all the same.
+  playerMap_->onJumped([scene = scene_.get()] { scene->announceMoveEnd(); });
+  scene_->onExaggeration([terrain = terrain_.get()](double factor) { terrain->setExaggeration(factor); });
+
+  app::ControllerParts parts;
+  parts.store = store_.get();
+  parts.clock = &clock_;
+  parts.map = scene_.get();
+  parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
+    PlayerEnvironment environment;
+    environment.desktopBuild = true;
+    environment.touchFirst = false;
+    return std::make_unique<TrackPlayer>(*playerMap_, *terrain_, clock_, std::move(track), start,
+                                         environment);
+  };
+  parts.createProfile = [this]() -> app::ProfileView& {
+    auto* profile = new ui::ElevationProfile();
+    profileWidget_ = profile;
+    profile_ = profile;
+    return *profile;
+  };
+  parts.buildScreen = [this](app::ScreenCallbacks callbacks,
+                             const app::InitialDisplayValues& initial) -> app::Screen& {
+    screen_ = ui::buildScreen(mapView_, std::move(callbacks), initial, {}, window_.get());
+    window_->layout()->addWidget(screen_);
+    screen_->show();
+    return *screen_;
+  };
+  parts.placeProfile = [this](app::ProfileView&) {
+    if (profileWidget_) screen_->setProfileBar(profileWidget_);
+  };
+  parts.restartInterface = [this] {
+    // Not from inside the screen's own callback: the screen is rebuilt.
+    if (restartPending_) return;
+    restartPending_ = true;
+    QTimer::singleShot(0, this, &Application::restart);
+  };
+  parts.clearShareLink = [this] { options_.startAddress.reset(); };
+  parts.reportError = [](const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+  };
+  controller_ = std::make_unique<app::Controller>(std::move(parts));
+
+  app::StartOptions start;
+  start.systemLanguage = QLocale::system().name().toStdString();
+  start.now = std::time(nullptr);
+  start.startAddress = options_.startAddress;
+  start.startFile = options_.startFile;
+  // The video recorder has not landed: the record control stays disabled.
+  start.recordingSupported = false;
+  // A file given at start opens once; a restart restores it as the last track.
+  options_.startFile.reset();
+  controller_->start(start);
+}
+
+void Application::teardown() {
+  // The controller first: its player still talks to the map.
+  controller_.reset();
+  playerMap_.reset();
+  scene_.reset();
+  delete screen_.data();  // takes the map view and the profile's bar with it
+  delete mapView_.data();
+  delete profileWidget_.data();
+  profile_ = nullptr;
+}
+
+void Application::restart() {
+  restartPending_ = false;
+  teardown();
+  build();
+  emit restarted();
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_.get() && controller_) {
+    switch (event->type()) {
+      case QEvent::Hide:
+        controller_->onWindowHidden();
+        break;
+      case QEvent::WindowStateChange:
+        if (window_->isMinimized()) controller_->onWindowHidden();
+        break;
+      case QEvent::Close:
+        controller_->onWindowClosing();
+        break;
+      default:
+        break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace crestova
