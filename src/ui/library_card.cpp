@@ -32,7 +32,7 @@ QString clampLines(const QString& text, const QFont& font, int width, int lines)
     kept.append(text.mid(line.textStart(), line.textLength()).trimmed());
   }
   layout.endLayout();
-  if (!cut) return text;
+  if (!cut) return kept.join(QLatin1Char('\n'));
   // The last kept line runs on to the end of the text, cut with an ellipsis.
   kept.last() = QFontMetrics(font).elidedText(text.mid(lastStart).simplified(), Qt::ElideRight, width);
   return kept.join(QLatin1Char('\n'));
@@ -69,6 +69,7 @@ LibraryCard::LibraryCard(QWidget* parent) : QAbstractButton(parent) {
   region_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   description_ = new QLabel(this);
   description_->setTextFormat(Qt::PlainText);
+  description_->setWordWrap(true);
   addStyleClasses(description_, QStringLiteral("card-description"));
   description_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   badges_ = new QHBoxLayout;

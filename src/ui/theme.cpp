@@ -27,8 +27,11 @@ QPushButton[styleClass~="tb-btn-primary"] {
   border-radius: 26px;
   background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #22d3ee, stop:1 #a78bfa);
 }
-QPushButton[styleClass~="tb-btn-primary"]:hover {
+QPushButton[styleClass~="tb-btn-primary"]:hover, QPushButton[styleClass~="tb-btn-primary"]:focus {
   background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #4fe0f4, stop:1 #bba5fc);
+}
+QPushButton[styleClass~="tb-btn-primary"]:pressed {
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #06b6d4, stop:1 #8b5cf6);
 }
 QPushButton[styleClass~="tb-btn-primary"]:disabled {
   background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 rgba(34, 211, 238, 0.28), stop:1 rgba(167, 139, 250, 0.28));

@@ -32,7 +32,8 @@ namespace {
 using testing::ScreenFixture;
 
 QImage render(ScreenWidget* screen, const QString& name) {
-  QApplication::processEvents();
+  // Layouts settle over a few turns of the event loop (a child's new size asks its parent again).
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
   const QImage image = screen->grab().toImage();
   const QByteArray dir = qgetenv("CRESTOVA_SCREENSHOT_DIR");
   if (!dir.isEmpty())
