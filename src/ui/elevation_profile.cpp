@@ -48,6 +48,16 @@ QPen dashedPen(const QColor& color, double width, double on, double off) {
 // Centre of a pixel row or column, so that 1 px lines stay sharp.
 double crisp(double v) { return std::floor(v) + 0.5; }
 
+// Text over the chart: a thin dark halo keeps it readable where it crosses a line or the fill.
+void drawHaloText(QPainter& p, const QRectF& box, int flags, const QString& text, const QColor& color) {
+  p.setPen(withAlpha(theme::kBackground, 0.55));
+  for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+    p.drawText(box.translated(offset), flags, text);
+  }
+  p.setPen(color);
+  p.drawText(box, flags, text);
+}
+
 const QColor kSunriseLine("#fbbf24");
 const QColor kSunsetLine("#fb923c");
 const QColor kSunriseText("#fde68a");
@@ -234,8 +244,9 @@ void ElevationProfile::placeMarkerButtons() {
   for (std::size_t i = 0; i < buttons_.size() && i < markers_.size(); ++i) {
     const QPointF at = toPixels(markers_[i].point);
     const double bottom = at.y() - kButtonLift + margin;
-    buttons_[i]->move(static_cast<int>(std::lround(at.x() - box / 2.0)),
-                      static_cast<int>(std::lround(bottom - box)));
+    // Markers near the top of the chart would stand above the bar, where nothing can show them.
+    const double top = std::max(0.0, bottom - box);
+    buttons_[i]->move(static_cast<int>(std::lround(at.x() - box / 2.0)), static_cast<int>(std::lround(top)));
   }
 }
 
@@ -350,10 +361,10 @@ void ElevationProfile::paintStatic(QPainter& p) {
   // Texts, in pixels.
   const double labelBand = std::max(1.0, h - 12);
   p.setFont(pixelFont(font(), 9));
-  p.setPen(withAlpha(kGridText, 0.78));
   for (const auto& line : grid_) {
     const double centre = kInsetTop + line.y / profile::kChartHeight * labelBand;
-    p.drawText(QRectF(kGridLabelLeft, centre - 8, w, 16), Qt::AlignLeft | Qt::AlignVCenter, qs(line.label));
+    drawHaloText(p, QRectF(kGridLabelLeft, centre - 8, w, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                 qs(line.label), withAlpha(kGridText, 0.78));
   }
   if (drawable) {
     p.setFont(pixelFont(font(), 9, true));
@@ -363,15 +374,14 @@ void ElevationProfile::paintStatic(QPainter& p) {
       const QString text = qs(sunMarkerLabel(mark));
       const double x = toPixels(profile::chartX(mark.cumDist / series_.totalDist), 0).x();
       const double tw = metrics.horizontalAdvance(text) + 2;
-      p.setPen(rise ? kSunriseText : kSunsetText);
-      p.drawText(QRectF(x - tw / 2, kSunLabelTop, tw, metrics.height()), Qt::AlignCenter, text);
+      drawHaloText(p, QRectF(x - tw / 2, kSunLabelTop, tw, metrics.height()), Qt::AlignCenter, text,
+                   rise ? kSunriseText : kSunsetText);
     }
   }
   p.setFont(pixelFont(font(), 10, true));
-  p.setPen(theme::kDimText);
   const QRectF ends(kEndLabelInset, 0, std::max(0.0, w - 2 * kEndLabelInset), h - kEndLabelLift);
-  p.drawText(ends, Qt::AlignLeft | Qt::AlignBottom, startLabel_);
-  p.drawText(ends, Qt::AlignRight | Qt::AlignBottom, endLabel_);
+  drawHaloText(p, ends, Qt::AlignLeft | Qt::AlignBottom, startLabel_, theme::kDimText);
+  drawHaloText(p, ends, Qt::AlignRight | Qt::AlignBottom, endLabel_, theme::kDimText);
 }
 
 void ElevationProfile::paintCursor(QPainter& p) const {
