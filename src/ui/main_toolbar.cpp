@@ -81,11 +81,14 @@ void MainToolbar::setWide(bool wide) {
     outer_->setStretch(1, 0);
   } else {
     outer_->setDirection(QBoxLayout::TopToBottom);
-    outer_->setContentsMargins(10, 8, 10, 8);
+    // Eight buttons of 44 px still fit a 360 px window.
+    outer_->setContentsMargins(4, 8, 4, 8);
     outer_->setSpacing(4);
     outer_->setStretch(0, 0);
     outer_->setStretch(1, 0);
   }
+  buttonRow_->setSpacing(wide ? 2 : 0);
+  progressRow_->setContentsMargins(wide ? 0 : 6, 0, wide ? 0 : 6, 0);
   library->setVisible(wide);
   reset->setVisible(wide);
   more->setVisible(!wide);

@@ -22,6 +22,12 @@ void MapInput::watch(QWidget* widget) {
   widget->removeEventFilter(this);
   widget->installEventFilter(this);
   widget->setAcceptDrops(true);
+  // The web view asks for its menu through this signal, without a context-menu event.
+  if (widget->contextMenuPolicy() != Qt::CustomContextMenu) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this,
+            [this, widget](const QPoint& pos) { requestContext(widget->mapToGlobal(pos)); });
+  }
   for (QObject* child : widget->children()) {
     if (child->isWidgetType()) watch(static_cast<QWidget*>(child));
   }
@@ -54,7 +60,16 @@ void MapInput::fire() {
   if (kind == Tracker::None) return;
   // The click that ends a mouse long press must not reach the map.
   swallowRelease_ = kind == Tracker::Mouse;
+  lastContext_ = startGlobal_;
   if (onContext_ && root_) onContext_(root_->mapFromGlobal(startGlobal_));
+}
+
+void MapInput::requestContext(const QPoint& globalPos) {
+  cancel();
+  // A secondary click may arrive both as an event and from the page; report it once.
+  if (lastContext_ == globalPos) return;
+  lastContext_ = globalPos;
+  if (onContext_ && root_) onContext_(root_->mapFromGlobal(globalPos));
 }
 
 bool MapInput::movedTooFar(const QPoint& globalPos) const {
@@ -92,9 +107,7 @@ bool MapInput::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::ContextMenu: {
       // The system's menu never shows on the map.
-      auto* menu = static_cast<QContextMenuEvent*>(event);
-      cancel();
-      if (onContext_ && root_) onContext_(root_->mapFromGlobal(menu->globalPos()));
+      requestContext(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -102,6 +115,7 @@ bool MapInput::eventFilter(QObject* watched, QEvent* event) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->source() != Qt::MouseEventNotSynthesized) return false;  // touch has its own tracker
       swallowRelease_ = false;
+      lastContext_.reset();
       if (mouse->button() == Qt::LeftButton && mouse->buttons() == Qt::LeftButton) {
         start(Tracker::Mouse, mouse->globalPosition().toPoint());
       } else if (tracker_ == Tracker::Mouse) {
@@ -139,6 +153,7 @@ bool MapInput::eventFilter(QObject* watched, QEvent* event) {
       auto* touch = static_cast<QTouchEvent*>(event);
       const auto& points = touch->points();
       if (event->type() == QEvent::TouchBegin) {
+        lastContext_.reset();
         if (points.size() == 1) {
           start(Tracker::Touch, points.first().globalPosition().toPoint());
         } else {

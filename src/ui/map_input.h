@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ui/one_shot_timer.h"
 
@@ -44,6 +45,7 @@ class MapInput : public QObject {
   void start(Tracker kind, const QPoint& globalPos);
   void cancel();
   void fire();
+  void requestContext(const QPoint& globalPos);
   bool movedTooFar(const QPoint& globalPos) const;
 
   QPointer<QWidget> root_;
@@ -52,6 +54,7 @@ class MapInput : public QObject {
   Tracker tracker_ = Tracker::None;
   QPoint startGlobal_;
   bool swallowRelease_ = false;
+  std::optional<QPoint> lastContext_;  // since the last press: one secondary click, one request
   std::function<void(const QPoint&)> onContext_;
   std::function<void(const QStringList&)> onDrop_;
 };

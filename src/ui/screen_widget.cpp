@@ -91,7 +91,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, app::ScreenCallbacks callbacks,
   colours.setColor(QPalette::LinkVisited, theme::kAccent);
   setPalette(colours);
   setAutoFillBackground(true);
-  setMinimumSize(320, 480);
+  setMinimumSize(360, 480);
 
   // 1. The map region.
   mapContainer_ = new QWidget(this);

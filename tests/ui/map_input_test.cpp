@@ -150,6 +150,21 @@ TEST(MapSecondaryClick, OpensTheContextRequestAndNotTheSystemMenu) {
   EXPECT_EQ(f.requests.front(), f.map->mapTo(f.screen, QPoint(40, 60)));
 }
 
+TEST(MapSecondaryClick, TheWebViewsOwnMenuRequestIsReportedOnceWithTheEvent) {
+  MapInputFixture f;
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(40, 60), f.map->mapToGlobal(QPointF(40, 60)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(f.map, &press);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(40, 60), f.map->mapToGlobal(QPoint(40, 60)));
+  QApplication::sendEvent(f.map, &event);
+  emit f.map->customContextMenuRequested(QPoint(40, 60));  // the page's request for the same click
+  EXPECT_EQ(f.requests.size(), 1u);
+  // A web view asks only through the signal: that alone opens it.
+  QApplication::sendEvent(f.map, &press);
+  emit f.map->customContextMenuRequested(QPoint(40, 60));
+  EXPECT_EQ(f.requests.size(), 2u);
+}
+
 // Drops a list of local files on a widget as the system would.
 void drop(QWidget* target, const QStringList& names) {
   QList<QUrl> urls;

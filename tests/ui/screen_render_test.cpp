@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         RenderCase{"719-settings", 719, 800,
                    [](ScreenFixture& f) { openSheet(f, f.screen->toolbar()->settings); }},
+        RenderCase{"360-track", 360, 740, [](ScreenFixture& f) { loadTrack(f.screen); }},
         RenderCase{"390-display", 390, 760,
                    [](ScreenFixture& f) { openSheet(f, f.screen->toolbar()->display); }},
         RenderCase{"1280-recording", 1280, 800,
