@@ -34,7 +34,7 @@ std::optional<TrackProjection> nearestTrackPoint(const LngLat& position, const P
     t = std::clamp(t, 0.0, 1.0);
     const double ex = (ax + t * dx - position.lon) * kx;
     const double ey = (ay + t * dy - position.lat) * ky;
-    const double d = std::hypot(ex, ey);
+    const double d = ex * ex + ey * ey;  // squared: the root is taken once, for the winner
     if (d < best) {
       best = d;
       bestSegment = i;
@@ -42,7 +42,7 @@ std::optional<TrackProjection> nearestTrackPoint(const LngLat& position, const P
     }
   }
   TrackProjection p;
-  p.offTrackMeters = best;
+  p.offTrackMeters = std::sqrt(best);
   p.cumDist = s.cum[bestSegment] + bestT * (s.cum[bestSegment + 1] - s.cum[bestSegment]);
   // Gap-filled elevations, as the line shows them: a point without its own elevation is not 0 m.
   p.elevation = s.elevs[bestSegment] + bestT * (s.elevs[bestSegment + 1] - s.elevs[bestSegment]);
