@@ -269,6 +269,10 @@ void ScreenWidget::resizeEvent(QResizeEvent*) {
 bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == profileBar_ && event->type() == QEvent::DynamicPropertyChange) {
     updateProfileBar();
+  } else if (watched == profileBar_ &&
+             (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+    // Shown or hidden directly by its owner: the screen's rule (track or editor) has the last word.
+    QMetaObject::invokeMethod(this, &ScreenWidget::updateProfileBar, Qt::QueuedConnection);
   } else if (event->type() == QEvent::LayoutRequest) {
     for (Sheet* sheet : {static_cast<Sheet*>(settings_), static_cast<Sheet*>(display_),
                          static_cast<Sheet*>(tripInfo_), static_cast<Sheet*>(library_)}) {

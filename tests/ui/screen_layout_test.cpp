@@ -235,6 +235,13 @@ TEST(ScreenLayout, ProfileBarNeedsATrackOrTheEditor) {
 
   f.screen->resize(600, 800);
   EXPECT_EQ(bar->geometry(), QRect(8, 800 - 132 - 88, 584, 88));
+
+  // Shown directly by its owner without a track: the screen hides it again.
+  f.screen->setFileLoaded(false);
+  setStyleClass(bar, QStringLiteral("hidden"), false);
+  bar->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isHidden());
 }
 
 TEST(ScreenLayout, CinemaModeHidesTheToolbarUntilRevealed) {
