@@ -10,6 +10,7 @@
 #include <QPointingDevice>
 #include <QTest>
 #include <QUrl>
+#include <ostream>
 
 #include "ui/drop_overlay.h"
 #include "ui_test_support.h"
@@ -33,6 +34,10 @@ struct MoveCase {
   int dy;
   bool opens;
 };
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+  *out << "move (" << c.dx << ", " << c.dy << ") " << (c.opens ? "opens" : "stays shut");
+}
 
 class MouseLongPress : public ::testing::TestWithParam<MoveCase> {};
 
@@ -183,6 +188,10 @@ struct DropCase {
   QStringList files;
   std::vector<std::string> calls;
 };
+
+void PrintTo(const DropCase& c, std::ostream* out) {
+  *out << c.files.join(QStringLiteral(", ")).toStdString();
+}
 
 class MapDrop : public ::testing::TestWithParam<DropCase> {};
 

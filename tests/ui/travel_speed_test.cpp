@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace crestova::ui {
 namespace {
 
@@ -9,6 +11,10 @@ struct PositionCase {
   double position;
   double speed;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* out) {
+  *out << "position " << c.position << " -> " << c.speed;
+}
 
 class SliderToSpeed : public ::testing::TestWithParam<PositionCase> {};
 
@@ -30,6 +36,8 @@ struct SpeedCase {
   double speed;
   int position;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* out) { *out << c.speed << " km/h -> " << c.position; }
 
 class SpeedToSlider : public ::testing::TestWithParam<SpeedCase> {};
 
