@@ -1,5 +1,7 @@
 #include "ui/elevation_profile.h"
 
+#include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -93,9 +95,12 @@ ElevationProfile::~ElevationProfile() {
 }
 
 void ElevationProfile::setShownBySetting(bool visible) {
-  // Shown first, then the class: the screen reacts to the class and has the last word.
+  // Shown first, then the class: a screen holding the bar reacts to the class and has the last word.
+  // It is told even when the class stays as it was, since showing may have overruled it.
   QWidget::setVisible(visible);
   setStyleClass(this, QStringLiteral("hidden"), !visible);
+  QDynamicPropertyChangeEvent changed(kStyleClassProperty);
+  QCoreApplication::sendEvent(this, &changed);
 }
 
 // ---------------------------------------------------------------- data

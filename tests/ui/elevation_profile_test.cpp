@@ -295,6 +295,28 @@ TEST(ElevationProfileTest, TheViewsVisibilityIsTheHiddenClass) {
   EXPECT_FALSE(hasStyleClass(f.bar, QStringLiteral("hidden")));
 }
 
+// In the screen, the view's visibility and the screen's rules meet: the screen has the last word.
+TEST(ElevationProfileTest, InTheScreenTheSettingAndTheTrackBothDecide) {
+  testing::ScreenFixture f(1280, 800);
+  auto* bar = new ElevationProfile();
+  f.screen->setProfileBar(bar);
+  app::ProfileView& view = *bar;
+  view.setVisible(true);
+  EXPECT_FALSE(bar->isVisible());  // no track yet
+  f.screen->setFileLoaded(true);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->geometry(), QRect((1280 - 880) / 2, 800 - 102 - 92, 880, 92));
+  view.setVisible(false);
+  EXPECT_FALSE(bar->isVisible());
+  f.screen->setEditorActive(true);
+  EXPECT_TRUE(bar->isVisible());
+  f.screen->setEditorActive(false);
+  view.setVisible(true);
+  EXPECT_TRUE(bar->isVisible());
+  f.screen->setFileLoaded(false);
+  EXPECT_FALSE(bar->isVisible());
+}
+
 // The sample trek in a 1280 px window, with the sun marks of a slow walk (45 km in 45 hours: two
 // sunrises, two sunsets), its waypoints and the cursor part way. Set CRESTOVA_PROFILE_PNG to a file name to
 // keep the picture.
