@@ -215,6 +215,32 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{{QStringLiteral("route.kml"), QStringLiteral("notes.txt"), QStringLiteral("p.jpg")},
                  {"onFile(route.kml)", "onPhotoFiles(p.jpg)"}}));
 
+// A map that would open a dropped file itself, as the web view navigates to it.
+class DropCounter : public testing::MapStandIn {
+ public:
+  DropCounter() { setAcceptDrops(true); }
+  int drops = 0;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+  void dropEvent(QDropEvent*) override { ++drops; }
+};
+
+TEST(MapDropOverlay, TheMapItselfNeverReceivesTheDrop) {
+  auto* map = new DropCounter;
+  std::vector<std::string> files;
+  app::ScreenCallbacks callbacks;
+  callbacks.onFile = [&](const std::filesystem::path& p) { files.push_back(p.filename().string()); };
+  ScreenOptions options;
+  options.fileDialogs = std::make_shared<testing::FakeFileDialogs>();
+  std::unique_ptr<ScreenWidget> screen(buildScreen(map, callbacks, {}, options));
+  screen->resize(800, 600);
+  screen->show();
+  drop(map, {QStringLiteral("walk.gpx")});
+  EXPECT_EQ(map->drops, 0);
+  EXPECT_EQ(files, std::vector<std::string>{"walk.gpx"});
+}
+
 TEST(MapDropOverlay, TheDropCardTakesFilesToo) {
   ScreenFixture f;
   f.screen->setDropOverlayVisible(true);

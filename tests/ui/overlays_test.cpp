@@ -114,6 +114,15 @@ TEST(ContextMenu, OpensBesideThePointAndAnItemReportsOnceAndCloses) {
   EXPECT_EQ(f.log.calls, (std::vector<std::string>{"onAddFlag(7.25,46.5)", "onAddPhotoAt(-1.5,2)"}));
 }
 
+TEST(ContextMenu, StaysInsideTheWindowNearItsEdges) {
+  ScreenFixture f(1000, 700);
+  MapContextMenu* menu = f.screen->contextMenu();
+  for (const QPoint& point : {QPoint(995, 350), QPoint(500, 2), QPoint(990, 698)}) {
+    f.screen->showMapContextMenu(point.x(), point.y(), 0, 0);
+    EXPECT_TRUE(QRect(0, 0, 1000, 700).contains(menu->geometry())) << point.x() << "," << point.y();
+  }
+}
+
 TEST(ContextMenu, APressOutsideClosesItWithoutACallback) {
   ScreenFixture f;
   MapContextMenu* menu = f.screen->contextMenu();
