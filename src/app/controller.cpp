@@ -9,6 +9,7 @@
 #include "i18n/translate.h"
 #include "prefs/last_track.h"
 #include "prefs/preferences_store.h"
+#include "profile/sun_markers.h"
 #include "scene/slope_gradient.h"
 #include "scene/track_layers.h"
 #include "track/share_link.h"
@@ -31,14 +32,6 @@ constexpr double kProfileNarrowPx = 88 + 12;
 
 std::string loadFailedMessage(const std::string& error) {
   return translate("error.load_failed", {{"error", error}});
-}
-
-// TODO(profile): call computeSunMarkers (src/core/profile) here once it lands; until then the
-// profile shows no sunrise or sunset marks.
-std::vector<SunMarker> sunMarkersAlong(const std::vector<Position>& /*points*/,
-                                       const std::vector<double>& /*cum*/, const std::string& /*departure*/,
-                                       double /*speedKmh*/) {
-  return {};
 }
 
 }  // namespace
@@ -292,7 +285,7 @@ void Controller::refreshSunMarkers() {
     return;
   }
   const std::vector<double> cum = cumulativeDistances(track_->coordinates);
-  profile_->setSunMarkers(sunMarkersAlong(track_->coordinates, cum, settings_.departure, settings_.speedKmh));
+  profile_->setSunMarkers(computeSunMarkers(track_->coordinates, cum, std::string_view(settings_.departure), settings_.speedKmh));
 }
 
 void Controller::refreshProfilePois() {
