@@ -140,6 +140,9 @@ void MapView::setStyle(const std::string& styleId) {
   styleLoaded_ = false;
   sources_.clear();
   layers_.clear();
+  // The renderer fails drawing terrain while the next style has not loaded yet; the terrain
+  // comes back with applyTerrain after "style.load".
+  send("setTerrain", {{"terrain", nullptr}});
   send("setStyle", {{"url", styleUrlFor(styleId_, hosts_)}});
 }
 
@@ -274,10 +277,12 @@ void MapView::setInteractiveLayers(const std::vector<std::string>& layerIds) {
 
 void MapView::setFrameTicks(bool on) { send("frames", {{"on", on}}); }
 
-void MapView::query(const char* what, std::function<void(const nlohmann::json&)> done) {
+void MapView::query(const char* what, std::function<void(const nlohmann::json&)> done, nlohmann::json args) {
   const int id = nextQueryId_++;
   queries_[id] = std::move(done);
-  send("query", {{"id", id}, {"what", what}});
+  args["id"] = id;
+  args["what"] = what;
+  send("query", args);
 }
 
 void MapView::queryLayerIds(std::function<void(const QStringList&)> done) {
@@ -307,6 +312,18 @@ void MapView::queryTerrainExaggeration(std::function<void(std::optional<double>)
       done(std::nullopt);
     }
   });
+}
+
+void MapView::whenIdle(std::function<void()> done) {
+  query("idle", [done = std::move(done)](const nlohmann::json&) { done(); });
+}
+
+void MapView::queryTerrainElevation(double lon, double lat, std::function<void(std::optional<double>)> done) {
+  query("elevation",
+        [done = std::move(done)](const nlohmann::json& a) {
+          done(a.is_number() ? std::optional<double>(a.get<double>()) : std::nullopt);
+        },
+        {{"lon", lon}, {"lat", lat}});
 }
 
 void MapView::onPageReady(const QString& glRenderer, double) {

@@ -105,6 +105,11 @@ class MapView : public QWidget, private MapBridgeListener {
   void queryCamera(std::function<void(const std::optional<MapCamera>&)> done);
   // The terrain's exaggeration, none without terrain.
   void queryTerrainExaggeration(std::function<void(std::optional<double>)> done);
+  // Terrain height in metres at a position, exaggeration included; none where no terrain tile
+  // is loaded.
+  void queryTerrainElevation(double lon, double lat, std::function<void(std::optional<double>)> done);
+  // Once everything sent so far is loaded and drawn (the next "idle" after a forced frame).
+  void whenIdle(std::function<void()> done);
   // As of the last "moveend" and the view's own camera calls.
   const MapCamera& camera() const { return camera_; }
 
@@ -127,7 +132,8 @@ class MapView : public QWidget, private MapBridgeListener {
  private:
   void send(const char* op, const nlohmann::json& args);
   void startMap();
-  void query(const char* what, std::function<void(const nlohmann::json&)> done);
+  void query(const char* what, std::function<void(const nlohmann::json&)> done,
+             nlohmann::json args = nlohmann::json::object());
 
   // MapBridgeListener
   void onPageReady(const QString& glRenderer, double devicePixelRatio) override;

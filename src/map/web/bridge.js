@@ -177,11 +177,22 @@
     interactiveLayers(a) { interactiveLayers = a.ids; },
     frames(a) { framesWanted = a.on; scheduleFrame(); },
     query(a) {
+      if (!map) {
+        host.reply(a.id, 'null');
+        return;
+      }
+      if (a.what === 'idle') {
+        // The next "idle" after a forced frame: everything sent so far is loaded and drawn.
+        map.once('idle', () => host.reply(a.id, 'true'));
+        map.triggerRepaint();
+        return;
+      }
       let answer = null;
       try {
         if (a.what === 'layers') answer = map.getStyle().layers.map((l) => l.id);
         else if (a.what === 'sources') answer = Object.keys(map.getStyle().sources);
         else if (a.what === 'terrain') answer = map.getTerrain();
+        else if (a.what === 'elevation') answer = map.queryTerrainElevation([a.lon, a.lat]);
         else if (a.what === 'cameraForBounds') {
           const c = map.cameraForBounds(a.bounds, a.options);
           if (c && c.center) {
