@@ -33,6 +33,20 @@ constexpr int kMinimumHeight = 560;
 constexpr int kInitialWidth = 1280;
 constexpr int kInitialHeight = 800;
 
+// Asks the camera's terrain sampler for the tiles around a track before the camera arrives there, so
+// that the safety pass at the end of the flight finds the relief instead of flattening the view.
+void warmTerrain(DemSampler& terrain, const Bounds& bounds) {
+  constexpr double kMarginDeg = 0.05;  // the camera's probes reach a few kilometres around its target
+  constexpr double kStepDeg = 0.02;    // finer than a tile of the sampler
+  constexpr double kLargestDeg = 0.4;  // beyond this only the start of the flight matters
+  const double west = bounds.west - kMarginDeg, east = bounds.east + kMarginDeg;
+  const double south = bounds.south - kMarginDeg, north = bounds.north + kMarginDeg;
+  if (east - west > kLargestDeg || north - south > kLargestDeg) return;
+  for (double lat = south; lat <= north + kStepDeg / 2; lat += kStepDeg) {
+    for (double lon = west; lon <= east + kStepDeg / 2; lon += kStepDeg) terrain.elevation(lon, lat);
+  }
+}
+
 bool isShareAddress(const QString& argument) {
   const QUrl url(argument);
   return url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1 &&
@@ -106,6 +120,7 @@ void Application::build() {
   // The page does not report the player's jumps; they end a movement all the same.
   playerMap_->onJumped([scene = scene_.get()] { scene->announceMoveEnd(); });
   scene_->onExaggeration([terrain = terrain_.get()](double factor) { terrain->setExaggeration(factor); });
+  scene_->onFit([terrain = terrain_.get()](const Bounds& bounds) { warmTerrain(*terrain, bounds); });
 
   app::ControllerParts parts;
   parts.store = store_.get();

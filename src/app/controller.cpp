@@ -274,6 +274,8 @@ void Controller::recomputeDuration() {
   }
   const double seconds = animationDurationSeconds(stats_->distanceMeters, settings_.speedKmh);
   player_->setDuration(seconds);
+  // The time display would otherwise show the old total until the next progress report.
+  screen_->setTime(player_->state().progress * seconds, seconds);
   screen_->setDurationHint(
       translate("time.total_duration", {{"duration", i18n::formatTotalDuration(seconds)}}));
 }
@@ -285,7 +287,8 @@ void Controller::refreshSunMarkers() {
     return;
   }
   const std::vector<double> cum = cumulativeDistances(track_->coordinates);
-  profile_->setSunMarkers(computeSunMarkers(track_->coordinates, cum, std::string_view(settings_.departure), settings_.speedKmh));
+  profile_->setSunMarkers(
+      computeSunMarkers(track_->coordinates, cum, std::string_view(settings_.departure), settings_.speedKmh));
 }
 
 void Controller::refreshProfilePois() {

@@ -61,36 +61,41 @@ void MapSceneAdapter::removeTrackLayers() {
 void MapSceneAdapter::setTrackGradient(const std::optional<nlohmann::json>& gradient) {
   if (!view_.hasLayer(scene::kTrackLineLayer)) return;
   // null unsets the property: the plain colour returns.
-  view_.setPaintProperty(scene::kTrackLineLayer, "line-gradient", gradient ? *gradient : nlohmann::json(nullptr));
+  view_.setPaintProperty(scene::kTrackLineLayer, "line-gradient",
+                         gradient ? *gradient : nlohmann::json(nullptr));
 }
 
 void MapSceneAdapter::fitToTrack(const Bounds& bounds, double paddingPx) {
+  if (onFit_) onFit_(bounds);
   FitOptions options;
   options.padding = Padding{paddingPx, paddingPx, paddingPx, paddingPx};
   options.pitch = kFitPitch;
   options.bearing = kFitBearing;
   MapView* view = &view_;  // the query dies with the view
-  view_.queryCameraForBounds(bounds, options, [view, bounds, options](const std::optional<MapCamera>& camera) {
-    if (!camera) {
-      FitOptions animated = options;
-      animated.durationMs = kFitDurationMs;
-      view->fitBounds(bounds, animated);
-      return;
-    }
-    CameraOptions target;
-    target.lon = camera->lon;
-    target.lat = camera->lat;
-    target.zoom = camera->zoom;
-    target.bearing = kFitBearing;
-    target.pitch = kFitPitch;
-    target.elevation = 0;
-    view->easeTo(target, kFitDurationMs);
-  });
+  view_.queryCameraForBounds(bounds, options,
+                             [view, bounds, options](const std::optional<MapCamera>& camera) {
+                               if (!camera) {
+                                 FitOptions animated = options;
+                                 animated.durationMs = kFitDurationMs;
+                                 view->fitBounds(bounds, animated);
+                                 return;
+                               }
+                               CameraOptions target;
+                               target.lon = camera->lon;
+                               target.lat = camera->lat;
+                               target.zoom = camera->zoom;
+                               target.bearing = kFitBearing;
+                               target.pitch = kFitPitch;
+                               target.elevation = 0;
+                               view->easeTo(target, kFitDurationMs);
+                             });
 }
 
 bool MapSceneAdapter::hasLayer(const std::string& id) const { return view_.hasLayer(id); }
 
-void MapSceneAdapter::onStyleLoaded(std::function<void()> handler) { styleLoaded_.push_back(std::move(handler)); }
+void MapSceneAdapter::onStyleLoaded(std::function<void()> handler) {
+  styleLoaded_.push_back(std::move(handler));
+}
 
 void MapSceneAdapter::onIdle(std::function<void()> handler) { idle_.push_back(std::move(handler)); }
 

@@ -37,6 +37,8 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   void announceMoveEnd();
   // Told every exaggeration the terrain is given (the camera's terrain sampler follows it).
   void onExaggeration(std::function<void(double)> handler) { onExaggeration_ = std::move(handler); }
+  // Told every box a track is framed to, before the camera flies there.
+  void onFit(std::function<void(const Bounds&)> handler) { onFit_ = std::move(handler); }
 
  private:
   using Handlers = std::vector<std::function<void()>>;
@@ -47,6 +49,7 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   Handlers idle_;
   Handlers moveEnd_;
   std::function<void(double)> onExaggeration_;
+  std::function<void(const Bounds&)> onFit_;
 };
 
 }  // namespace crestova

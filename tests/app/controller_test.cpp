@@ -234,10 +234,14 @@ TEST_F(ControllerTest, DurationFollowsDistanceAndSpeed) {
   ASSERT_NE(c.player(), nullptr);
   EXPECT_NEAR(c.player()->state().durationSeconds, 144, 0.01);
   EXPECT_EQ(screen->durationHint, "Total duration: 2 min 24 s");
+  EXPECT_NEAR(screen->time.second, 144, 0.01);
+  c.onScrub(0.5);
+  EXPECT_NEAR(screen->time.first, 72, 0.01);
 
   c.onSpeed(10);
   EXPECT_NEAR(c.player()->state().durationSeconds, 7200, 0.5);
   EXPECT_EQ(screen->durationHint, "Total duration: 2 h 00 min");
+  EXPECT_NEAR(screen->time.first, 3600, 0.5);  // the display follows without a progress report
   EXPECT_EQ(storedPrefs().value("speedKmh", 0.0), 10);
 }
 
