@@ -38,7 +38,9 @@ tree_rss() {
     mapfile -t pids < <(for p in "${pids[@]}"; do pgrep -P "$p" || true; done)
   done
   for p in "${all[@]}"; do
-    total=$((total + $(awk '/^VmRSS:/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)))
+    local rss
+    rss="$(awk '/^VmRSS:/ {print $2}' "/proc/$p/status" 2>/dev/null || true)"  # gone, or a zombie
+    total=$((total + ${rss:-0}))
   done
   echo "$total"
 }
