@@ -35,8 +35,6 @@ stop_server() {
   return 0
 }
 trap stop_server EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 if [ "$demo" = "1" ]; then
   server="$build/tools/crestova-fixture-server"
@@ -64,10 +62,25 @@ if [ "$demo" = "1" ]; then
   echo "Demo services: $CRESTOVA_SERVICES_URL" >&2
 fi
 
-status=0
+# The application runs as a child so that an interrupt or a stop request reaches it (and the
+# virtual display) before the fixture server is stopped.
+child=""
+forward_stop() {
+  [ -n "$child" ] || return 0
+  kill -TERM -- "-$child" 2>/dev/null || kill -TERM "$child" 2>/dev/null || true
+}
+trap forward_stop INT TERM
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x800x24" "$app" "$@" || status=$?
+  # Its own process group: xvfb-run, Xvfb and the application stop together.
+  setsid xvfb-run -a -s "-screen 0 1280x800x24" "$app" "$@" &
 else
-  "$app" "$@" || status=$?
+  "$app" "$@" &
 fi
+child=$!
+status=0
+wait "$child" || status=$?
+while kill -0 "$child" 2>/dev/null; do
+  status=0
+  wait "$child" || status=$?
+done
 exit "$status"
