@@ -1,0 +1,260 @@
+// The whole application under Xvfb against the fixture server: a track given at start is drawn
+// over the relief with its slope colours and framed, playback moves the travelled line, the head
+// and the chase camera, and the next start restores the track where it stood. The pictures are
+// kept under /tmp for a look. Waits have limits of minutes; nothing is timed.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/controller.h"
+#include "map/map_view.h"
+#include "platform/fixture_server_support.h"
+#include "ui/main_toolbar.h"
+#include "ui/screen_widget.h"
+
+namespace crestova {
+namespace {
+
+using testing_support::FixtureServer;
+
+constexpr int kLimitMs = 8 * 60 * 1000;
+
+const char* const kTrackLayers[] = {"track-line-casing", "track-line", "track-progress", "track-head-halo",
+                                    "track-head"};
+
+bool near(QRgb pixel, QColor colour, int tolerance) {
+  return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
+         std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// Pixels that differ between two pictures of the same view, with those that are green to red in
+// `on` (the flat to steep part of the slope ramp, hue 0 to 150 degrees) and violet in `off`.
+struct ChangedHues {
+  long changed = 0;
+  long rampInOn = 0;
+  long violetInOff = 0;
+};
+
+ChangedHues changedHues(const QImage& on, const QImage& off) {
+  ChangedHues result;
+  const QImage a = on.convertToFormat(QImage::Format_RGB32);
+  const QImage b = off.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+      const QRgb pa = a.pixel(x, y), pb = b.pixel(x, y);
+      if (near(pa, QColor(pb), 24)) continue;
+      ++result.changed;
+      const QColor ca(pa), cb(pb);
+      if (ca.hsvHue() >= 0 && ca.hsvHue() <= 150 && ca.hsvSaturation() > 60) ++result.rampInOn;
+      if (cb.hsvHue() >= 240 && cb.hsvHue() <= 290 && cb.hsvSaturation() > 40) ++result.violetInOff;
+    }
+  }
+  return result;
+}
+
+// The travelled line and the head ring: #22d3ee, blended a little by opacity and the terrain.
+long cyanPixels(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  long count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (near(image.pixel(x, y), QColor(0x22, 0xd3, 0xee), 40)) ++count;
+    }
+  }
+  return count;
+}
+
+class AppWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
+    ASSERT_TRUE(home_.isValid());
+    // The user's own store, caches and tiles stay untouched.
+    qputenv("HOME", home_.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", home_.filePath("cache").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+    qputenv(kServicesUrlVariable, server_.baseUrl().toUtf8());
+  }
+
+  void TearDown() override {
+    app_.reset();
+    for (const QString& e : errors_.mid(0, 20)) std::printf("page: %s\n", qPrintable(e));
+    qunsetenv(kServicesUrlVariable);
+  }
+
+  void launch(ApplicationOptions options) {
+    app_.reset();
+    idles_ = 0;
+    idlesAtStyleLoad_ = -1;
+    app_ = std::make_unique<Application>(std::move(options));
+    QObject::connect(app_.get(), &Application::mapFailed,
+                     [this](const QString& m) { errors_ << "FAILED " + m; });
+    app_->start();
+    QWidget* window = app_->window();
+    window->resize(window->minimumSize());
+    MapView* map = app_->mapView();
+    ASSERT_NE(map, nullptr);
+    QObject::connect(map, &MapView::idle, map, [this] { ++idles_; });
+    QObject::connect(map, &MapView::styleLoaded, map, [this] { idlesAtStyleLoad_ = idles_; });
+    QObject::connect(map, &MapView::scriptError, map, [this](const QString& m) { errors_ << m; });
+  }
+
+  app::Controller& controller() { return *app_->controller(); }
+
+  // The first idle after the style load: the scene is drawn and its tiles are in. (A map that is
+  // idle already raises no further idle, so this does not go through a fence.)
+  void waitForTheScene() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idlesAtStyleLoad_ >= 0; }, kLimitMs)) << "no style load";
+    ASSERT_TRUE(controller().styleLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idles_ > idlesAtStyleLoad_; }, kLimitMs)) << "never idle";
+  }
+
+  // Waits until the page has run every command sent so far and the map has rendered the result.
+  QStringList settle() {
+    QStringList layers;
+    bool answered = false;
+    int idlesAtFence = 0;
+    app_->mapView()->queryLayerIds([&](const QStringList& ids) {
+      layers = ids;
+      answered = true;
+      idlesAtFence = idles_;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kLimitMs)) << "no answer from the page";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idles_ > idlesAtFence; }, kLimitMs))
+        << "the map never became idle";
+    return layers;
+  }
+
+  QImage picture(const QString& name) {
+    const QImage image = app_->window()->grab().toImage();
+    image.save("/tmp/" + name);
+    return image;
+  }
+
+  // Errors of the commands the controller's adapters send.
+  QStringList adapterErrors() const {
+    QStringList found;
+    for (const QString& e : errors_) {
+      for (const char* op :
+           {"trail", "head", "jump", "query", "addSource", "addLayer", "setPaint", "FAILED"}) {
+        if (e.startsWith(op)) found << e;
+      }
+    }
+    return found;
+  }
+
+  FixtureServer server_;
+  QTemporaryDir home_;
+  std::unique_ptr<Application> app_;
+  int idles_ = 0;
+  int idlesAtStyleLoad_ = -1;
+  QStringList errors_;
+};
+
+TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  launch(options);
+  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  EXPECT_EQ(controller().trackName(), "day-hike.gpx");
+  waitForTheScene();
+
+  // Drawn over the relief, slope-coloured, framed.
+  const Bounds bounds = controller().stats()->bounds;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const MapCamera c = app_->mapView()->camera();
+        return c.lon > bounds.west && c.lon < bounds.east && c.lat > bounds.south && c.lat < bounds.north;
+      },
+      kLimitMs))
+      << "the camera did not fly to the track";
+  // That first idle came after the flight to the track: the map is settled, no further idle comes.
+  QStringList layers;
+  bool answered = false;
+  app_->mapView()->queryLayerIds([&](const QStringList& ids) {
+    layers = ids;
+    answered = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kLimitMs));
+  for (const char* id : kTrackLayers) EXPECT_TRUE(layers.contains(id)) << id;
+  EXPECT_TRUE(layers.contains("terrain-hillshade"));
+  const MapCamera fitted = app_->mapView()->camera();
+  std::printf("fitted: zoom %.2f pitch %.1f bearing %.1f\n", fitted.zoom, fitted.pitch, fitted.bearing);
+  EXPECT_LT(fitted.zoom, 14.5);  // the whole track, not the chase camera
+  const QImage coloured = picture("crestova-e2e-track.png");
+
+  controller().onShowGradient(false);
+  settle();
+  const QImage plain = picture("crestova-e2e-track-plain.png");
+  const ChangedHues hues = changedHues(coloured, plain);
+  std::printf("changed %ld, ramp hues %ld, violet %ld\n", hues.changed, hues.rampInOn, hues.violetInOff);
+  EXPECT_GT(hues.changed, 300) << "switching the slope colours off changed nothing";
+  // The steep end of the ramp is purple too; the green to red part must show clearly.
+  EXPECT_GT(hues.rampInOn, hues.changed / 5) << "the route line is not in the slope colours";
+  EXPECT_GT(hues.violetInOff, hues.changed / 2) << "without slope colours the route line is not violet";
+  controller().onShowGradient(true);
+  settle();
+  const long cyanAtStart = cyanPixels(picture("crestova-e2e-start.png"));
+
+  // Playback, started with the play button, runs for a while.
+  QPushButton* play = app_->screen()->toolbar()->play;
+  ASSERT_TRUE(play->isEnabled());
+  play->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller().player()->state().progress > 0.2; }, kLimitMs))
+      << "playback did not get far";
+  play->click();
+  ASSERT_FALSE(controller().player()->state().playing);
+  settle();
+  const double stoppedAt = controller().player()->state().progress;
+  const MapCamera chase = app_->mapView()->camera();
+  EXPECT_GE(chase.zoom, 14.5 - 1e-6) << "not the chase camera's zoom";
+  EXPECT_LT(chase.pitch, 60);
+  const long cyanPlayed = cyanPixels(picture("crestova-e2e-playing.png"));
+  std::printf("cyan pixels: at start %ld, after playing %ld\n", cyanAtStart, cyanPlayed);
+  EXPECT_GT(cyanPlayed, 200) << "no travelled line in the chase view";
+  EXPECT_GT(cyanPlayed, cyanAtStart);
+
+  // Closing saves; the next start (same data folder, no file) restores the track there.
+  app_->window()->close();
+  launch(ApplicationOptions{});
+  ASSERT_NE(controller().track(), nullptr) << "nothing restored";
+  EXPECT_EQ(controller().trackName(), "day-hike.gpx");
+  EXPECT_DOUBLE_EQ(controller().player()->state().progress, stoppedAt);
+  EXPECT_TRUE(controller().userMoved());
+  waitForTheScene();
+  // The idle after the style load put the player back, smoothed; that move renders once more.
+  settle();
+  EXPECT_GE(app_->mapView()->camera().zoom, 14.5 - 1e-6) << "the camera did not return to the player";
+  EXPECT_GT(cyanPixels(picture("crestova-e2e-restored.png")), 200);
+
+  // Another language rebuilds the window's content; the track comes back from the store.
+  bool restarted = false;
+  QObject::connect(app_.get(), &Application::restarted, [&] { restarted = true; });
+  QPushButton* oldPlay = app_->screen()->toolbar()->play;
+  controller().onLocale("fr");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return restarted; }, kLimitMs)) << "no restart";
+  ASSERT_NE(app_->screen()->toolbar()->play, oldPlay);
+  EXPECT_EQ(controller().preferences().locale, "fr");
+  EXPECT_EQ(controller().trackName(), "day-hike.gpx");
+  EXPECT_DOUBLE_EQ(controller().player()->state().progress, stoppedAt);
+  QObject::connect(app_->mapView(), &MapView::idle, app_->mapView(), [this] { ++idles_; });
+  QObject::connect(app_->mapView(), &MapView::styleLoaded, app_->mapView(),
+                   [this] { idlesAtStyleLoad_ = idles_; });
+  idlesAtStyleLoad_ = -1;
+  waitForTheScene();
+  picture("crestova-e2e-french.png");
+
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+}  // namespace
+}  // namespace crestova
