@@ -47,10 +47,11 @@ void warmTerrain(DemSampler& terrain, const Bounds& bounds) {
   }
 }
 
+// An address with a "#g=" fragment, or the bare fragment. A one-letter scheme is a drive letter.
 bool isShareAddress(const QString& argument) {
+  if (argument.startsWith(QStringLiteral("#g="))) return true;
   const QUrl url(argument);
-  return url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1 &&
-         argument.contains(QStringLiteral("#g="));
+  return url.isValid() && url.scheme().size() > 1 && argument.contains(QStringLiteral("#g="));
 }
 
 }  // namespace
