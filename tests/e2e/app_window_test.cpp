@@ -24,7 +24,7 @@ namespace {
 
 using testing_support::FixtureServer;
 
-constexpr int kLimitMs = 8 * 60 * 1000;
+constexpr int kLimitMs = 4 * 60 * 1000;
 
 const char* const kTrackLayers[] = {"track-line-casing", "track-line", "track-progress", "track-head-halo",
                                     "track-head"};

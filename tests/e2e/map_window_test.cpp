@@ -22,7 +22,7 @@ namespace {
 using testing_support::FixtureServer;
 
 // Software GL: the first frame with terrain can take minutes. Limits only, nothing timed.
-constexpr int kLimitMs = 8 * 60 * 1000;
+constexpr int kLimitMs = 4 * 60 * 1000;
 
 struct Relief {
   double spread = 0;   // standard deviation of brightness

@@ -42,6 +42,14 @@
         }
       };
       xhr.onerror = () => reject(new Error('could not load ' + params.url));
+      // The promise must settle on abort too: MapLibre counts running image requests until it
+      // does, and a style switch that aborts sixteen of them would stall every later tile.
+      const aborted = () => reject(new DOMException('aborted', 'AbortError'));
+      xhr.onabort = aborted;
+      if (abortController.signal.aborted) {
+        aborted();
+        return;
+      }
       abortController.signal.addEventListener('abort', () => xhr.abort());
       xhr.send();
     });
