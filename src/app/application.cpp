@@ -28,8 +28,9 @@ namespace crestova {
 
 namespace {
 
-constexpr int kMinimumWidth = 800;
-constexpr int kMinimumHeight = 560;
+// Small enough for the narrow layout (below 720 px): a window beside another on a laptop.
+constexpr int kMinimumWidth = 360;
+constexpr int kMinimumHeight = 480;
 constexpr int kInitialWidth = 1280;
 constexpr int kInitialHeight = 800;
 

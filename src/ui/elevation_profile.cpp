@@ -80,12 +80,47 @@ constexpr int kCurrentLabelTop = 6;
 
 }  // namespace
 
+// The current-position pill is its own widget, kept above the marker buttons: a pictogram standing
+// at the top of the chart must not hide where the player is.
+class ElevationProfile::CurrentPill : public QWidget {
+ public:
+  explicit CurrentPill(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("elevCurrent"));
+    addStyleClasses(this, QStringLiteral("elev-current"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+  }
+
+  void setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill(rect());
+    p.setPen(QPen(withAlpha(Qt::white, 0.10), 1));
+    p.setBrush(withAlpha(theme::kRaised, 0.92));
+    p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), pill.height() / 2, pill.height() / 2);
+    p.setFont(pixelFont(font(), 11, true));
+    p.setPen(theme::kText);
+    p.drawText(pill, Qt::AlignCenter, text_);
+  }
+
+ private:
+  QString text_;
+};
+
 ElevationProfile::ElevationProfile(MarkerSvgSource pictograms, QWidget* parent)
     : QWidget(parent), pictograms_(std::move(pictograms)) {
   addStyleClasses(this, QStringLiteral("elev-bar"));
   setObjectName(QStringLiteral("elevationProfile"));
   setAttribute(Qt::WA_NoMousePropagation);
   setMinimumHeight(40);
+  currentPill_ = new CurrentPill(this);
 }
 
 ElevationProfile::~ElevationProfile() {
@@ -121,6 +156,7 @@ void ElevationProfile::setTrack(const Track& track) {
     cursor_.reset();
     currentLabel_.clear();
   }
+  placeCurrentPill();
   invalidateStatic();
 }
 
@@ -130,6 +166,20 @@ void ElevationProfile::setProgress(double fraction) {
   cursor_ = profile::sampleCursor(series_, fraction);
   currentLabel_ = cursor_ ? qs(profile::cursorLabel(series_, *cursor_)) : QString();
   update(before.united(cursorRegion()));
+  placeCurrentPill();
+}
+
+void ElevationProfile::placeCurrentPill() {
+  const QRectF rect = currentLabelRect();
+  if (rect.isEmpty()) {
+    currentPill_->hide();
+    return;
+  }
+  currentPill_->setText(currentLabel_);
+  currentPill_->setGeometry(rect.toAlignedRect());
+  currentPill_->show();
+  currentPill_->raise();
+  if (popup_ && popup_->parentWidget() == this) popup_->raise();
 }
 
 void ElevationProfile::setPois(const std::vector<ProfileMarker>& markers) {
@@ -151,6 +201,7 @@ void ElevationProfile::setPois(const std::vector<ProfileMarker>& markers) {
   }
   placeMarkerButtons();
   for (auto* button : buttons_) button->show();
+  placeCurrentPill();  // back on top of the new buttons
   invalidateStatic();
 }
 
@@ -411,14 +462,6 @@ void ElevationProfile::paintCursor(QPainter& p) const {
   p.setBrush(Qt::white);
   p.drawEllipse(dot, r, r);
 
-  const QRectF pill = currentLabelRect();
-  if (pill.isEmpty()) return;
-  p.setPen(QPen(withAlpha(Qt::white, 0.10), 1));
-  p.setBrush(withAlpha(theme::kRaised, 0.92));
-  p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), pill.height() / 2, pill.height() / 2);
-  p.setFont(pixelFont(font(), 11, true));
-  p.setPen(theme::kText);
-  p.drawText(pill, Qt::AlignCenter, currentLabel_);
 }
 
 void ElevationProfile::paintEvent(QPaintEvent* event) {
@@ -436,6 +479,7 @@ void ElevationProfile::paintEvent(QPaintEvent* event) {
 void ElevationProfile::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeMarkerButtons();
+  placeCurrentPill();
   invalidateStatic();
 }
 

@@ -98,6 +98,7 @@ class ElevationProfile : public QWidget, public ProfileViewSurface {
   void paintStatic(QPainter& painter);
   void paintCursor(QPainter& painter) const;
   QRectF currentLabelRect() const;
+  void placeCurrentPill();
   void invalidateStatic();
   void placeMarkerButtons();
   void clearMarkers();
@@ -114,6 +115,8 @@ class ElevationProfile : public QWidget, public ProfileViewSurface {
   std::vector<ElevationProfileMarkerButton*> buttons_;
   std::optional<profile::CursorSample> cursor_;
   QString currentLabel_;
+  class CurrentPill;
+  CurrentPill* currentPill_ = nullptr;
   QString startLabel_;
   QString endLabel_;
 

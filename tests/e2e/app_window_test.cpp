@@ -100,7 +100,7 @@ class AppWindow : public ::testing::Test {
                      [this](const QString& m) { errors_ << "FAILED " + m; });
     app_->start();
     QWidget* window = app_->window();
-    window->resize(window->minimumSize());
+    window->resize(800, 560);  // the wide layout, small enough for software rendering
     MapView* map = app_->mapView();
     ASSERT_NE(map, nullptr);
     QObject::connect(map, &MapView::idle, map, [this] { ++idles_; });

@@ -214,6 +214,31 @@ TEST(ElevationProfileTest, MarkerButtonsOpenTheProvidersCard) {
   EXPECT_FALSE(popup->isVisible());
 }
 
+TEST(ElevationProfileTest, AMarkerAtTheTopCentreStaysBelowTheCurrentPositionLabel) {
+  BarFixture f;
+  // The summit in the middle, at the top of the chart: its pictogram stands where the label is.
+  f.bar->setTrack(straightTrack(101, 10000, [](int i) { return 1000.0 + 1000.0 * (1 - std::abs(i - 50) / 50.0); }));
+  f.bar->setProgress(0.5);
+  f.bar->setPois({markerAt(5000, 0, "peak", "Gipfel")});
+  ASSERT_EQ(f.bar->markerButtons().size(), 1);
+  auto* pill = f.bar->findChild<QWidget*>(QStringLiteral("elevCurrent"));
+  ASSERT_NE(pill, nullptr);
+  ASSERT_TRUE(pill->isVisible());
+  const QRect button = f.bar->markerButtons().front()->geometry();
+  ASSERT_TRUE(pill->geometry().intersects(button)) << "the case needs the two to overlap";
+  // Later children are drawn above earlier ones.
+  const QObjectList children = f.bar->children();
+  EXPECT_GT(children.indexOf(pill), children.indexOf(f.bar->markerButtons().front()));
+  // A new position keeps it on top.
+  f.bar->setProgress(0.25);
+  EXPECT_EQ(f.bar->children().indexOf(pill), f.bar->children().size() - 1);
+  // A one-point track hides it with the cursor.
+  Track one;
+  one.coordinates.push_back({kLon0, kLat, 1000.0});
+  f.bar->setTrack(one);
+  EXPECT_FALSE(pill->isVisible());
+}
+
 TEST(ElevationProfileTest, DraggingFromAMarkerScrubsWithoutOpeningItsPopup) {
   BarFixture f;
   f.bar->setTrack(straightTrack(101, 10000, [](int i) { return 1000.0 + 10 * i; }));
