@@ -160,6 +160,8 @@ void MapView::updateTerrainExaggeration(double exaggeration) {
   send("setTerrain", {{"terrain", terrainSetting(exaggeration)}});
 }
 
+void MapView::setNarrowControls(bool narrow) { send("controlsLayout", {{"narrow", narrow}}); }
+
 void MapView::setPlaybackPixelRatio(bool playing) {
   send("setPixelRatio", {{"ratio", playbackPixelRatio(playing, devicePixelRatioF())}});
 }
@@ -312,6 +314,19 @@ void MapView::queryTerrainExaggeration(std::function<void(std::optional<double>)
       done(std::nullopt);
     }
   });
+}
+
+void MapView::queryPageBox(const std::string& selector, std::function<void(std::optional<PageBox>)> done) {
+  query("box",
+        [done = std::move(done)](const nlohmann::json& a) {
+          if (!a.is_object()) {
+            done(std::nullopt);
+            return;
+          }
+          done(PageBox{a.value("x", 0.0), a.value("y", 0.0), a.value("width", 0.0), a.value("height", 0.0),
+                       a.value("pageHeight", 0.0)});
+        },
+        {{"selector", selector}});
 }
 
 void MapView::whenIdle(std::function<void()> done) {

@@ -62,6 +62,9 @@ class MapView : public QWidget, private MapBridgeListener {
   void updateTerrainExaggeration(double exaggeration);
   // Caps the render resolution at 1.25 while the player animates, restores it otherwise.
   void setPlaybackPixelRatio(bool playing);
+  // The narrow layout lifts the bottom-corner controls above the docked toolbar and grows the
+  // control buttons for fingers.
+  void setNarrowControls(bool narrow);
 
   // Sources and layers; adding an existing id or removing a missing one does nothing.
   void addSource(const std::string& id, const nlohmann::json& definition);
@@ -105,6 +108,11 @@ class MapView : public QWidget, private MapBridgeListener {
   void queryCamera(std::function<void(const std::optional<MapCamera>&)> done);
   // The terrain's exaggeration, none without terrain.
   void queryTerrainExaggeration(std::function<void(std::optional<double>)> done);
+  // The page's box of the first element matching a CSS selector (CSS pixels), with the page's height.
+  struct PageBox {
+    double x = 0, y = 0, width = 0, height = 0, pageHeight = 0;
+  };
+  void queryPageBox(const std::string& selector, std::function<void(std::optional<PageBox>)> done);
   // Terrain height in metres at a position, exaggeration included; none where no terrain tile
   // is loaded.
   void queryTerrainElevation(double lon, double lat, std::function<void(std::optional<double>)> done);

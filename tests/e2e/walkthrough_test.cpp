@@ -114,6 +114,25 @@ class Walkthrough : public ::testing::Test {
         << "the map never became idle";
   }
 
+  // How far above the map's bottom edge the bottom-right control ends, and the zoom button's width.
+  std::pair<double, double> controlPlaces() {
+    auto lift = std::make_shared<std::optional<double>>();
+    auto button = std::make_shared<std::optional<double>>();
+    auto answers = std::make_shared<int>(0);
+    app_->mapView()->queryPageBox(".maplibregl-ctrl-bottom-right .maplibregl-ctrl",
+                                  [lift, answers](std::optional<MapView::PageBox> box) {
+                                    if (box) *lift = box->pageHeight - (box->y + box->height);
+                                    ++*answers;
+                                  });
+    app_->mapView()->queryPageBox(".maplibregl-ctrl-zoom-in", [button, answers](std::optional<MapView::PageBox> box) {
+      if (box) *button = box->width;
+      ++*answers;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *answers == 2; }, kLimitMs));
+    EXPECT_TRUE(lift->has_value() && button->has_value()) << "no controls on the page";
+    return {lift->value_or(-1), button->value_or(-1)};
+  }
+
   QImage picture(const QString& name) {
     QApplication::processEvents();
     const QImage image = app_->window()->grab().toImage();
@@ -327,6 +346,8 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_TRUE(toolbar().settings->isVisible());
   EXPECT_FALSE(toolbar().more->isVisible());
   settle();
+  EXPECT_EQ(controlPlaces(), std::make_pair(8.0, 40.0));
+  QTest::qWait(1500);  // the view shows the new size a little after the page drew it
   picture("720");
 
   app_->window()->resize(719, 640);
@@ -341,6 +362,9 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_TRUE(screen().morePopup()->library->isVisible());
   EXPECT_TRUE(screen().morePopup()->reset->isVisible());
   settle();
+  // The attribution stands above the docked toolbar; the zoom buttons grow for fingers.
+  EXPECT_EQ(controlPlaces(), std::make_pair(116.0, 44.0));
+  QTest::qWait(1500);
   picture("719-more");
   QTest::keyClick(app_->window(), Qt::Key_Escape);
   EXPECT_FALSE(screen().morePopup()->isOpen());

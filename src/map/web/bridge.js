@@ -166,6 +166,7 @@
     setTerrain(a) { map.setTerrain(a.terrain); },
     setCenterClampedToGround(a) { map.setCenterClampedToGround(a.clamped); },
     setPixelRatio(a) { map.setPixelRatio(a.ratio); },
+    controlsLayout(a) { document.getElementById('map').classList.toggle('narrow', !!a.narrow); },
     jumpTo(a) { map.jumpTo(a); },
     jump(a) { map.jumpTo(a, { crestovaQuiet: true }); },
     trailSources(a) { trail = a; },
@@ -200,6 +201,12 @@
         if (a.what === 'layers') answer = map.getStyle().layers.map((l) => l.id);
         else if (a.what === 'sources') answer = Object.keys(map.getStyle().sources);
         else if (a.what === 'terrain') answer = map.getTerrain();
+        else if (a.what === 'box') {
+          // Where an element of the page sits, for checks of the layout.
+          const element = document.querySelector(a.selector);
+          const r = element && element.getBoundingClientRect();
+          answer = r ? { x: r.x, y: r.y, width: r.width, height: r.height, pageHeight: window.innerHeight } : null;
+        }
         else if (a.what === 'elevation') answer = map.queryTerrainElevation([a.lon, a.lat]);
         else if (a.what === 'cameraForBounds') {
           const c = map.cameraForBounds(a.bounds, a.options);
