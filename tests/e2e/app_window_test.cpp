@@ -14,6 +14,7 @@
 
 #include "app/application.h"
 #include "app/controller.h"
+#include "e2e/app_environment.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "ui/main_toolbar.h"
@@ -77,18 +78,13 @@ class AppWindow : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
     ASSERT_TRUE(home_.isValid());
-    // The user's own store, caches and tiles stay untouched.
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", home_.filePath("cache").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-    qputenv(kServicesUrlVariable, server_.baseUrl().toUtf8());
+    testing_support::useTemporaryHome(home_, server_.baseUrl());
   }
 
   void TearDown() override {
     app_.reset();
     for (const QString& e : errors_.mid(0, 20)) std::printf("page: %s\n", qPrintable(e));
-    qunsetenv(kServicesUrlVariable);
+    testing_support::forgetServices();
   }
 
   void launch(ApplicationOptions options) {

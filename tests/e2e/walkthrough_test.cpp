@@ -22,6 +22,7 @@
 
 #include "app/application.h"
 #include "app/controller.h"
+#include "e2e/app_environment.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "ui/backdrop.h"
@@ -56,11 +57,7 @@ class Walkthrough : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
     ASSERT_TRUE(home_.isValid());
-    qputenv("HOME", home_.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
-    qputenv("XDG_CACHE_HOME", home_.filePath("cache").toUtf8());
-    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
-    qputenv(kServicesUrlVariable, server_.baseUrl().toUtf8());
+    testing_support::useTemporaryHome(home_, server_.baseUrl());
     qputenv("LANG", "en_GB.UTF-8");
     qputenv("LANGUAGE", "en");
     // Local time 3.5 hours ahead of UTC: the default departure, tomorrow at 07:00, then comes
@@ -72,7 +69,7 @@ class Walkthrough : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     for (const QString& e : errors_.mid(0, 20)) std::printf("page: %s\n", qPrintable(e));
-    qunsetenv(kServicesUrlVariable);
+    testing_support::forgetServices();
     qunsetenv("TZ");
     tzset();
   }
@@ -124,10 +121,11 @@ class Walkthrough : public ::testing::Test {
                                     if (box) *lift = box->pageHeight - (box->y + box->height);
                                     ++*answers;
                                   });
-    app_->mapView()->queryPageBox(".maplibregl-ctrl-zoom-in", [button, answers](std::optional<MapView::PageBox> box) {
-      if (box) *button = box->width;
-      ++*answers;
-    });
+    app_->mapView()->queryPageBox(".maplibregl-ctrl-zoom-in",
+                                  [button, answers](std::optional<MapView::PageBox> box) {
+                                    if (box) *button = box->width;
+                                    ++*answers;
+                                  });
     EXPECT_TRUE(QTest::qWaitFor([&] { return *answers == 2; }, kLimitMs));
     EXPECT_TRUE(lift->has_value() && button->has_value()) << "no controls on the page";
     return {lift->value_or(-1), button->value_or(-1)};
@@ -235,7 +233,8 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   }
   dropOnTheMap({broken});
   ASSERT_TRUE(QTest::qWaitFor([&] { return screen().errorToast()->isShown(); }, kLimitMs)) << "no toast";
-  EXPECT_TRUE(screen().errorToast()->text().startsWith("Load failed: ")) << screen().errorToast()->text().toStdString();
+  EXPECT_TRUE(screen().errorToast()->text().startsWith("Load failed: "))
+      << screen().errorToast()->text().toStdString();
   EXPECT_EQ(controller().track(), nullptr);
   EXPECT_TRUE(screen().dropOverlay()->isVisible());
   EXPECT_FALSE(trackControlsEnabled());
@@ -244,7 +243,8 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
 
   // The three-day trek dropped on the map.
   dropOnTheMap({sample("three-day-trek.gpx")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller().track() != nullptr; }, kLimitMs)) << "drop not loaded";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return controller().track() != nullptr; }, kLimitMs))
+      << "drop not loaded";
   EXPECT_EQ(controller().trackName(), "three-day-trek.gpx");
   EXPECT_FALSE(screen().dropOverlay()->isVisible());
   EXPECT_TRUE(trackControlsEnabled());
@@ -307,7 +307,8 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_GE(profile->sunLabels().size(), 1);
   QTest::mouseClick(settings->closeButton(), Qt::LeftButton);
   waitClosed(settings, "the close button");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return styleLoads_ > loads; }, kLimitMs)) << "the dark style never loaded";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return styleLoads_ > loads; }, kLimitMs))
+      << "the dark style never loaded";
   settle();
   picture("dark-style");
 
