@@ -178,8 +178,6 @@ void ElevationProfile::placeCurrentPill() {
   currentPill_->setText(currentLabel_);
   currentPill_->setGeometry(rect.toAlignedRect());
   currentPill_->show();
-  currentPill_->raise();
-  if (popup_ && popup_->parentWidget() == this) popup_->raise();
 }
 
 void ElevationProfile::setPois(const std::vector<ProfileMarker>& markers) {
@@ -201,7 +199,7 @@ void ElevationProfile::setPois(const std::vector<ProfileMarker>& markers) {
   }
   placeMarkerButtons();
   for (auto* button : buttons_) button->show();
-  placeCurrentPill();  // back on top of the new buttons
+  currentPill_->raise();  // back on top of the new buttons (the popup was closed above)
   invalidateStatic();
 }
 
