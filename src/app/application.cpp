@@ -141,9 +141,9 @@ void Application::build() {
     profile_ = profile;
     return *profile;
   };
-  parts.buildScreen = [this](app::ScreenCallbacks callbacks,
+  parts.buildScreen = [this](const app::ScreenEvents& events,
                              const app::InitialDisplayValues& initial) -> app::Screen& {
-    screen_ = ui::buildScreen(mapView_, std::move(callbacks), initial, {}, window_.get());
+    screen_ = ui::buildScreen(mapView_, events, initial, {}, window_.get());
     QPointer<MapView> map = mapView_;
     connect(screen_, &ui::ScreenWidget::layoutChanged, mapView_, [map](bool wide) {
       if (map) map->setNarrowControls(!wide);
@@ -174,7 +174,6 @@ void Application::build() {
   start.now = std::time(nullptr);
   start.startAddress = options_.startAddress;
   start.startFile = options_.startFile;
-  // The video recorder has not landed: the record control stays disabled.
   start.recordingSupported = false;
   // A file given at start opens once; a restart restores it as the last track.
   options_.startFile.reset();

@@ -1,6 +1,6 @@
 #pragma once
-// The screen as the controller sees it: setters that never raise a callback, plus the few handlers
-// the controller registers outside the callback table. Qt-free so the controller runs against fakes.
+// The screen as the controller sees it: one small interface of setters per feature, none of which
+// raises an event. Qt-free so the controller runs against fakes.
 
 #include <cstdint>
 #include <functional>
@@ -54,11 +54,14 @@ struct PopupCard {
   std::vector<Link> links;
 };
 
-class Screen {
- public:
-  virtual ~Screen() = default;
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+};
 
-  // --- Toolbar and playback
+class PlaybackView {
+ public:
+  virtual ~PlaybackView() = default;
   // Scrub slider at round(fraction x 1000).
   virtual void setProgress(double fraction) = 0;
   // Play button shows pause (true) or play (false), with the matching accessible name.
@@ -67,114 +70,139 @@ class Screen {
   virtual void setTime(double currentSeconds, double totalSeconds) = 0;
   // has-file on the root; enables or disables the track-dependent controls.
   virtual void setFileLoaded(bool loaded) = 0;
-  // Disables the record button for the rest of the run with this tooltip.
-  virtual void setRecordingUnsupported(const std::string& tooltip) = 0;
+};
+
+class TrackView {
+ public:
+  virtual ~TrackView() = default;
   // File-name line of the settings sheet.
   virtual void setFileName(const std::string& name) = 0;
+  // Drop card over the map.
+  virtual void setDropOverlayVisible(bool visible) = 0;
+};
 
-  // --- Settings and display controls (none of these raises its callback)
+class NoticeView {
+ public:
+  virtual ~NoticeView() = default;
+  // Error toast: a text shows it for 5 s; none hides and empties it at once.
+  virtual void showError(const std::optional<std::string>& text) = 0;
+  // Status toast with its spinner; none hides it (no timer of its own).
+  virtual void setStatus(const std::optional<std::string>& text) = 0;
+};
+
+class SettingsView {
+ public:
+  virtual ~SettingsView() = default;
   // Travel-speed slider position and badge (badge shows the value given, unrounded).
   virtual void setSpeed(double kmh) = 0;
   // Hint line under the travel-speed slider.
   virtual void setDurationHint(const std::string& text) = 0;
-  // Pitch slider and badge.
   virtual void setPitch(double degrees) = 0;
-  // Exaggeration slider and badge.
   virtual void setExaggeration(double factor) = 0;
   // Selected follow-mode button; an unknown code selects none.
   virtual void setFollow(const std::string& mode) = 0;
   // Selected map-style button; an unknown code selects none.
   virtual void setStyle(const std::string& style) = 0;
-  // Elevation-profile toggle.
+  // Remembers the departure; no control shows it.
+  virtual void setDeparture(const std::string& departure) = 0;
+};
+
+class DisplayView {
+ public:
+  virtual ~DisplayView() = default;
   virtual void setShowElevation(bool on) = 0;
-  // Slope-colouring toggle.
   virtual void setShowGradient(bool on) = 0;
-  // Waypoints toggle.
   virtual void setShowWaypoints(bool on) = 0;
-  // Kilometre-markers toggle.
   virtual void setShowKmMarkers(bool on) = 0;
-  // Surface-types toggle.
   virtual void setShowSurface(bool on) = 0;
-  // Photos toggle.
   virtual void setShowPhotos(bool on) = 0;
   // One of the five POI kind toggles ("hut", "shelter", "spring", "water", "peak").
   virtual void setShowPoiKind(const std::string& kind, bool on) = 0;
-  // Remembers the departure; no control shows it.
-  virtual void setDeparture(const std::string& departure) = 0;
+};
 
-  // --- Overlays and toasts
-  // Drop card over the map.
-  virtual void setDropOverlayVisible(bool visible) = 0;
-  // editor-active on the root: main toolbar hidden, profile bar shown.
-  virtual void setEditorActive(bool active) = 0;
-  // Error toast: a text shows it for 5 s; none hides and empties it at once.
-  virtual void showError(const std::optional<std::string>& text) = 0;
-  // Status toast with its spinner; none hides it (no timer of its own).
-  virtual void setStatus(const std::optional<std::string>& text) = 0;
-  // Recording overlay shown or hidden.
-  virtual void setRecordingOverlayVisible(bool visible) = 0;
-  // stopping on the recording overlay: grey frame, no pulsing.
-  virtual void setRecordingStopping(bool stopping) = 0;
-  // Recording progress bar, 0 to 1 (shown in whole per cent).
-  virtual void setRecordingProgress(double fraction) = 0;
-
-  // --- Map context menu, photo picker, flag modal
-  // Opens the context menu beside window point (x, y) for that map position.
-  virtual void showMapContextMenu(int x, int y, double lng, double lat) = 0;
-  // Opens the photo picker; chosen images reach onCameraPick.
-  virtual void openPhotoPicker() = 0;
-  // Opens the flag modal for a new flag, or to edit the one in the request.
-  virtual void openFlagModal(double lng, double lat, const std::optional<FlagEditRequest>& edit) = 0;
-  // Registers the flag modal's save handler.
-  virtual void onFlagSave(std::function<void(const FlagSaveRecord&)> handler) = 0;
-  // Registers the flag modal's delete handler (receives the existing id).
-  virtual void onFlagDelete(std::function<void(const std::string& id)> handler) = 0;
-
-  // --- Library sheet frame
-  // Opens the library sheet and focuses its search field.
-  virtual void openLibrary() = 0;
-  // Closes the library sheet.
-  virtual void closeLibrary() = 0;
-  // true: loading line shown, error line and cards hidden; false: loading hidden, cards shown.
-  virtual void showLibraryLoading(bool loading) = 0;
-  // A text shows the error line and hides the cards; none hides and empties the error line.
-  virtual void showLibraryError(const std::optional<std::string>& text) = 0;
-
-  // --- Map popup (one at a time)
-  // Opens a card pointing at window point (x, y), closing any other; returns its token.
-  virtual int showMapPopup(int x, int y, const PopupCard& card) = 0;
-  // Moves the open popup's point (the map moved).
-  virtual void moveMapPopup(int x, int y) = 0;
-  // Closes the open popup, if any.
-  virtual void closeMapPopup() = 0;
-  // Puts encoded image bytes into the photo frame of popup `token`; ignored once it has closed.
-  virtual void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) = 0;
-  // Registers the handler of a popup card's link (receives the link's target).
-  virtual void onMapPopupLink(std::function<void(const std::string& target)> handler) = 0;
-
-  // --- Update banner
-  // Shows the banner offering version `latest` over `current`; never more than one.
-  virtual void showUpdateBanner(const std::string& current, const std::string& latest) = 0;
-  // Registers the handler of the banner's text and "Get it" button (open the app page).
-  virtual void onUpdateOpen(std::function<void()> handler) = 0;
-  // Registers the handler of the banner's dismiss button; the banner is already removed.
-  virtual void onUpdateDismiss(std::function<void()> handler) = 0;
-
-  // --- Window, map input and cinema mode
-  // True when the window is at least 720 px wide.
-  virtual bool isWideLayout() const = 0;
-  // Registers a handler called after every change of the window size.
-  virtual void onWindowResize(std::function<void()> handler) = 0;
-  // Registers the handler of a secondary click or long press on the map, in window pixels.
-  virtual void onMapContextRequest(std::function<void(int x, int y)> handler) = 0;
-  // Registers the handler of the "f" key (not while typing in a text field).
-  virtual void onCinemaKey(std::function<void()> handler) = 0;
-  // Registers a handler called on Escape, after the screen has closed its sheets and modals.
-  virtual void onEscapeKey(std::function<void()> handler) = 0;
+class WindowView {
+ public:
+  virtual ~WindowView() = default;
+  virtual WindowSize windowSize() const = 0;
   // cinema-mode: toolbars and map controls transparent and unclickable.
   virtual void setCinemaMode(bool on) = 0;
   // cinema-reveal: with cinema-mode, the hidden controls are shown again.
   virtual void setCinemaReveal(bool on) = 0;
 };
+
+class RecordingView {
+ public:
+  virtual ~RecordingView() = default;
+  // Disables the record button for the rest of the run with this tooltip.
+  virtual void setRecordingUnsupported(const std::string& tooltip) = 0;
+  virtual void setRecordingOverlayVisible(bool visible) = 0;
+  // stopping on the recording overlay: grey frame, no pulsing.
+  virtual void setRecordingStopping(bool stopping) = 0;
+  // Recording progress bar, 0 to 1 (shown in whole per cent).
+  virtual void setRecordingProgress(double fraction) = 0;
+};
+
+class PopupView {
+ public:
+  virtual ~PopupView() = default;
+  // Opens a card pointing at window point (x, y), closing any other; returns its token.
+  virtual int showMapPopup(int x, int y, const PopupCard& card) = 0;
+  // Moves the open popup's point (the map moved).
+  virtual void moveMapPopup(int x, int y) = 0;
+  virtual void closeMapPopup() = 0;
+  // Puts encoded image bytes into the photo frame of popup `token`; ignored once it has closed.
+  virtual void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) = 0;
+  // Opens the context menu beside window point (x, y) for that map position.
+  virtual void showMapContextMenu(int x, int y, double lng, double lat) = 0;
+};
+
+class FlagView {
+ public:
+  virtual ~FlagView() = default;
+  // Opens the flag modal for a new flag, or to edit the one in the request.
+  virtual void openFlagModal(double lng, double lat, const std::optional<FlagEditRequest>& edit) = 0;
+  // Opens the photo picker; chosen images reach onCameraPick.
+  virtual void openPhotoPicker() = 0;
+};
+
+class LibraryView {
+ public:
+  virtual ~LibraryView() = default;
+  // Opens the library sheet and focuses its search field.
+  virtual void openLibrary() = 0;
+  virtual void closeLibrary() = 0;
+  // true: loading line shown, error line and cards hidden; false: loading hidden, cards shown.
+  virtual void showLibraryLoading(bool loading) = 0;
+  // A text shows the error line and hides the cards; none hides and empties the error line.
+  virtual void showLibraryError(const std::optional<std::string>& text) = 0;
+};
+
+class EditorView {
+ public:
+  virtual ~EditorView() = default;
+  // editor-active on the root: main toolbar hidden, profile bar shown.
+  virtual void setEditorActive(bool active) = 0;
+};
+
+class UpdateView {
+ public:
+  virtual ~UpdateView() = default;
+  // Shows the banner offering version `latest` over `current`; never more than one.
+  virtual void showUpdateBanner(const std::string& current, const std::string& latest) = 0;
+};
+
+// The whole screen; each of the controller's units is handed only the views it needs.
+class Screen : public PlaybackView,
+               public TrackView,
+               public NoticeView,
+               public SettingsView,
+               public DisplayView,
+               public WindowView,
+               public RecordingView,
+               public PopupView,
+               public FlagView,
+               public LibraryView,
+               public EditorView,
+               public UpdateView {};
 
 }  // namespace crestova::app

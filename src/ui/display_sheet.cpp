@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <type_traits>
 
 #include "ui/sheet_section.h"
 #include "ui/style_class.h"
@@ -22,10 +23,10 @@ const std::vector<QString>& DisplaySheet::poiKinds() {
   return kinds;
 }
 
-DisplaySheet::DisplaySheet(const app::ScreenCallbacks& callbacks, const app::InitialDisplayValues& initial,
+DisplaySheet::DisplaySheet(const app::ScreenEvents& events, const app::InitialDisplayValues& initial,
                            const MarkerSvgSource& pictograms, Backdrop* backdrop, QWidget* parent)
     : Sheet(translated("toolbar.display"), translated("settings.close"), backdrop, parent),
-      callbacks_(callbacks) {
+      events_(events) {
   addStyleClasses(this, QStringLiteral("sheet-display"));
   setObjectName(QStringLiteral("displaySheet"));
   content()->setSpacing(4);
@@ -37,24 +38,25 @@ DisplaySheet::DisplaySheet(const app::ScreenCallbacks& callbacks, const app::Ini
     content()->addWidget(control);
     return control;
   };
-  auto forward = [](const std::function<void(bool)>& callback) {
-    return [cb = &callback](bool on) {
-      if (*cb) (*cb)(on);
+  // A switch of a feature the application does not offer is hidden.
+  auto forward = [](auto* role, void (std::remove_pointer_t<decltype(role)>::*handler)(bool)) {
+    return [role, handler](bool on) {
+      if (role) (role->*handler)(on);
     };
   };
 
   // The first two are set by the controller right after the build.
   elevation = toggle("settings.show_elevation", "settings.show_elevation_hint", true,
-                     forward(callbacks_.onShowElevation));
+                     forward(events_.display, &app::DisplayEvents::onShowElevation));
   gradient = toggle("settings.show_gradient", "settings.show_gradient_hint", true,
-                    forward(callbacks_.onShowGradient));
+                    forward(events_.display, &app::DisplayEvents::onShowGradient));
   waypoints = toggle("overlay.waypoints", "overlay.waypoints_hint", initial.showWaypoints,
-                     forward(callbacks_.onShowWaypoints), QStringLiteral("waypoint-flag"));
+                     forward(events_.display, &app::DisplayEvents::onShowWaypoints), QStringLiteral("waypoint-flag"));
   kmMarkers = toggle("overlay.km_markers", "overlay.km_markers_hint", initial.showKmMarkers,
-                     forward(callbacks_.onShowKmMarkers), QStringLiteral("km-pin"));
+                     forward(events_.markers, &app::MarkerEvents::onShowKmMarkers), QStringLiteral("km-pin"));
   surface = toggle("overlay.surface", "overlay.surface_hint", initial.showSurface,
-                   forward(callbacks_.onShowSurface));
-  photos = toggle("photos.show", "photos.show_hint", initial.showPhotos, forward(callbacks_.onShowPhotos),
+                   forward(events_.outsideData, &app::OutsideDataEvents::onShowSurface));
+  photos = toggle("photos.show", "photos.show_hint", initial.showPhotos, forward(events_.photos, &app::PhotoEvents::onShowPhotos),
                   QStringLiteral("photo-pin"));
 
   auto* pois = new SheetSection(translated("overlay.pois"), contentWidget());
@@ -74,7 +76,7 @@ DisplaySheet::DisplaySheet(const app::ScreenCallbacks& callbacks, const app::Ini
     auto* control = new ToggleControl(
         translated(titles.at(kind)), QString(), on,
         [this, kind](bool state) {
-          if (callbacks_.onShowPoiKind) callbacks_.onShowPoiKind(kind.toStdString(), state);
+          if (events_.outsideData) events_.outsideData->onShowPoiKind(kind.toStdString(), state);
         },
         markerPictogram(pictograms, QStringLiteral("poi-") + kind, kPictogram), pois);
     pois->add(control);
@@ -82,6 +84,11 @@ DisplaySheet::DisplaySheet(const app::ScreenCallbacks& callbacks, const app::Ini
   }
   content()->addWidget(pois);
   content()->addStretch(1);
+
+  kmMarkers->setVisible(events_.markers != nullptr);
+  surface->setVisible(events_.outsideData != nullptr);
+  photos->setVisible(events_.photos != nullptr);
+  pois->setVisible(events_.outsideData != nullptr);
 }
 
 }  // namespace crestova::ui

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "app/screen.h"
-#include "app/screen_callbacks.h"
+#include "app/screen_events.h"
 #include "ui/pictograms.h"
 #include "ui/sheet.h"
 
@@ -16,7 +16,7 @@ class DisplaySheet : public Sheet {
   Q_OBJECT
 
  public:
-  DisplaySheet(const app::ScreenCallbacks& callbacks, const app::InitialDisplayValues& initial,
+  DisplaySheet(const app::ScreenEvents& events, const app::InitialDisplayValues& initial,
                const MarkerSvgSource& pictograms, Backdrop* backdrop, QWidget* parent = nullptr);
 
   // The five kinds in their order.
@@ -31,7 +31,7 @@ class DisplaySheet : public Sheet {
   std::map<QString, ToggleControl*> poiKind;
 
  private:
-  const app::ScreenCallbacks& callbacks_;
+  app::ScreenEvents events_;
 };
 
 }  // namespace crestova::ui

@@ -89,13 +89,18 @@ void MainToolbar::setWide(bool wide) {
   }
   buttonRow_->setSpacing(wide ? 2 : 0);
   progressRow_->setContentsMargins(wide ? 0 : 6, 0, wide ? 0 : 6, 0);
-  library->setVisible(wide);
+  library->setVisible(wide && libraryOffered_);
   reset->setVisible(wide);
   more->setVisible(!wide);
   spacer->setVisible(!wide);
   setRadius(wide ? 18 : 0);
   setDockedBottom(!wide);
   setFixedHeight(wide ? kWideHeight : kNarrowHeight);
+}
+
+void MainToolbar::setLibraryOffered(bool offered) {
+  libraryOffered_ = offered;
+  library->setVisible(wide_ && offered);
 }
 
 }  // namespace crestova::ui

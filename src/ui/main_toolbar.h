@@ -23,6 +23,8 @@ class MainToolbar : public Panel {
   // Wide: one floating row, library and reset in the row. Narrow: two docked rows, "more" instead.
   void setWide(bool wide);
   bool isWide() const { return wide_; }
+  // Without the library, its button stays hidden in either layout.
+  void setLibraryOffered(bool offered);
 
   QPushButton* play;
   QSlider* scrub;
@@ -44,6 +46,7 @@ class MainToolbar : public Panel {
   QHBoxLayout* progressRow_;
   QHBoxLayout* buttonRow_;
   bool wide_ = true;
+  bool libraryOffered_ = true;
 };
 
 }  // namespace crestova::ui

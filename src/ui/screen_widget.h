@@ -1,6 +1,7 @@
 #pragma once
 // The screen: one root widget holding the map region and every panel, overlay and modal above it,
-// driven by the controller through app::Screen and reporting through app::ScreenCallbacks.
+// driven by the controller through app::Screen and reporting through app::ScreenEvents. A feature
+// without a handler in the events has its controls hidden.
 
 #include <QPointer>
 #include <QUrl>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "app/screen.h"
-#include "app/screen_callbacks.h"
+#include "app/screen_events.h"
 #include "ui/file_dialogs.h"
 #include "ui/one_shot_timer.h"
 #include "ui/pictograms.h"
@@ -49,7 +50,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   Q_OBJECT
 
  public:
-  ScreenWidget(QWidget* mapWidget, app::ScreenCallbacks callbacks, const app::InitialDisplayValues& initial,
+  ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events, const app::InitialDisplayValues& initial,
                ScreenOptions options = {}, QWidget* parent = nullptr);
   ~ScreenWidget() override;
 
@@ -58,14 +59,17 @@ class ScreenWidget : public QWidget, public app::Screen {
   void setPlaying(bool playing) override;
   void setTime(double currentSeconds, double totalSeconds) override;
   void setFileLoaded(bool loaded) override;
-  void setRecordingUnsupported(const std::string& tooltip) override;
   void setFileName(const std::string& name) override;
+  void setDropOverlayVisible(bool visible) override;
+  void showError(const std::optional<std::string>& text) override;
+  void setStatus(const std::optional<std::string>& text) override;
   void setSpeed(double kmh) override;
   void setDurationHint(const std::string& text) override;
   void setPitch(double degrees) override;
   void setExaggeration(double factor) override;
   void setFollow(const std::string& mode) override;
   void setStyle(const std::string& style) override;
+  void setDeparture(const std::string& departure) override;
   void setShowElevation(bool on) override;
   void setShowGradient(bool on) override;
   void setShowWaypoints(bool on) override;
@@ -73,38 +77,29 @@ class ScreenWidget : public QWidget, public app::Screen {
   void setShowSurface(bool on) override;
   void setShowPhotos(bool on) override;
   void setShowPoiKind(const std::string& kind, bool on) override;
-  void setDeparture(const std::string& departure) override;
-  void setDropOverlayVisible(bool visible) override;
-  void setEditorActive(bool active) override;
-  void showError(const std::optional<std::string>& text) override;
-  void setStatus(const std::optional<std::string>& text) override;
+  app::WindowSize windowSize() const override;
+  void setCinemaMode(bool on) override;
+  void setCinemaReveal(bool on) override;
+  void setRecordingUnsupported(const std::string& tooltip) override;
   void setRecordingOverlayVisible(bool visible) override;
   void setRecordingStopping(bool stopping) override;
   void setRecordingProgress(double fraction) override;
-  void showMapContextMenu(int x, int y, double lng, double lat) override;
-  void openPhotoPicker() override;
-  void openFlagModal(double lng, double lat, const std::optional<app::FlagEditRequest>& edit) override;
-  void onFlagSave(std::function<void(const app::FlagSaveRecord&)> handler) override;
-  void onFlagDelete(std::function<void(const std::string&)> handler) override;
-  void openLibrary() override;
-  void closeLibrary() override;
-  void showLibraryLoading(bool loading) override;
-  void showLibraryError(const std::optional<std::string>& text) override;
   int showMapPopup(int x, int y, const app::PopupCard& card) override;
   void moveMapPopup(int x, int y) override;
   void closeMapPopup() override;
   void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) override;
-  void onMapPopupLink(std::function<void(const std::string&)> handler) override;
+  void showMapContextMenu(int x, int y, double lng, double lat) override;
+  void openFlagModal(double lng, double lat, const std::optional<app::FlagEditRequest>& edit) override;
+  void openPhotoPicker() override;
+  void openLibrary() override;
+  void closeLibrary() override;
+  void showLibraryLoading(bool loading) override;
+  void showLibraryError(const std::optional<std::string>& text) override;
+  void setEditorActive(bool active) override;
   void showUpdateBanner(const std::string& current, const std::string& latest) override;
-  void onUpdateOpen(std::function<void()> handler) override;
-  void onUpdateDismiss(std::function<void()> handler) override;
-  bool isWideLayout() const override;
-  void onWindowResize(std::function<void()> handler) override;
-  void onMapContextRequest(std::function<void(int, int)> handler) override;
-  void onCinemaKey(std::function<void()> handler) override;
-  void onEscapeKey(std::function<void()> handler) override;
-  void setCinemaMode(bool on) override;
-  void setCinemaReveal(bool on) override;
+
+  // True when the window is at least 720 px wide.
+  bool isWideLayout() const;
 
   // --- For the wiring and the other screen parts (Qt side)
   // Places the elevation profile's bar; it shows with a track (unless it carries the "hidden"
@@ -164,8 +159,11 @@ class ScreenWidget : public QWidget, public app::Screen {
   void updateCinema();
   void escape();
   void handlePickedTrack(const QStringList& files);
+  void openFile(const QString& file);
+  void connectControls();
+  void hideAbsentFeatures();
 
-  app::ScreenCallbacks callbacks_;
+  app::ScreenEvents events_;
   ScreenOptions options_;
   std::string departure_;
   bool hasFile_ = false;
@@ -200,17 +198,10 @@ class ScreenWidget : public QWidget, public app::Screen {
   MapInput* mapInput_;
   UpdateBanner* updateBanner_;
   QPointer<QWidget> profileBar_;
-
-  std::function<void()> onResize_;
-  std::function<void(int, int)> onMapContext_;
-  std::function<void()> onCinemaKey_;
-  std::function<void()> onEscape_;
-  std::function<void()> onUpdateOpen_;
-  std::function<void()> onUpdateDismiss_;
 };
 
 // The screen builder: every region, control and overlay, created once.
-ScreenWidget* buildScreen(QWidget* mapWidget, app::ScreenCallbacks callbacks,
+ScreenWidget* buildScreen(QWidget* mapWidget, const app::ScreenEvents& events,
                           const app::InitialDisplayValues& initial, ScreenOptions options = {},
                           QWidget* parent = nullptr);
 

@@ -17,26 +17,27 @@
 namespace crestova::ui {
 namespace {
 
-template <typename F, typename... Args>
-void notify(const F& callback, Args&&... args) {
-  if (callback) callback(std::forward<Args>(args)...);
+// Calls the handler of a feature when the application offers it.
+template <typename Role, typename F>
+void notify(Role* role, F&& call) {
+  if (role) call(*role);
 }
 
 QString speedBadge(double kmh) { return qs(i18n::formatSpeed(kmh)); }
 
 }  // namespace
 
-SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QString& locale, Backdrop* backdrop,
+SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& locale, Backdrop* backdrop,
                              std::function<void(const QUrl&)> openExternal, QWidget* parent)
     : Sheet(translated("settings.title"), translated("settings.close"), backdrop, parent),
-      callbacks_(callbacks) {
+      events_(events) {
   addStyleClasses(this, QStringLiteral("sheet-settings"));
   setObjectName(QStringLiteral("settingsSheet"));
 
   // Language
   auto* languageSection = new SheetSection(translated("settings.section_language"), contentWidget());
   language = new LanguageChoice(
-      locale, [this](const QString& code) { notify(callbacks_.onLocale, code.toStdString()); },
+      locale, [this](const QString& code) { notify(events_.settings, [&](auto& e) { e.onLocale(code.toStdString()); }); },
       languageSection);
   languageSection->add(language);
   content()->addWidget(languageSection);
@@ -57,19 +58,27 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
   fileSection->addLayout(exportRow_);
   importBundle = makeLinkButton(translated("share.import_btn"), fileSection);
   fileSection->add(importBundle);
-  fileSection->add(makeHint(translated("share.hint"), fileSection));
+  auto* shareHint = makeHint(translated("share.hint"), fileSection);
+  fileSection->add(shareHint);
+  if (!events_.bundles) {
+    for (QWidget* control : {static_cast<QWidget*>(exportGpx), static_cast<QWidget*>(exportBundle),
+                             static_cast<QWidget*>(importBundle), static_cast<QWidget*>(shareHint)}) {
+      control->hide();
+    }
+  }
+  if (!events_.track) changeFile->hide();
   content()->addWidget(fileSection);
   connect(changeFile, &QPushButton::clicked, this, &SettingsSheet::changeFileRequested);
   connect(importBundle, &QPushButton::clicked, this, &SettingsSheet::importBundleRequested);
-  connect(exportGpx, &QPushButton::clicked, this, [this] { notify(callbacks_.onExportGpx); });
-  connect(exportBundle, &QPushButton::clicked, this, [this] { notify(callbacks_.onShare); });
+  connect(exportGpx, &QPushButton::clicked, this, [this] { notify(events_.bundles, [](auto& e) { e.onExportGpx(); }); });
+  connect(exportBundle, &QPushButton::clicked, this, [this] { notify(events_.bundles, [](auto& e) { e.onShare(); }); });
 
   // Travel speed: positions 0..1000 on a logarithmic scale; the badge and callback use the rounded speed.
   auto* speedSection = new SheetSection(translated("settings.section_speed"), contentWidget());
   speed = new SliderControl(
       translated("settings.speed_label"), 0, kSpeedSliderMax, 1, speedToSlider(500),
       [](double position) { return speedBadge(sliderToSpeed(position)); },
-      [this](double position) { notify(callbacks_.onSpeed, sliderToSpeed(position)); }, speedSection);
+      [this](double position) { notify(events_.settings, [&](auto& e) { e.onSpeed(sliderToSpeed(position)); }); }, speedSection);
   speedSection->add(speed);
   durationHint = makeHint(QString(), speedSection);
   addStyleClasses(durationHint, QStringLiteral("duration-hint"));
@@ -83,12 +92,12 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
        {QStringLiteral("topdown"), translated("settings.follow_topdown")},
        {QStringLiteral("side"), translated("settings.follow_side")}},
       QStringLiteral("chase"),
-      [this](const QString& code) { notify(callbacks_.onFollow, code.toStdString()); }, cameraSection);
+      [this](const QString& code) { notify(events_.settings, [&](auto& e) { e.onFollow(code.toStdString()); }); }, cameraSection);
   cameraSection->add(follow);
   pitch = new SliderControl(
       translated("settings.camera_pitch"), 0, 85, 1, 25,
       [](double v) { return QString::number(v, 'f', 0) + QStringLiteral("°"); },
-      [this](double v) { notify(callbacks_.onPitch, v); }, cameraSection);
+      [this](double v) { notify(events_.settings, [&](auto& e) { e.onPitch(v); }); }, cameraSection);
   cameraSection->add(pitch);
   content()->addWidget(cameraSection);
 
@@ -100,12 +109,12 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
        {QStringLiteral("positron"), QStringLiteral("Light")},
        {QStringLiteral("dark"), QStringLiteral("Dark")}},
       QStringLiteral("liberty"),
-      [this](const QString& code) { notify(callbacks_.onStyle, code.toStdString()); }, mapSection);
+      [this](const QString& code) { notify(events_.settings, [&](auto& e) { e.onStyle(code.toStdString()); }); }, mapSection);
   mapSection->add(style);
   exaggeration = new SliderControl(
       translated("settings.relief_exaggeration"), 1, 3, 0.1, 1.6,
       [](double v) { return QString::number(v, 'f', 1) + QStringLiteral("×"); },
-      [this](double v) { notify(callbacks_.onExaggeration, v); }, mapSection);
+      [this](double v) { notify(events_.settings, [&](auto& e) { e.onExaggeration(v); }); }, mapSection);
   mapSection->add(exaggeration);
   content()->addWidget(mapSection);
 
@@ -123,8 +132,9 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
   offlineSection->add(clearOffline);
   offlineSection->add(makeHint(translated("offline.hint"), offlineSection));
   content()->addWidget(offlineSection);
-  connect(prepareOffline, &QPushButton::clicked, this, [this] { notify(callbacks_.onPrepareOffline); });
-  connect(clearOffline, &QPushButton::clicked, this, [this] { notify(callbacks_.onClearOffline); });
+  offlineSection->setVisible(events_.offline != nullptr);
+  connect(prepareOffline, &QPushButton::clicked, this, [this] { notify(events_.offline, [](auto& e) { e.onPrepareOffline(); }); });
+  connect(clearOffline, &QPushButton::clicked, this, [this] { notify(events_.offline, [](auto& e) { e.onClearOffline(); }); });
 
   // Video
   auto* exportSection = new SheetSection(translated("settings.section_export"), contentWidget());
@@ -132,8 +142,9 @@ SettingsSheet::SettingsSheet(const app::ScreenCallbacks& callbacks, const QStrin
   exportSection->add(exportVideo);
   exportSection->add(makeHint(translated("settings.export_hint"), exportSection));
   content()->addWidget(exportSection);
+  exportSection->setVisible(events_.recording != nullptr);
   connect(exportVideo, &QPushButton::clicked, this, [this] {
-    notify(callbacks_.onRecordStart);
+    notify(events_.recording, [](auto& e) { e.onRecordStart(); });
     close();
   });
 

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/screen_callbacks.h"
+#include "app/screen_events.h"
 #include "ui/sheet.h"
 
 class QBoxLayout;
@@ -21,7 +21,7 @@ class SettingsSheet : public Sheet {
   Q_OBJECT
 
  public:
-  SettingsSheet(const app::ScreenCallbacks& callbacks, const QString& locale, Backdrop* backdrop,
+  SettingsSheet(const app::ScreenEvents& events, const QString& locale, Backdrop* backdrop,
                 std::function<void(const QUrl&)> openExternal, QWidget* parent = nullptr);
 
   // Stacks the two export buttons at window widths of 380 px and less.
@@ -52,7 +52,7 @@ class SettingsSheet : public Sheet {
   void importBundleRequested();
 
  private:
-  const app::ScreenCallbacks& callbacks_;
+  app::ScreenEvents events_;
   QBoxLayout* exportRow_;
 };
 

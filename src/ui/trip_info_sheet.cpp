@@ -25,7 +25,7 @@ QWidget* makeBox(const QString& name, const QString& classes, QWidget* parent) {
 
 }  // namespace
 
-TripInfoSheet::TripInfoSheet(const app::ScreenCallbacks& callbacks, Backdrop* backdrop, QWidget* parent)
+TripInfoSheet::TripInfoSheet(const app::ScreenEvents& events, Backdrop* backdrop, QWidget* parent)
     : Sheet(translated("toolbar.info"), translated("settings.close"), backdrop, parent) {
   addStyleClasses(this, QStringLiteral("sheet-info"));
   setObjectName(QStringLiteral("tripInfoSheet"));
@@ -57,9 +57,11 @@ TripInfoSheet::TripInfoSheet(const app::ScreenCallbacks& callbacks, Backdrop* ba
   content()->addWidget(weather);
   content()->addStretch(1);
 
-  connect(weatherRefresh, &QPushButton::clicked, this, [&callbacks] {
-    if (callbacks.onWeatherRefresh) callbacks.onWeatherRefresh();
-  });
+  if (app::OutsideDataEvents* outsideData = events.outsideData) {
+    connect(weatherRefresh, &QPushButton::clicked, this, [outsideData] { outsideData->onWeatherRefresh(); });
+  } else {
+    weatherRefresh->hide();
+  }
 }
 
 }  // namespace crestova::ui

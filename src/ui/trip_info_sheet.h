@@ -2,7 +2,7 @@
 // The trip info sheet's frame: statistics, stages with the walking time, weather. The boxes are
 // filled by the trip info renderers.
 
-#include "app/screen_callbacks.h"
+#include "app/screen_events.h"
 #include "ui/sheet.h"
 
 class QPushButton;
@@ -13,7 +13,7 @@ class TripInfoSheet : public Sheet {
   Q_OBJECT
 
  public:
-  TripInfoSheet(const app::ScreenCallbacks& callbacks, Backdrop* backdrop, QWidget* parent = nullptr);
+  TripInfoSheet(const app::ScreenEvents& events, Backdrop* backdrop, QWidget* parent = nullptr);
 
   QWidget* statsBox;
   QWidget* munterBox;

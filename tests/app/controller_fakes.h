@@ -156,14 +156,17 @@ class FakeScreen : public Screen {
   void setPlaying(bool p) override { playing = p; }
   void setTime(double current, double total) override { time = {current, total}; }
   void setFileLoaded(bool loaded) override { fileLoaded = loaded; }
-  void setRecordingUnsupported(const std::string& tooltip) override { recordingTooltip = tooltip; }
   void setFileName(const std::string& name) override { fileName = name; }
+  void setDropOverlayVisible(bool visible) override { dropOverlay = visible; }
+  void showError(const std::optional<std::string>& text) override { errors.push_back(text); }
+  void setStatus(const std::optional<std::string>&) override {}
   void setSpeed(double kmh) override { speed = kmh; }
   void setDurationHint(const std::string& text) override { durationHint = text; }
   void setPitch(double degrees) override { pitch = degrees; }
   void setExaggeration(double factor) override { exaggeration = factor; }
   void setFollow(const std::string& mode) override { follow = mode; }
   void setStyle(const std::string& s) override { style = s; }
+  void setDeparture(const std::string&) override {}
   void setShowElevation(bool on) override { showElevation = on; }
   void setShowGradient(bool on) override { showGradient = on; }
   void setShowWaypoints(bool) override {}
@@ -171,45 +174,31 @@ class FakeScreen : public Screen {
   void setShowSurface(bool) override {}
   void setShowPhotos(bool) override {}
   void setShowPoiKind(const std::string&, bool) override {}
-  void setDeparture(const std::string&) override {}
-  void setDropOverlayVisible(bool visible) override { dropOverlay = visible; }
-  void setEditorActive(bool) override {}
-  void showError(const std::optional<std::string>& text) override { errors.push_back(text); }
-  void setStatus(const std::optional<std::string>&) override {}
+  WindowSize windowSize() const override { return wide ? WindowSize{1280, 800} : WindowSize{600, 800}; }
+  void setCinemaMode(bool) override {}
+  void setCinemaReveal(bool) override {}
+  void setRecordingUnsupported(const std::string& tooltip) override { recordingTooltip = tooltip; }
   void setRecordingOverlayVisible(bool) override {}
   void setRecordingStopping(bool) override {}
   void setRecordingProgress(double) override {}
-  void showMapContextMenu(int, int, double, double) override {}
-  void openPhotoPicker() override {}
-  void openFlagModal(double, double, const std::optional<FlagEditRequest>&) override {}
-  void onFlagSave(std::function<void(const FlagSaveRecord&)>) override {}
-  void onFlagDelete(std::function<void(const std::string&)>) override {}
-  void openLibrary() override {}
-  void closeLibrary() override {}
-  void showLibraryLoading(bool) override {}
-  void showLibraryError(const std::optional<std::string>&) override {}
   int showMapPopup(int, int, const PopupCard&) override { return 0; }
   void moveMapPopup(int, int) override {}
   void closeMapPopup() override {}
   void setMapPopupImage(int, const std::vector<std::uint8_t>&) override {}
-  void onMapPopupLink(std::function<void(const std::string&)>) override {}
-  bool isWideLayout() const override { return wide; }
-  void onWindowResize(std::function<void()> handler) override { resize = std::move(handler); }
-  void onMapContextRequest(std::function<void(int, int)>) override {}
-  void onCinemaKey(std::function<void()>) override {}
-  void onEscapeKey(std::function<void()>) override {}
-  void setCinemaMode(bool) override {}
-  void setCinemaReveal(bool) override {}
-  // The update banner's part of the interface (overrides once it is in Screen).
-  virtual void showUpdateBanner(const std::string&, const std::string&) {}
-  virtual void onUpdateOpen(std::function<void()>) {}
-  virtual void onUpdateDismiss(std::function<void()>) {}
+  void showMapContextMenu(int, int, double, double) override {}
+  void openFlagModal(double, double, const std::optional<FlagEditRequest>&) override {}
+  void openPhotoPicker() override {}
+  void openLibrary() override {}
+  void closeLibrary() override {}
+  void showLibraryLoading(bool) override {}
+  void showLibraryError(const std::optional<std::string>&) override {}
+  void setEditorActive(bool) override {}
+  void showUpdateBanner(const std::string&, const std::string&) override {}
 
   // The last error shown, none when it was cleared last or nothing was shown.
   std::optional<std::string> lastError() const { return errors.empty() ? std::nullopt : errors.back(); }
 
   bool wide = true;
-  std::function<void()> resize;
   double progress = -1;
   std::optional<bool> playing;
   std::pair<double, double> time{-1, -1};

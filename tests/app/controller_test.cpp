@@ -86,8 +86,8 @@ class ControllerTest : public ::testing::Test {
       return std::make_unique<TrackPlayer>(*playerMap, terrain, clock, std::move(track), start);
     };
     parts.createProfile = [this]() -> ProfileView& { return *profile; };
-    parts.buildScreen = [this](ScreenCallbacks c, const InitialDisplayValues& values) -> Screen& {
-      callbacks = std::move(c);
+    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues& values) -> Screen& {
+      events = e;
       initial = values;
       return *screen;
     };
@@ -129,7 +129,7 @@ class ControllerTest : public ::testing::Test {
   std::unique_ptr<FakeMap> map;
   std::unique_ptr<FakePlayerMap> playerMap;
   std::unique_ptr<Controller> controller;
-  ScreenCallbacks callbacks;
+  ScreenEvents events;
   InitialDisplayValues initial;
   int restarts = 0;
   int shareLinkClears = 0;
@@ -184,11 +184,11 @@ TEST_F(ControllerTest, LanguageComesFromTheSystemUnlessOneIsStored) {
 
 TEST_F(ControllerTest, MigrationDropsAnOldStyleButAStyleChosenLaterSurvives) {
   store->set(kPreferencesKey, R"({"style":"dark","pitch":40})");
-  Controller& c = startController();
+  startController();
   EXPECT_EQ(map->created.at(0).first, "liberty");
   EXPECT_EQ(screen->pitch, 40);
 
-  c.onStyle("dark");
+  events.settings->onStyle("dark");
   EXPECT_EQ(map->styles, std::vector<std::string>{"dark"});
   startController();
   EXPECT_EQ(map->created.at(0).first, "dark");
@@ -198,7 +198,7 @@ TEST_F(ControllerTest, MigrationDropsAnOldStyleButAStyleChosenLaterSurvives) {
 TEST_F(ControllerTest, OpeningAFileLoadsStoresAndShowsIt) {
   Controller& c = startController();
   map->loadStyle();
-  c.onFile(writeFile("walk.gpx", gpxTrack(40)));
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(40)));
 
   ASSERT_NE(c.track(), nullptr);
   EXPECT_EQ(c.track()->coordinates.size(), 40u);
@@ -230,15 +230,15 @@ TEST_F(ControllerTest, OpeningAFileLoadsStoresAndShowsIt) {
 TEST_F(ControllerTest, DurationFollowsDistanceAndSpeed) {
   Controller& c = startController();
   // Two points 20 km (and a metre, so that the whole seconds are not at the edge) apart.
-  c.onFile(writeFile("long.gpx", gpxTrack(2, 20001)));
+  events.track->onFile(writeFile("long.gpx", gpxTrack(2, 20001)));
   ASSERT_NE(c.player(), nullptr);
   EXPECT_NEAR(c.player()->state().durationSeconds, 144, 0.01);
   EXPECT_EQ(screen->durationHint, "Total duration: 2 min 24 s");
   EXPECT_NEAR(screen->time.second, 144, 0.01);
-  c.onScrub(0.5);
+  events.playback->onScrub(0.5);
   EXPECT_NEAR(screen->time.first, 72, 0.01);
 
-  c.onSpeed(10);
+  events.settings->onSpeed(10);
   EXPECT_NEAR(c.player()->state().durationSeconds, 7200, 0.5);
   EXPECT_EQ(screen->durationHint, "Total duration: 2 h 00 min");
   EXPECT_NEAR(screen->time.first, 3600, 0.5);  // the display follows without a progress report
@@ -287,7 +287,7 @@ TEST_F(ControllerTest, RestoredTinyProgressLeavesTheCameraWhereItIs) {
   const std::size_t jumps = playerMap->jumps.size();
   map->loadStyle();
   map->becomeIdle();
-  c.onStyle("bright");
+  events.settings->onStyle("bright");
   map->loadStyle();
   map->becomeIdle();
   EXPECT_EQ(map->trackLayerAdds.size(), 2u);
@@ -297,11 +297,11 @@ TEST_F(ControllerTest, RestoredTinyProgressLeavesTheCameraWhereItIs) {
 TEST_F(ControllerTest, StyleSwitchRebuildsTheSceneAndPutsThePlayerBack) {
   Controller& c = startController();
   map->loadStyle();
-  c.onFile(writeFile("walk.gpx", gpxTrack(40)));
-  c.onScrub(0.4);
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(40)));
+  events.playback->onScrub(0.4);
   EXPECT_TRUE(c.userMoved());
 
-  c.onStyle("dark");
+  events.settings->onStyle("dark");
   EXPECT_EQ(map->styles, std::vector<std::string>{"dark"});
   EXPECT_EQ(storedPrefs().value("style", ""), "dark");
   EXPECT_TRUE(map->layers.empty());
@@ -336,13 +336,13 @@ TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {
     reported.clear();
     Controller& c = startController();
     map->loadStyle();
-    c.onFile(writeFile("good.gpx", gpxTrack(30)));
+    events.track->onFile(writeFile("good.gpx", gpxTrack(30)));
     ASSERT_NE(c.track(), nullptr);
 
     const std::filesystem::path bad = test.content
                                           ? writeFile(test.file, *test.content)
                                           : std::filesystem::path(dir.filePath(test.file).toStdString());
-    c.onFile(bad);
+    events.track->onFile(bad);
 
     EXPECT_EQ(c.track(), nullptr);
     EXPECT_EQ(c.player(), nullptr);
@@ -374,17 +374,17 @@ TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {
 TEST_F(ControllerTest, ATrackTooLargeForTheStoreStillLoadsAndPlays) {
   openStore(64 * 1024);
   Controller& c = startController();
-  c.onFile(writeFile("small.gpx", gpxTrack(20)));
+  events.track->onFile(writeFile("small.gpx", gpxTrack(20)));
   ASSERT_EQ(readLastTrack(*store)->name, "small.gpx");
 
   const std::string big = gpxTrack(2000, 20);
   ASSERT_GT(big.size(), 64u * 1024);
-  c.onFile(writeFile("big.gpx", big));
+  events.track->onFile(writeFile("big.gpx", big));
   ASSERT_NE(c.track(), nullptr);
   EXPECT_EQ(c.track()->coordinates.size(), 2000u);
   EXPECT_EQ(screen->fileLoaded, true);
   EXPECT_FALSE(screen->lastError());
-  callbacks.onPlayToggle();
+  events.playback->onPlayToggle();
   EXPECT_TRUE(c.player()->state().playing);
   EXPECT_EQ(screen->playing, true);
 
@@ -407,14 +407,14 @@ TEST_F(ControllerTest, BottomPaddingFollowsTheLayoutAndTheProfile) {
   for (const auto& test : cases) {
     SCOPED_TRACE(::testing::PrintToString(test.padding));
     store->remove(kPreferencesKey);
-    Controller& c = startController();
-    c.onFile(writeFile("walk.gpx", gpxTrack(20)));
+    startController();
+    events.track->onFile(writeFile("walk.gpx", gpxTrack(20)));
     ASSERT_FALSE(playerMap->jumps.empty());
     EXPECT_EQ(playerMap->jumps.back().padding.bottom, 194);
 
     screen->wide = test.wide;
-    screen->resize();
-    c.onShowElevation(test.showElevation);
+    events.window->onWindowResize(screen->windowSize());
+    events.display->onShowElevation(test.showElevation);
     EXPECT_EQ(profile->visible, test.showElevation);
     EXPECT_EQ(playerMap->jumps.back().padding.bottom, test.padding);
     EXPECT_EQ(storedPrefs().value("showElevation", !test.showElevation), test.showElevation);
@@ -422,12 +422,12 @@ TEST_F(ControllerTest, BottomPaddingFollowsTheLayoutAndTheProfile) {
 }
 
 TEST_F(ControllerTest, ChoosingTheSameLanguageDoesNothing) {
-  Controller& c = startController();
-  callbacks.onLocale("en");
+  startController();
+  events.settings->onLocale("en");
   EXPECT_FALSE(store->get(kPreferencesKey));
   EXPECT_EQ(restarts, 0);
 
-  c.onLocale("de");
+  events.settings->onLocale("de");
   EXPECT_EQ(storedPrefs().value("locale", ""), "de");
   EXPECT_EQ(restarts, 1);
   startController();
@@ -438,12 +438,12 @@ TEST_F(ControllerTest, ChoosingTheSameLanguageDoesNothing) {
 
 TEST_F(ControllerTest, PlayAtTheEndRestartsFromTheStart) {
   Controller& c = startController();
-  c.onFile(writeFile("walk.gpx", gpxTrack(30)));
-  c.onScrub(1.0);
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
+  events.playback->onScrub(1.0);
   EXPECT_DOUBLE_EQ(c.player()->state().progress, 1.0);
   EXPECT_EQ(screen->playing, false);
 
-  callbacks.onPlayToggle();
+  events.playback->onPlayToggle();
   EXPECT_TRUE(c.player()->state().playing);
   EXPECT_DOUBLE_EQ(c.player()->state().progress, 0.0);
   EXPECT_EQ(playerMap->trailVertexCounts.back(), 1u);
@@ -454,7 +454,7 @@ TEST_F(ControllerTest, PlayAtTheEndRestartsFromTheStart) {
   playerMap->runFrames();
   EXPECT_GT(c.player()->state().progress, 0.0);
 
-  callbacks.onPlayToggle();
+  events.playback->onPlayToggle();
   EXPECT_FALSE(c.player()->state().playing);
   EXPECT_EQ(screen->playing, false);
   EXPECT_TRUE(playerMap->pending.empty());
@@ -462,8 +462,8 @@ TEST_F(ControllerTest, PlayAtTheEndRestartsFromTheStart) {
 
 TEST_F(ControllerTest, PlaybackReachingTheEndShowsThePlayButton) {
   Controller& c = startController();
-  c.onFile(writeFile("walk.gpx", gpxTrack(30)));
-  callbacks.onPlayToggle();
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
+  events.playback->onPlayToggle();
   EXPECT_EQ(screen->playing, true);
   clock.now += c.player()->state().durationSeconds * 1000 + 10;
   playerMap->runFrames();
@@ -474,9 +474,9 @@ TEST_F(ControllerTest, PlaybackReachingTheEndShowsThePlayButton) {
 
 TEST_F(ControllerTest, ProgressIsSavedAtMostOncePerSecondOfTheMonotonicClock) {
   Controller& c = startController();
-  c.onFile(writeFile("walk.gpx", gpxTrack(200)));
-  c.onSpeed(50);  // about 14 s for the 20 km
-  callbacks.onPlayToggle();
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(200)));
+  events.settings->onSpeed(50);  // about 14 s for the 20 km
+  events.playback->onPlayToggle();
   ASSERT_EQ(storedProgress(), 0);
 
   clock.now = 600;
@@ -496,7 +496,7 @@ TEST_F(ControllerTest, ProgressIsSavedAtMostOncePerSecondOfTheMonotonicClock) {
 
   // A save at once does not restart the throttle's second.
   clock.now = 1600;
-  c.onPitch(30);
+  events.settings->onPitch(30);
   EXPECT_DOUBLE_EQ(storedProgress(), c.player()->state().progress);
   clock.now = 2002;
   playerMap->runFrames();
@@ -506,14 +506,14 @@ TEST_F(ControllerTest, ProgressIsSavedAtMostOncePerSecondOfTheMonotonicClock) {
 
 TEST_F(ControllerTest, HidingOrClosingTheWindowSavesTheProgress) {
   Controller& c = startController();
-  c.onFile(writeFile("walk.gpx", gpxTrack(30)));
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
   profile->scrub(0.3);  // the profile's scrub moves the player like the slider
   EXPECT_TRUE(c.userMoved());
   EXPECT_EQ(storedProgress(), 0);
   c.onWindowHidden();
   EXPECT_DOUBLE_EQ(storedProgress(), 0.3);
 
-  c.onScrub(0.6);
+  events.playback->onScrub(0.6);
   c.onWindowClosing();
   EXPECT_DOUBLE_EQ(storedProgress(), 0.6);
 
@@ -525,11 +525,11 @@ TEST_F(ControllerTest, HidingOrClosingTheWindowSavesTheProgress) {
 
 TEST_F(ControllerTest, ResetAndFitFrameTheTrack) {
   Controller& c = startController();
-  c.onFile(writeFile("walk.gpx", gpxTrack(30)));
-  c.onScrub(0.5);
-  c.onFit();
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
+  events.playback->onScrub(0.5);
+  events.playback->onFit();
   EXPECT_EQ(map->fits.size(), 2u);
-  callbacks.onReset();
+  events.playback->onReset();
   EXPECT_DOUBLE_EQ(c.player()->state().progress, 0);
   EXPECT_FALSE(c.userMoved());
   EXPECT_EQ(screen->progress, 0);
@@ -537,32 +537,32 @@ TEST_F(ControllerTest, ResetAndFitFrameTheTrack) {
 }
 
 TEST_F(ControllerTest, SlopeColouringFollowsItsSwitch) {
-  Controller& c = startController();
+  startController();
   map->loadStyle();
-  c.onShowGradient(true);  // no track: nothing to colour
+  events.display->onShowGradient(true);  // no track: nothing to colour
   EXPECT_TRUE(map->gradientCalls.empty());
 
-  c.onFile(writeFile("walk.gpx", gpxTrack(30)));
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
   ASSERT_TRUE(map->gradient.has_value());
   EXPECT_EQ((*map->gradient)[0], "interpolate");
 
-  c.onShowGradient(false);
+  events.display->onShowGradient(false);
   EXPECT_FALSE(map->gradient.has_value());
   EXPECT_EQ(storedPrefs().value("showGradient", true), false);
-  c.onShowGradient(true);
+  events.display->onShowGradient(true);
   EXPECT_TRUE(map->gradient.has_value());
 }
 
 TEST_F(ControllerTest, CameraSettingsReachThePlayerAndTheStore) {
   Controller& c = startController();
   map->loadStyle();
-  c.onFile(writeFile("walk.gpx", gpxTrack(30)));
-  c.onFollow("topdown");
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
+  events.settings->onFollow("topdown");
   EXPECT_EQ(c.player()->state().follow, "topdown");
   EXPECT_EQ(playerMap->jumps.back().pitch, 0);
-  c.onPitch(50);
+  events.settings->onPitch(50);
   EXPECT_EQ(c.player()->state().pitch, 50);
-  c.onExaggeration(2.5);
+  events.settings->onExaggeration(2.5);
   EXPECT_EQ(map->exaggerations, std::vector<double>{2.5});
   const auto prefs = storedPrefs();
   EXPECT_EQ(prefs.value("follow", ""), "topdown");
@@ -570,19 +570,19 @@ TEST_F(ControllerTest, CameraSettingsReachThePlayerAndTheStore) {
   EXPECT_EQ(prefs.value("exaggeration", 0.0), 2.5);
 
   // A new track plays with the settings chosen.
-  c.onFile(writeFile("other.gpx", gpxTrack(10)));
+  events.track->onFile(writeFile("other.gpx", gpxTrack(10)));
   EXPECT_EQ(c.player()->state().follow, "topdown");
   EXPECT_EQ(c.player()->state().pitch, 50);
 }
 
 TEST_F(ControllerTest, TheEndOfAMoveRunsTheSafetyPassOnlyWhilePaused) {
   Controller& c = startController();
-  c.onFile(writeFile("walk.gpx", gpxTrack(30)));
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
   std::size_t jumps = playerMap->jumps.size();
   map->endMove();
   EXPECT_EQ(playerMap->jumps.size(), jumps + 1);
 
-  callbacks.onPlayToggle();
+  events.playback->onPlayToggle();
   jumps = playerMap->jumps.size();
   map->endMove();
   EXPECT_EQ(playerMap->jumps.size(), jumps);
@@ -649,12 +649,13 @@ TEST_F(ControllerTest, AFileGivenAtStartOpensInsteadOfTheLastTrack) {
 
 TEST_F(ControllerTest, DisplayTogglesAreKeptInTheirOrder) {
   Controller& c = startController();
-  callbacks.onShowPoiKind("peak", true);
-  callbacks.onShowPoiKind("hut", true);
-  callbacks.onShowPoiKind("peak", true);
-  callbacks.onShowSurface(true);
+  PreferencesKeeper& prefs = c.preferencesKeeper();
+  prefs.setPoiKindVisible("peak", true);
+  prefs.setPoiKindVisible("hut", true);
+  prefs.setPoiKindVisible("peak", true);
+  prefs.change([](Preferences& settings) { settings.showSurface = true; });
   EXPECT_EQ(storedPrefs()["visiblePoiKinds"], nlohmann::json({"peak", "hut"}));
-  c.onShowPoiKind("peak", false);
+  prefs.setPoiKindVisible("peak", false);
   EXPECT_EQ(storedPrefs()["visiblePoiKinds"], nlohmann::json({"hut"}));
   EXPECT_EQ(storedPrefs()["showSurface"], true);
 

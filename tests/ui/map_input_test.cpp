@@ -24,9 +24,8 @@ struct MapInputFixture : ScreenFixture {
   MapInputFixture() {
     map->acceptTouches();
     screen->setDropOverlayVisible(false);  // touches reach the widget under them
-    screen->onMapContextRequest([this](int x, int y) { requests.emplace_back(x, y); });
   }
-  std::vector<QPoint> requests;
+  const std::vector<QPoint>& requests = log.contextRequests;
 };
 
 struct MoveCase {
@@ -90,11 +89,11 @@ TEST(MapLongPress, TheReleaseAfterALongPressDoesNotReachTheMap) {
   ScreenOptions options;
   options.timers = timers.factory();
   options.fileDialogs = std::make_shared<testing::FakeFileDialogs>();
-  std::unique_ptr<ScreenWidget> screen(buildScreen(map, {}, {}, options));
+  testing::EventLog log;
+  std::unique_ptr<ScreenWidget> screen(buildScreen(map, log.events(), {}, options));
   screen->resize(800, 600);
   screen->show();
-  int requests = 0;
-  screen->onMapContextRequest([&](int, int) { ++requests; });
+  const std::vector<QPoint>& requests = log.contextRequests;
 
   QTest::mousePress(map, Qt::LeftButton, {}, QPoint(100, 100));
   QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(100, 100));
@@ -103,7 +102,7 @@ TEST(MapLongPress, TheReleaseAfterALongPressDoesNotReachTheMap) {
   QTest::mousePress(map, Qt::LeftButton, {}, QPoint(100, 100));
   timers.fire(MapInput::kMouseLongPressMs);
   QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(requests.size(), 1u);
   EXPECT_EQ(map->releases, 1);  // swallowed
 
   QTest::mousePress(map, Qt::LeftButton, {}, QPoint(100, 100));
@@ -228,17 +227,15 @@ class DropCounter : public testing::MapStandIn {
 
 TEST(MapDropOverlay, TheMapItselfNeverReceivesTheDrop) {
   auto* map = new DropCounter;
-  std::vector<std::string> files;
-  app::ScreenCallbacks callbacks;
-  callbacks.onFile = [&](const std::filesystem::path& p) { files.push_back(p.filename().string()); };
+  testing::EventLog log;
   ScreenOptions options;
   options.fileDialogs = std::make_shared<testing::FakeFileDialogs>();
-  std::unique_ptr<ScreenWidget> screen(buildScreen(map, callbacks, {}, options));
+  std::unique_ptr<ScreenWidget> screen(buildScreen(map, log.events(), {}, options));
   screen->resize(800, 600);
   screen->show();
   drop(map, {QStringLiteral("walk.gpx")});
   EXPECT_EQ(map->drops, 0);
-  EXPECT_EQ(files, std::vector<std::string>{"walk.gpx"});
+  EXPECT_EQ(log.calls, std::vector<std::string>{"onFile(walk.gpx)"});
 }
 
 TEST(MapDropOverlay, TheDropCardTakesFilesToo) {

@@ -78,8 +78,6 @@ TEST(MapPopup, PhotoArrivesOnlyWhileItsCardIsOpen) {
 
 TEST(MapPopup, LinksReachTheHandlerWithTheirTarget) {
   testing::ScreenFixture f;
-  std::vector<std::string> targets;
-  f.screen->onMapPopupLink([&](const std::string& t) { targets.push_back(t); });
   app::PopupCard card;
   card.title = "Hut";
   card.links = {{"Open in OpenStreetMap ↗", "https://www.openstreetmap.org/node/42"}};
@@ -87,7 +85,7 @@ TEST(MapPopup, LinksReachTheHandlerWithTheirTarget) {
   const auto buttons = f.screen->mapPopup()->cardWidget()->findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 1);
   testing::click(buttons.front());
-  EXPECT_EQ(targets, std::vector<std::string>{"https://www.openstreetmap.org/node/42"});
+  EXPECT_EQ(f.log.calls, std::vector<std::string>{"onMapPopupLink(https://www.openstreetmap.org/node/42)"});
 }
 
 }  // namespace

@@ -58,9 +58,11 @@ TEST(TrackPicker, OffersTrackTypesAndCancellingReportsNothing) {
   ScreenFixture f;
   f.screen->openTrackPicker();
   const QString filters = f.dialogs->lastRequest().nameFilters.join(QLatin1Char(' '));
-  for (const char* pattern : {"*.gpx", "*.kml", "*.csb", "*.json"}) {
+  for (const char* pattern : {"*.gpx", "*.kml", "*.csb"}) {
     EXPECT_TRUE(filters.contains(QLatin1String(pattern))) << pattern;
   }
+  // A JSON file chosen here would only fail as a track.
+  EXPECT_FALSE(filters.contains(QLatin1String("*.json")));
   f.dialogs->answer({});
   EXPECT_TRUE(f.log.calls.empty());
 }
@@ -134,13 +136,8 @@ TEST(ContextMenu, APressOutsideClosesItWithoutACallback) {
 }
 
 struct FlagFixture : ScreenFixture {
-  FlagFixture() {
-    screen->onFlagSave([this](const app::FlagSaveRecord& r) { saved.push_back(r); });
-    screen->onFlagDelete([this](const std::string& id) { deleted.push_back(id); });
-  }
   FlagModal* modal() const { return screen->flagModal(); }
-  std::vector<app::FlagSaveRecord> saved;
-  std::vector<std::string> deleted;
+  const std::vector<app::FlagSaveRecord>& saved = log.savedFlags;
 };
 
 TEST(FlagModal, ABlankTitleShowsTheRequiredMessageAndStaysOpen) {
@@ -180,7 +177,7 @@ TEST(FlagModal, EditingFillsTheFieldsAndCanDelete) {
   EXPECT_EQ(f.modal()->descriptionField->toPlainText(), QStringLiteral("Closed in winter"));
   EXPECT_FALSE(f.modal()->deleteButton->isHidden());
   testing::click(f.modal()->deleteButton);
-  EXPECT_EQ(f.deleted, std::vector<std::string>{"f-1-2"});
+  EXPECT_EQ(f.log.calls, std::vector<std::string>{"onFlagDelete(f-1-2)"});
   EXPECT_FALSE(f.modal()->isOpen());
 
   f.screen->openFlagModal(1, 2, app::FlagEditRequest{"f-9", "Old", ""});
@@ -222,7 +219,11 @@ TEST(FlagModal, FieldsAreLimitedToSixtyAndFiveHundredCharacters) {
 }
 
 TEST(FlagModal, SavingWithoutAHandlerDoesNothing) {
-  ScreenFixture f;
+  ScreenFixture f([](testing::EventLog& log) {
+    app::ScreenEvents events = log.events();
+    events.flags = nullptr;
+    return events;
+  });
   f.screen->openFlagModal(1, 2, std::nullopt);
   f.screen->flagModal()->titleField->setText(QStringLiteral("x"));
   f.screen->flagModal()->save();

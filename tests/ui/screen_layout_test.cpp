@@ -151,8 +151,6 @@ TEST(ScreenLayout, StackingFollowsTheLevels) {
 TEST(ScreenLayout, SheetsOpenIndependentlyAndEscapeClosesAll) {
   ScreenFixture f;
   f.screen->setFileLoaded(true);
-  bool escaped = false;
-  f.screen->onEscapeKey([&] { escaped = true; });
   testing::click(f.screen->toolbar()->settings);
   testing::click(f.screen->toolbar()->info);
   EXPECT_TRUE(f.screen->settingsSheet()->isOpen());
@@ -165,7 +163,7 @@ TEST(ScreenLayout, SheetsOpenIndependentlyAndEscapeClosesAll) {
   EXPECT_FALSE(f.screen->tripInfoSheet()->isOpen());
   EXPECT_FALSE(f.screen->flagModal()->isOpen());
   EXPECT_FALSE(f.screen->settingsSheet()->backdrop()->isOpen());
-  EXPECT_TRUE(escaped);
+  EXPECT_EQ(f.log.count("onEscapeKey"), 1);
 }
 
 TEST(ScreenLayout, BackdropAndCloseButtonCloseTheSheet) {
@@ -259,17 +257,15 @@ TEST(ScreenLayout, CinemaModeHidesTheToolbarUntilRevealed) {
 
 TEST(ScreenLayout, KeyFReachesTheCinemaHandlerExceptInTextFields) {
   ScreenFixture f;
-  int presses = 0;
-  f.screen->onCinemaKey([&] { ++presses; });
   f.screen->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(f.screen));
   f.screen->setFocus();
   QTest::keyClick(f.screen, Qt::Key_F);
-  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(f.log.count("onCinemaKey"), 1);
   f.screen->openFlagModal(1, 2, std::nullopt);
   f.screen->flagModal()->titleField->setFocus();
   QTest::keyClick(f.screen->flagModal()->titleField, Qt::Key_F);
-  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(f.log.count("onCinemaKey"), 1);
   EXPECT_EQ(f.screen->flagModal()->titleField->text(), QStringLiteral("f"));
 }
 

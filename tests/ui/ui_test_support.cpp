@@ -143,76 +143,119 @@ std::string number(double v) {
 
 }  // namespace
 
-app::ScreenCallbacks CallbackLog::callbacks() {
-  app::ScreenCallbacks cb;
-  auto add = [this](std::string text) { calls.push_back(std::move(text)); };
-  auto none = [add](const char* name) { return [add, name] { add(std::string(name) + "()"); }; };
-  auto flag = [add](const char* name) {
-    return [add, name](bool on) { add(std::string(name) + "(" + (on ? "true" : "false") + ")"); };
-  };
-  auto num = [add](const char* name) {
-    return [add, name](double v) { add(std::string(name) + "(" + number(v) + ")"); };
-  };
-  auto text = [add](const char* name) {
-    return [add, name](const std::string& s) { add(std::string(name) + "(" + s + ")"); };
-  };
-  auto file = [add](const char* name) {
-    return [add, name](const std::filesystem::path& p) {
-      add(std::string(name) + "(" + p.filename().string() + ")");
-    };
-  };
-  auto files = [add](const char* name) {
-    return [add, name](const app::ScreenCallbacks::Files& list) {
-      std::string joined;
-      for (const auto& p : list) joined += (joined.empty() ? "" : ",") + p.filename().string();
-      add(std::string(name) + "(" + joined + ")");
-    };
-  };
-  auto point = [add](const char* name) {
-    return [add, name](double lng, double lat) {
-      add(std::string(name) + "(" + number(lng) + "," + number(lat) + ")");
-    };
-  };
-  cb.onFile = file("onFile");
-  cb.onBundle = file("onBundle");
-  cb.onPlayToggle = none("onPlayToggle");
-  cb.onReset = none("onReset");
-  cb.onScrub = num("onScrub");
-  cb.onSpeed = num("onSpeed");
-  cb.onPitch = num("onPitch");
-  cb.onExaggeration = num("onExaggeration");
-  cb.onFollow = text("onFollow");
-  cb.onStyle = text("onStyle");
-  cb.onRecordStart = none("onRecordStart");
-  cb.onRecordStop = none("onRecordStop");
-  cb.onFit = none("onFit");
-  cb.onOpenLibrary = none("onOpenLibrary");
-  cb.onPickLibraryHike = [add](const HikeEntry&) { add("onPickLibraryHike"); };
-  cb.onShowElevation = flag("onShowElevation");
-  cb.onShowGradient = flag("onShowGradient");
-  cb.onShowWaypoints = flag("onShowWaypoints");
-  cb.onShowKmMarkers = flag("onShowKmMarkers");
-  cb.onShowSurface = flag("onShowSurface");
-  cb.onShowPhotos = flag("onShowPhotos");
-  cb.onShowPoiKind = [add](const std::string& kind, bool on) {
-    add("onShowPoiKind(" + kind + "," + (on ? "true" : "false") + ")");
-  };
-  cb.onLocale = text("onLocale");
-  cb.onPhotoFiles = files("onPhotoFiles");
-  cb.onCameraPick = files("onCameraPick");
-  cb.onWeatherRefresh = none("onWeatherRefresh");
-  cb.onPrepareOffline = none("onPrepareOffline");
-  cb.onClearOffline = none("onClearOffline");
-  cb.onShare = none("onShare");
-  cb.onExportGpx = none("onExportGpx");
-  cb.onAddFlag = point("onAddFlag");
-  cb.onAddPhotoAt = point("onAddPhotoAt");
-  cb.onEditorEnter = none("onEditorEnter");
-  cb.onDepartureChange = text("onDepartureChange");
-  return cb;
+app::ScreenEvents EventLog::events() {
+  app::ScreenEvents e;
+  e.playback = this;
+  e.track = this;
+  e.settings = this;
+  e.display = this;
+  e.window = this;
+  e.markers = this;
+  e.photos = this;
+  e.flags = this;
+  e.popups = this;
+  e.outsideData = this;
+  e.bundles = this;
+  e.editor = this;
+  e.recording = this;
+  e.library = this;
+  e.offline = this;
+  e.update = this;
+  return e;
 }
 
-ScreenFixture::ScreenFixture(int width, int height, app::InitialDisplayValues initial) {
+int EventLog::count(const std::string& name) const {
+  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+    return call.rfind(name + "(", 0) == 0;
+  }));
+}
+
+namespace {
+
+std::string flag(bool on) { return on ? "true" : "false"; }
+
+std::string fileNames(const app::Files& list) {
+  std::string joined;
+  for (const auto& p : list) joined += (joined.empty() ? "" : ",") + p.filename().string();
+  return joined;
+}
+
+std::string point(double lng, double lat) { return number(lng) + "," + number(lat); }
+
+}  // namespace
+
+void EventLog::onPlayToggle() { calls.push_back("onPlayToggle()"); }
+void EventLog::onReset() { calls.push_back("onReset()"); }
+void EventLog::onScrub(double v) { calls.push_back("onScrub(" + number(v) + ")"); }
+void EventLog::onFit() { calls.push_back("onFit()"); }
+void EventLog::onFile(const std::filesystem::path& p) { calls.push_back("onFile(" + p.filename().string() + ")"); }
+void EventLog::onSpeed(double v) { calls.push_back("onSpeed(" + number(v) + ")"); }
+void EventLog::onPitch(double v) { calls.push_back("onPitch(" + number(v) + ")"); }
+void EventLog::onExaggeration(double v) { calls.push_back("onExaggeration(" + number(v) + ")"); }
+void EventLog::onFollow(const std::string& s) { calls.push_back("onFollow(" + s + ")"); }
+void EventLog::onStyle(const std::string& s) { calls.push_back("onStyle(" + s + ")"); }
+void EventLog::onLocale(const std::string& s) { calls.push_back("onLocale(" + s + ")"); }
+void EventLog::onDepartureChange(const std::string& s) { calls.push_back("onDepartureChange(" + s + ")"); }
+void EventLog::onShowElevation(bool on) { calls.push_back("onShowElevation(" + flag(on) + ")"); }
+void EventLog::onShowGradient(bool on) { calls.push_back("onShowGradient(" + flag(on) + ")"); }
+void EventLog::onShowWaypoints(bool on) { calls.push_back("onShowWaypoints(" + flag(on) + ")"); }
+// Resizes come with every layout; logged only where a test asks for them.
+void EventLog::onWindowResize(const app::WindowSize& size) {
+  if (logResizes) calls.push_back("onWindowResize(" + number(size.width) + "," + number(size.height) + ")");
+}
+void EventLog::onShowKmMarkers(bool on) { calls.push_back("onShowKmMarkers(" + flag(on) + ")"); }
+void EventLog::onShowPhotos(bool on) { calls.push_back("onShowPhotos(" + flag(on) + ")"); }
+void EventLog::onPhotoFiles(const app::Files& l) { calls.push_back("onPhotoFiles(" + fileNames(l) + ")"); }
+void EventLog::onCameraPick(const app::Files& l) { calls.push_back("onCameraPick(" + fileNames(l) + ")"); }
+void EventLog::onAddPhotoAt(double lng, double lat) { calls.push_back("onAddPhotoAt(" + point(lng, lat) + ")"); }
+void EventLog::onMapContextRequest(int x, int y) { contextRequests.emplace_back(x, y); }
+void EventLog::onAddFlag(double lng, double lat) { calls.push_back("onAddFlag(" + point(lng, lat) + ")"); }
+void EventLog::onFlagSave(const app::FlagSaveRecord& flag) { savedFlags.push_back(flag); }
+void EventLog::onFlagDelete(const std::string& id) { calls.push_back("onFlagDelete(" + id + ")"); }
+void EventLog::onMapPopupLink(const std::string& target) { calls.push_back("onMapPopupLink(" + target + ")"); }
+void EventLog::onEscapeKey() { calls.push_back("onEscapeKey()"); }
+void EventLog::onShowSurface(bool on) { calls.push_back("onShowSurface(" + flag(on) + ")"); }
+void EventLog::onShowPoiKind(const std::string& kind, bool on) {
+  calls.push_back("onShowPoiKind(" + kind + "," + flag(on) + ")");
+}
+void EventLog::onWeatherRefresh() { calls.push_back("onWeatherRefresh()"); }
+void EventLog::onBundle(const std::filesystem::path& p) { calls.push_back("onBundle(" + p.filename().string() + ")"); }
+void EventLog::onShare() { calls.push_back("onShare()"); }
+void EventLog::onExportGpx() { calls.push_back("onExportGpx()"); }
+void EventLog::onEditorEnter() { calls.push_back("onEditorEnter()"); }
+void EventLog::onEditorSave() { calls.push_back("onEditorSave()"); }
+void EventLog::onEditorCancel() { calls.push_back("onEditorCancel()"); }
+void EventLog::onEditorUndo() { calls.push_back("onEditorUndo()"); }
+void EventLog::onEditorRedo() { calls.push_back("onEditorRedo()"); }
+void EventLog::onEditorClear() { calls.push_back("onEditorClear()"); }
+void EventLog::onEditorProfileChange(const std::string& s) { calls.push_back("onEditorProfileChange(" + s + ")"); }
+void EventLog::onEditorDownload() { calls.push_back("onEditorDownload()"); }
+void EventLog::onEditorWaypointSave(const std::string& id, const std::string& name, const std::string& description) {
+  calls.push_back("onEditorWaypointSave(" + id + "," + name + "," + description + ")");
+}
+void EventLog::onEditorWaypointDelete(const std::string& id) { calls.push_back("onEditorWaypointDelete(" + id + ")"); }
+void EventLog::onEditorSearchSelect(double lng, double lat) {
+  calls.push_back("onEditorSearchSelect(" + point(lng, lat) + ")");
+}
+void EventLog::onEditorCloseLoop() { calls.push_back("onEditorCloseLoop()"); }
+void EventLog::onRecordStart() { calls.push_back("onRecordStart()"); }
+void EventLog::onRecordStop() { calls.push_back("onRecordStop()"); }
+void EventLog::onCinemaKey() { calls.push_back("onCinemaKey()"); }
+void EventLog::onOpenLibrary() { calls.push_back("onOpenLibrary()"); }
+void EventLog::onPickLibraryHike(const HikeEntry&) { calls.push_back("onPickLibraryHike()"); }
+void EventLog::onPrepareOffline() { calls.push_back("onPrepareOffline()"); }
+void EventLog::onClearOffline() { calls.push_back("onClearOffline()"); }
+void EventLog::onUpdateOpen() { calls.push_back("onUpdateOpen()"); }
+void EventLog::onUpdateDismiss() { calls.push_back("onUpdateDismiss()"); }
+
+ScreenFixture::ScreenFixture(int width, int height, app::InitialDisplayValues initial)
+    : ScreenFixture([](EventLog& log) { return log.events(); }, width, height, std::move(initial)) {}
+
+ScreenFixture::ScreenFixture(const std::function<app::ScreenEvents(EventLog&)>& only, int width, int height)
+    : ScreenFixture(only, width, height, {}) {}
+
+ScreenFixture::ScreenFixture(const std::function<app::ScreenEvents(EventLog&)>& only, int width, int height,
+                             app::InitialDisplayValues initial) {
   setAnimationsEnabled(false);
   map = new MapStandIn;
   ScreenOptions options;
@@ -221,7 +264,7 @@ ScreenFixture::ScreenFixture(int width, int height, app::InitialDisplayValues in
   options.openExternal = [this](const QUrl& url) {
     log.calls.push_back("openExternal(" + url.toString().toStdString() + ")");
   };
-  screen = buildScreen(map, log.callbacks(), initial, options);
+  screen = buildScreen(map, only(log), initial, options);
   screen->resize(width, height);
   screen->show();
 }

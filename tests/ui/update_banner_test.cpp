@@ -16,10 +16,6 @@ namespace {
 
 TEST(UpdateBanner, OpensFromTheTextAndTheButtonAndDismissesOnce) {
   testing::ScreenFixture f;
-  int opens = 0;
-  int dismissals = 0;
-  f.screen->onUpdateOpen([&] { ++opens; });
-  f.screen->onUpdateDismiss([&] { ++dismissals; });
   f.screen->showUpdateBanner("0.1.0", "0.2.0");
   UpdateBanner* banner = f.screen->updateBanner();
   ASSERT_TRUE(banner->isVisible());
@@ -32,12 +28,12 @@ TEST(UpdateBanner, OpensFromTheTextAndTheButtonAndDismissesOnce) {
   banner->textBlock->setFocus();
   QTest::keyClick(banner->textBlock, Qt::Key_Return);
   QTest::keyClick(banner->textBlock, Qt::Key_Space);
-  EXPECT_EQ(opens, 4);
+  EXPECT_EQ(f.log.count("onUpdateOpen"), 4);
 
   f.screen->showUpdateBanner("0.1.0", "0.2.0");  // still one banner
   testing::click(banner->close);
   EXPECT_FALSE(banner->isVisible());
-  EXPECT_EQ(dismissals, 1);
+  EXPECT_EQ(f.log.count("onUpdateDismiss"), 1);
   EXPECT_EQ(banner->close->accessibleName(), translated("update.dismiss_aria"));
 }
 

@@ -143,6 +143,7 @@ const char* const kCatalogue[] = {
     "error.load_failed",
     "error.no_file_record",
     "error.recording_unsupported",
+    "error.unsupported_file",
     "error.library_load_failed",
     "error.empty_returned_track",
     "error.library_hike_load_failed",
@@ -257,7 +258,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 205u);
+  ASSERT_EQ(catalogue.size(), 206u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 

@@ -1,0 +1,33 @@
+#include "app/display_commands.h"
+
+#include "app/playback_commands.h"
+#include "app/preferences_keeper.h"
+#include "app/profile_markers.h"
+#include "app/scene_keeper.h"
+
+namespace crestova::app {
+
+DisplayCommands::DisplayCommands(SessionState& state, PreferencesKeeper& preferences, PlaybackCommands& playback,
+                                 SceneKeeper& scene, ProfileMarkers& profileMarkers)
+    : state_(state), preferences_(preferences), playback_(playback), scene_(scene), profileMarkers_(profileMarkers) {}
+
+void DisplayCommands::onShowElevation(bool on) {
+  state_.settings.showElevation = on;
+  state_.profile->setVisible(on);
+  playback_.updateBottomPadding();
+  preferences_.save();
+}
+
+void DisplayCommands::onShowGradient(bool on) {
+  state_.settings.showGradient = on;
+  scene_.refreshGradient();
+  preferences_.save();
+}
+
+void DisplayCommands::onShowWaypoints(bool on) {
+  state_.settings.showWaypoints = on;
+  profileMarkers_.refreshPois();
+  preferences_.save();
+}
+
+}  // namespace crestova::app

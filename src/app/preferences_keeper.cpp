@@ -1,0 +1,45 @@
+#include "app/preferences_keeper.h"
+
+#include <algorithm>
+
+#include "prefs/preferences_store.h"
+
+namespace crestova::app {
+
+namespace {
+constexpr double kThrottleMs = 1000;
+}
+
+PreferencesKeeper::PreferencesKeeper(SessionState& state, KeyValueStore& store, const MonotonicClock& clock)
+    // The throttle counts from the start of the run.
+    : state_(state), store_(store), clock_(clock), lastThrottledSaveMs_(clock.nowMs()) {}
+
+Preferences PreferencesKeeper::current() const {
+  Preferences prefs = state_.settings;
+  prefs.progress = state_.player ? state_.player->state().progress : 0;
+  return prefs;
+}
+
+void PreferencesKeeper::save() { savePreferences(store_, current()); }
+
+void PreferencesKeeper::saveThrottled() {
+  const double now = clock_.nowMs();
+  if (now - lastThrottledSaveMs_ <= kThrottleMs) return;
+  lastThrottledSaveMs_ = now;
+  save();
+}
+
+void PreferencesKeeper::change(const std::function<void(Preferences&)>& edit) {
+  edit(state_.settings);
+  save();
+}
+
+void PreferencesKeeper::setPoiKindVisible(const std::string& kind, bool on) {
+  auto& kinds = state_.settings.visiblePoiKinds;
+  const auto it = std::find(kinds.begin(), kinds.end(), kind);
+  if (on && it == kinds.end()) kinds.push_back(kind);
+  if (!on && it != kinds.end()) kinds.erase(it);
+  save();
+}
+
+}  // namespace crestova::app

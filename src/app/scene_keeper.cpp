@@ -1,0 +1,61 @@
+#include "app/scene_keeper.h"
+
+#include "app/profile_markers.h"
+#include "scene/slope_gradient.h"
+#include "scene/track_layers.h"
+
+namespace crestova::app {
+
+SceneKeeper::SceneKeeper(SessionState& state, ProfileMarkers& profileMarkers)
+    : state_(state), profileMarkers_(profileMarkers) {}
+
+void SceneKeeper::watchMap() {
+  state_.map->onStyleLoaded([this] { handleStyleLoaded(); });
+  if (state_.map->isStyleLoaded()) handleStyleLoaded();
+  state_.map->onMoveEnd([this] { handleMoveEnd(); });
+  state_.map->onIdle([this] { handleIdle(); });
+}
+
+void SceneKeeper::handleStyleLoaded() {
+  state_.styleLoaded = true;
+  applyScene();
+}
+
+void SceneKeeper::handleIdle() {
+  if (!state_.settleOnIdle) return;
+  state_.settleOnIdle = false;
+  if (state_.player) state_.player->setProgress(state_.player->state().progress, true);
+}
+
+void SceneKeeper::handleMoveEnd() {
+  // The safety pass moves the camera itself, which ends another movement.
+  if (inMoveEnd_) return;
+  inMoveEnd_ = true;
+  if (state_.player && !state_.player->state().playing) state_.player->safetyTick();
+  inMoveEnd_ = false;
+}
+
+void SceneKeeper::applyScene() {
+  if (!state_.mapCreated) return;
+  state_.map->applyTerrain(state_.settings.exaggeration, state_.settings.style);
+  if (state_.track) {
+    state_.map->addTrackLayers(*state_.track);
+    refreshGradient();
+    profileMarkers_.refreshPois();
+  }
+  if (state_.player && state_.userMoved) {
+    state_.player->setProgress(state_.player->state().progress, false);
+    state_.settleOnIdle = true;
+  }
+}
+
+void SceneKeeper::refreshGradient() {
+  if (!state_.mapCreated || !state_.map->hasLayer(scene::kTrackLineLayer)) return;
+  if (state_.settings.showGradient && state_.track) {
+    state_.map->setTrackGradient(buildSlopeGradient(*state_.track));
+  } else {
+    state_.map->setTrackGradient(std::nullopt);
+  }
+}
+
+}  // namespace crestova::app

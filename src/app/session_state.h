@@ -1,0 +1,39 @@
+#pragma once
+// The state the controller's units share: the settings, the current track and its player, the map's
+// progress through its style loads, and the screen and profile once startup has built them.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/map_scene.h"
+#include "app/profile_view.h"
+#include "app/screen.h"
+#include "core/player/track_player.h"
+#include "prefs/preferences.h"
+#include "track/track.h"
+#include "track/track_stats.h"
+
+namespace crestova::app {
+
+struct SessionState {
+  Preferences settings;  // `progress` unused: the player holds it
+  std::shared_ptr<const Track> track;
+  std::optional<TrackStats> stats;
+  std::optional<std::string> trackName;  // also the key of the track's photos and flags
+  std::optional<std::string> trackText;
+  std::vector<Waypoint> waypoints;
+  std::unique_ptr<TrackPlayer> player;
+
+  bool mapCreated = false;
+  bool styleLoaded = false;
+  bool userMoved = false;     // the camera is the player's, not the fit's
+  bool settleOnIdle = false;  // put the player back once the rebuilt scene is idle
+
+  MapScene* map = nullptr;
+  Screen* screen = nullptr;  // from startup on
+  ProfileView* profile = nullptr;
+};
+
+}  // namespace crestova::app
