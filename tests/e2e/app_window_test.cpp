@@ -188,7 +188,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   EXPECT_LT(fitted.zoom, 14.5);  // the whole track, not the chase camera
   const QImage coloured = picture("crestova-e2e-track.png");
 
-  controller().onShowGradient(false);
+  controller().events().display->onShowGradient(false);
   settle();
   const QImage plain = picture("crestova-e2e-track-plain.png");
   const ChangedHues hues = changedHues(coloured, plain);
@@ -197,7 +197,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   // The steep end of the ramp is purple too; the green to red part must show clearly.
   EXPECT_GT(hues.rampInOn, hues.changed / 5) << "the route line is not in the slope colours";
   EXPECT_GT(hues.violetInOff, hues.changed / 2) << "without slope colours the route line is not violet";
-  controller().onShowGradient(true);
+  controller().events().display->onShowGradient(true);
   settle();
   const long cyanAtStart = cyanPixels(picture("crestova-e2e-start.png"));
 
@@ -236,7 +236,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   bool restarted = false;
   QObject::connect(app_.get(), &Application::restarted, [&] { restarted = true; });
   QPushButton* oldPlay = app_->screen()->toolbar()->play;
-  controller().onLocale("fr");
+  controller().events().settings->onLocale("fr");
   ASSERT_TRUE(QTest::qWaitFor([&] { return restarted; }, kLimitMs)) << "no restart";
   ASSERT_NE(app_->screen()->toolbar()->play, oldPlay);
   EXPECT_EQ(controller().preferences().locale, "fr");
