@@ -1,0 +1,243 @@
+// The real controller behind the real screen: every control a user can see and use reaches a handler
+// that changes something the user or the store can tell.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "app/controller.h"
+#include "app/controller_fakes.h"
+#include "platform/sqlite_key_value_store.h"
+#include "prefs/preferences_store.h"
+#include "ui/drop_overlay.h"
+#include "ui/display_sheet.h"
+#include "ui/elevation_profile.h"
+#include "ui/flag_modal.h"
+#include "ui/motion.h"
+#include "ui/library_sheet.h"
+#include "ui/main_toolbar.h"
+#include "ui/map_context_menu.h"
+#include "ui/more_popup.h"
+#include "ui/segmented_control.h"
+#include "ui/settings_sheet.h"
+#include "ui/style_class.h"
+#include "ui/toasts.h"
+#include "ui/trip_info_sheet.h"
+#include "ui/ui_test_support.h"
+
+namespace crestova {
+namespace {
+
+using app::testing::FakeClock;
+using app::testing::FakeMap;
+using app::testing::FakePlayerMap;
+using app::testing::NoTerrain;
+
+const char* kWalk = R"(<?xml version="1.0"?>
+<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><wpt lat="45.905" lon="6.855"><name>Hut</name></wpt>
+<trk><name>Walk</name><trkseg>
+<trkpt lat="45.90" lon="6.85"><ele>1000</ele></trkpt><trkpt lat="45.91" lon="6.86"><ele>1200</ele></trkpt>
+<trkpt lat="45.92" lon="6.87"><ele>1100</ele></trkpt><trkpt lat="45.93" lon="6.88"><ele>1500</ele></trkpt>
+</trkseg></trk></gpx>)";
+
+// A place where controls show: the screen as it stands, or a sheet or popup opened first.
+struct Place {
+  std::string name;
+  std::function<QWidget*()> open;  // returns the widget whose controls are checked
+};
+
+class ScreenWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::setAnimationsEnabled(false);
+    ASSERT_TRUE(dir.isValid());
+    store = std::make_unique<SqliteKeyValueStore>(dir.filePath(QStringLiteral("store.sqlite")));
+    walk = dir.filePath(QStringLiteral("walk.gpx")).toStdString();
+    std::ofstream(walk) << kWalk;
+
+    app::ControllerParts parts;
+    parts.store = store.get();
+    parts.clock = &clock;
+    parts.map = &map;
+    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
+      return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), start);
+    };
+    parts.createProfile = [this]() -> app::ProfileView& {
+      profile = new ui::ElevationProfile();
+      return *profile;
+    };
+    parts.buildScreen = [this](const app::ScreenEvents& events,
+                               const app::InitialDisplayValues& initial) -> app::Screen& {
+      ui::ScreenOptions options;
+      options.fileDialogs = dialogs;
+      options.timers = timers.factory();
+      options.openExternal = [this](const QUrl&) { ++linksOpened; };
+      screen.reset(ui::buildScreen(new ui::testing::MapStandIn, events, initial, options));
+      screen->resize(1280, 800);
+      screen->show();
+      return *screen;
+    };
+    parts.placeProfile = [this](app::ProfileView&) { screen->setProfileBar(profile); };
+    parts.restartInterface = [this] { ++restarts; };
+    controller = std::make_unique<app::Controller>(std::move(parts));
+    app::StartOptions start;
+    start.now = 1781604000;  // 2026-06-16, 10:00 UTC
+    controller->start(start);
+    map.loadStyle();
+  }
+
+  void TearDown() override {
+    controller.reset();
+    screen.reset();
+  }
+
+  // What a control may change: the stored settings, the player, the map, dialogs, what is open.
+  std::string state() {
+    QApplication::processEvents();
+    std::ostringstream out;
+    out << store->get(kPreferencesKey).value_or("-") << '|';
+    if (TrackPlayer* player = controller->player()) {
+      const auto& s = player->state();
+      out << s.playing << ' ' << s.progress << ' ' << s.follow << ' ' << s.pitch << ' ' << s.durationSeconds;
+    }
+    out << '|' << map.styles.size() << ' ' << map.fits.size() << ' ' << map.exaggerations.size() << ' '
+        << map.gradientCalls.size() << '|' << dialogs->requests() << ' ' << restarts << ' ' << linksOpened;
+    out << '|' << screen->settingsSheet()->isOpen() << screen->displaySheet()->isOpen()
+        << screen->tripInfoSheet()->isOpen() << screen->librarySheet()->isOpen() << screen->morePopup()->isOpen()
+        << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen() << profile->isVisible();
+    out << '|' << screen->errorToast()->text().toStdString();
+    return out.str();
+  }
+
+  static std::string describe(QWidget* control) {
+    std::string text;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) text = button->text().toStdString();
+    if (text.empty()) text = control->accessibleName().toStdString();
+    if (text.empty()) text = control->toolTip().toStdString();
+    return std::string(control->metaObject()->className()) + " \"" + text + "\" " +
+           control->objectName().toStdString();
+  }
+
+  // Uses the control as a user would; false for a control that offers nothing to do (the selected
+  // button of a choice).
+  static bool use(QWidget* control) {
+    if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+      slider->triggerAction(slider->value() < slider->maximum() ? QAbstractSlider::SliderPageStepAdd
+                                                                : QAbstractSlider::SliderPageStepSub);
+      return true;
+    }
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+      const int other = (list->currentIndex() + 1) % list->count();
+      list->setCurrentIndex(other);
+      emit list->activated(other);
+      return true;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button) return false;
+    if (qobject_cast<ui::SegmentedControl*>(button->parentWidget()) &&
+        ui::hasStyleClass(button, QStringLiteral("active"))) {
+      return false;
+    }
+    button->click();
+    return true;
+  }
+
+  // Every visible, enabled control of the place, each used once from the place freshly opened.
+  void checkEveryControl(const Place& place) {
+    SCOPED_TRACE(place.name);
+    QWidget* root = place.open();
+    ASSERT_TRUE(root->isVisible()) << "the place did not open";
+    std::vector<QWidget*> controls;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      // Scroll bars only move the view of a sheet.
+      const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+                           (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w));
+      if (control && w->isVisibleTo(screen.get()) && w->isEnabled()) controls.push_back(w);
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(root)) controls.push_back(button);
+    ASSERT_FALSE(controls.empty());
+    for (QWidget* control : controls) {
+      place.open();
+      if (!control->isVisibleTo(screen.get())) continue;  // shown only in another state of the place
+      const std::string before = state();
+      if (!use(control)) continue;
+      ++used;
+      EXPECT_NE(state(), before) << describe(control) << " changed nothing";
+    }
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<SqliteKeyValueStore> store;
+  std::string walk;
+  FakeClock clock;
+  NoTerrain terrain;
+  FakeMap map;
+  FakePlayerMap playerMap;
+  ui::testing::FakeTimers timers;
+  std::shared_ptr<ui::testing::FakeFileDialogs> dialogs = std::make_shared<ui::testing::FakeFileDialogs>();
+  ui::ElevationProfile* profile = nullptr;
+  std::unique_ptr<ui::ScreenWidget> screen;
+  std::unique_ptr<app::Controller> controller;
+  int restarts = 0;
+  int linksOpened = 0;
+  int used = 0;
+};
+
+TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
+  // Before a track: the drop card.
+  checkEveryControl({"drop card", [this] { return screen->dropOverlay(); }});
+
+  // The drop card's own button opens the picker; the chosen file loads.
+  ui::testing::click(screen->dropOverlay()->openFile);
+  dialogs->answer({QString::fromStdString(walk)});
+  ASSERT_NE(controller->track(), nullptr);
+  ASSERT_FALSE(screen->dropOverlay()->isVisible());
+
+  const auto closeAll = [this] {
+    for (ui::Sheet* sheet : {static_cast<ui::Sheet*>(screen->settingsSheet()),
+                             static_cast<ui::Sheet*>(screen->displaySheet()),
+                             static_cast<ui::Sheet*>(screen->tripInfoSheet())}) {
+      sheet->close();
+    }
+    screen->morePopup()->close();
+  };
+  const auto sheet = [this, closeAll](QAbstractButton* opener, ui::Sheet* target) {
+    return [this, closeAll, opener, target]() -> QWidget* {
+      if (!target->isOpen()) {
+        closeAll();
+        opener->click();
+      }
+      QApplication::processEvents();
+      return target;
+    };
+  };
+
+  ui::MainToolbar* bar = screen->toolbar();
+  checkEveryControl({"wide toolbar", [bar] { return bar; }});
+  checkEveryControl({"settings sheet", sheet(bar->settings, screen->settingsSheet())});
+  checkEveryControl({"display sheet", sheet(bar->display, screen->displaySheet())});
+  if (bar->info->isVisibleTo(screen.get())) {
+    checkEveryControl({"trip info sheet", sheet(bar->info, screen->tripInfoSheet())});
+  }
+
+  screen->resize(600, 800);
+  closeAll();
+  checkEveryControl({"narrow toolbar", [bar] { return bar; }});
+  checkEveryControl({"more popup", [this, bar]() -> QWidget* {
+                       if (!screen->morePopup()->isOpen()) bar->more->click();
+                       return screen->morePopup();
+                     }});
+  EXPECT_GT(used, 20);
+}
+
+}  // namespace
+}  // namespace crestova
