@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "app/controller.h"
+#include "layout/screen_layout.h"
 #include "map/map_scene_adapter.h"
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
@@ -144,11 +145,9 @@ void Application::build() {
   parts.buildScreen = [this](app::ScreenCallbacks callbacks,
                              const app::InitialDisplayValues& initial) -> app::Screen& {
     screen_ = ui::buildScreen(mapView_, std::move(callbacks), initial, {}, window_.get());
-    QPointer<MapView> map = mapView_;
-    connect(screen_, &ui::ScreenWidget::layoutChanged, mapView_, [map](bool wide) {
-      if (map) map->setNarrowControls(!wide);
-    });
-    mapView_->setNarrowControls(!screen_->isWideLayout());
+    // Every size change, not only a change of layout; the page is told only when the insets differ.
+    screen_->installEventFilter(this);
+    sendControlInsets();
     window_->layout()->addWidget(screen_);
     screen_->show();
     return *screen_;
@@ -199,7 +198,13 @@ void Application::restart() {
   emit restarted();
 }
 
+void Application::sendControlInsets() {
+  if (!screen_ || !mapView_) return;
+  mapView_->setControlInsets(layout::computeScreenLayout({screen_->width(), screen_->height()}).mapControls);
+}
+
 bool Application::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == screen_.data() && event->type() == QEvent::Resize) sendControlInsets();
   if (watched == window_.get() && controller_) {
     switch (event->type()) {
       case QEvent::Hide:

@@ -72,6 +72,8 @@ class Application : public QObject {
   void build();
   void teardown();
   void restart();
+  // The map page's own controls follow the screen's layout.
+  void sendControlInsets();
 
   ApplicationOptions options_;
   ServiceHosts hosts_;

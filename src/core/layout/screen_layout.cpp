@@ -10,10 +10,11 @@ constexpr int kToolbarMaxWidth = 880;
 
 constexpr int kProfileWideHeight = 92;
 constexpr int kProfileNarrowHeight = 88;
-constexpr int kProfileGap = 16;          // between the profile and the toolbar under it
-constexpr int kProfileNarrowSide = 8;    // narrow: in from the side edges
-constexpr int kCameraNarrowMargin = 16;  // narrow: the camera also keeps clear of the edge of the docked toolbar
-constexpr int kCameraNarrowProfileMargin = 12;  // ... and of the profile above it
+constexpr int kProfileGap = 16;        // between the profile and the toolbar under it
+constexpr int kProfileNarrowSide = 8;  // narrow: in from the side edges
+// Narrow, the camera also keeps a margin above the docked toolbar, or above the profile when shown.
+constexpr int kCameraNarrowMargin = 16;
+constexpr int kCameraNarrowProfileMargin = 12;
 
 constexpr int kTopCornerInset = 12;
 constexpr int kBottomCornerInset = 8;

@@ -29,18 +29,20 @@ TEST(ScreenLayout, WindowSizes) {
     double padding, paddingWithProfile;
     MapControlInsets controls;
   };
+  // clang-format off
   const Case cases[] = {
-      {"1280x800, the default", 1280, 800, true, {200, 714, 880, 68}, {200, 606, 880, 92}, 86, 194,
-       kWideControls},
-      {"1000x600, toolbar at its widest", 1000, 600, true, {60, 514, 880, 68}, {60, 406, 880, 92}, 86, 194,
-       kWideControls},
-      {"720x700, the narrowest wide", 720, 700, true, {18, 614, 684, 68}, {18, 506, 684, 92}, 86, 194,
-       kWideControls},
-      {"719x700, the widest narrow", 719, 700, false, {0, 584, 719, 116}, {8, 480, 703, 88}, 132, 232,
-       kNarrowControls},
-      {"360x480, the minimum", 360, 480, false, {0, 364, 360, 116}, {8, 260, 344, 88}, 132, 232,
-       kNarrowControls},
+      {"1280x800, the default", 1280, 800, true,
+       {200, 714, 880, 68}, {200, 606, 880, 92}, 86, 194, kWideControls},
+      {"1000x600, toolbar at its widest", 1000, 600, true,
+       {60, 514, 880, 68}, {60, 406, 880, 92}, 86, 194, kWideControls},
+      {"720x700, the narrowest wide", 720, 700, true,
+       {18, 614, 684, 68}, {18, 506, 684, 92}, 86, 194, kWideControls},
+      {"719x700, the widest narrow", 719, 700, false,
+       {0, 584, 719, 116}, {8, 480, 703, 88}, 132, 232, kNarrowControls},
+      {"360x480, the minimum", 360, 480, false,
+       {0, 364, 360, 116}, {8, 260, 344, 88}, 132, 232, kNarrowControls},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ScreenLayout hidden = computeScreenLayout({c.width, c.height, false});
@@ -97,8 +99,7 @@ TEST(ScreenLayout, Sheets) {
       {"wide: at most 86 % of the height", 1280, 800, SheetKind::Standard, 900, {380, 56, 520, 688}},
       {"wide library: wider, at most 90 %", 1280, 800, SheetKind::Library, 2000, {230, 40, 820, 720}},
       {"720 px: the sheet keeps its width", 720, 700, SheetKind::Standard, 300, {100, 200, 520, 300}},
-      {"720 px: the library keeps 18 px from the edges", 720, 700, SheetKind::Library, 1000,
-       {18, 35, 684, 630}},
+      {"720 px: the library keeps 18 px in", 720, 700, SheetKind::Library, 1000, {18, 35, 684, 630}},
       {"narrow: docked to the bottom, full width", 600, 900, SheetKind::Standard, 300, {0, 600, 600, 300}},
       {"narrow: at most 85 % of the height", 600, 900, SheetKind::Standard, 2000, {0, 135, 600, 765}},
       {"narrow library: as any sheet", 600, 900, SheetKind::Library, 2000, {0, 135, 600, 765}},
