@@ -144,11 +144,6 @@ void Application::build() {
   parts.buildScreen = [this](const app::ScreenEvents& events,
                              const app::InitialDisplayValues& initial) -> app::Screen& {
     screen_ = ui::buildScreen(mapView_, events, initial, {}, window_.get());
-    QPointer<MapView> map = mapView_;
-    connect(screen_, &ui::ScreenWidget::layoutChanged, mapView_, [map](bool wide) {
-      if (map) map->setNarrowControls(!wide);
-    });
-    mapView_->setNarrowControls(!screen_->isWideLayout());
     window_->layout()->addWidget(screen_);
     screen_->show();
     return *screen_;

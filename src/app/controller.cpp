@@ -14,11 +14,12 @@ Controller::Controller(ControllerParts parts)
       preferences_(state_, *parts_.store, *parts_.clock),
       profileMarkers_(state_),
       playback_(state_, preferences_),
+      windowLayout_(state_),
       scene_(state_, profileMarkers_),
-      display_(state_, preferences_, playback_, scene_, profileMarkers_),
+      display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
-              playback_, scene_, profileMarkers_) {
+              playback_, scene_, profileMarkers_, windowLayout_) {
   state_.map = parts_.map;
 }
 
@@ -27,7 +28,7 @@ Controller::~Controller() { playback_.dropPlayer(); }
 ScreenEvents Controller::events() {
   ScreenEvents events;
   events.playback = &playback_;
-  events.window = &playback_;
+  events.window = &windowLayout_;
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
@@ -69,6 +70,7 @@ void Controller::start(const StartOptions& options) {
 
   parts_.map->createMap(state_.settings.style, state_.settings.locale);
   state_.mapCreated = true;
+  windowLayout_.apply();
   scene_.watchMap();
 
   if (!options.recordingSupported) state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));

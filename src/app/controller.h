@@ -19,6 +19,7 @@
 #include "app/session_state.h"
 #include "app/settings_commands.h"
 #include "app/track_session.h"
+#include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
 
 namespace crestova::app {
@@ -90,6 +91,7 @@ class Controller {
   PreferencesKeeper preferences_;
   ProfileMarkers profileMarkers_;
   PlaybackCommands playback_;
+  WindowLayout windowLayout_;
   SceneKeeper scene_;
   DisplayCommands display_;
   SettingsCommands settings_;

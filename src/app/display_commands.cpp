@@ -1,20 +1,25 @@
 #include "app/display_commands.h"
 
-#include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/profile_markers.h"
 #include "app/scene_keeper.h"
+#include "app/session_state.h"
+#include "app/window_layout.h"
 
 namespace crestova::app {
 
-DisplayCommands::DisplayCommands(SessionState& state, PreferencesKeeper& preferences, PlaybackCommands& playback,
+DisplayCommands::DisplayCommands(SessionState& state, PreferencesKeeper& preferences, WindowLayout& windowLayout,
                                  SceneKeeper& scene, ProfileMarkers& profileMarkers)
-    : state_(state), preferences_(preferences), playback_(playback), scene_(scene), profileMarkers_(profileMarkers) {}
+    : state_(state),
+      preferences_(preferences),
+      windowLayout_(windowLayout),
+      scene_(scene),
+      profileMarkers_(profileMarkers) {}
 
 void DisplayCommands::onShowElevation(bool on) {
   state_.settings.showElevation = on;
   state_.profile->setVisible(on);
-  playback_.updateBottomPadding();
+  windowLayout_.apply();
   preferences_.save();
 }
 

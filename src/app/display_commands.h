@@ -7,14 +7,14 @@
 namespace crestova::app {
 
 struct SessionState;
-class PlaybackCommands;
 class PreferencesKeeper;
 class ProfileMarkers;
 class SceneKeeper;
+class WindowLayout;
 
 class DisplayCommands : public DisplayEvents {
  public:
-  DisplayCommands(SessionState& state, PreferencesKeeper& preferences, PlaybackCommands& playback,
+  DisplayCommands(SessionState& state, PreferencesKeeper& preferences, WindowLayout& windowLayout,
                   SceneKeeper& scene, ProfileMarkers& profileMarkers);
 
   void onShowElevation(bool on) override;
@@ -24,7 +24,7 @@ class DisplayCommands : public DisplayEvents {
  private:
   SessionState& state_;
   PreferencesKeeper& preferences_;
-  PlaybackCommands& playback_;
+  WindowLayout& windowLayout_;
   SceneKeeper& scene_;
   ProfileMarkers& profileMarkers_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "geo/bounds.h"
+#include "layout/screen_layout.h"
 #include "track/track.h"
 
 namespace crestova::app {
@@ -37,6 +38,8 @@ class MapScene {
   // Frames the box: pitch 60, bearing 0, eased over 1200 ms.
   virtual void fitToTrack(const Bounds& bounds, double paddingPx = kFitPaddingPx) = 0;
   virtual bool hasLayer(const std::string& id) const = 0;
+  // Where the page puts its own controls (zoom, compass, scale) and how large their buttons are.
+  virtual void setControlInsets(const layout::MapControlInsets& insets) = 0;
 
   // Each registration adds a handler; handlers run in registration order.
   virtual void onStyleLoaded(std::function<void()> handler) = 0;

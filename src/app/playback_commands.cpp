@@ -2,7 +2,6 @@
 
 #include "i18n/formats.h"
 #include "i18n/translate.h"
-#include "layout/screen_layout.h"
 
 namespace crestova::app {
 
@@ -49,16 +48,6 @@ void PlaybackCommands::recomputeDuration() {
   // The time display would otherwise show the old total until the next progress report.
   state_.screen->setTime(state_.player->state().progress * seconds, seconds);
   settings.setDurationHint(translate("time.total_duration", {{"duration", i18n::formatTotalDuration(seconds)}}));
-}
-
-void PlaybackCommands::onWindowResize(const WindowSize&) { updateBottomPadding(); }
-
-void PlaybackCommands::updateBottomPadding() {
-  if (!state_.player) return;
-  const WindowSize size = state_.screen->windowSize();
-  const layout::ScreenLayout layout =
-      layout::computeScreenLayout({size.width, size.height, state_.settings.showElevation});
-  state_.player->setBottomPadding(layout.cameraBottomPadding);
 }
 
 void PlaybackCommands::onPlayToggle() {

@@ -1,6 +1,6 @@
 #pragma once
 // Playback: the player's commands from the toolbar and the profile, the progress it reports back to
-// the screen, the duration that follows the speed, and the band at the bottom the camera keeps clear.
+// the screen, and the duration that follows the speed.
 
 #include "app/preferences_keeper.h"
 #include "app/screen_events.h"
@@ -8,7 +8,7 @@
 
 namespace crestova::app {
 
-class PlaybackCommands : public PlaybackEvents, public WindowEvents {
+class PlaybackCommands : public PlaybackEvents {
  public:
   PlaybackCommands(SessionState& state, PreferencesKeeper& preferences);
   ~PlaybackCommands() override;
@@ -17,14 +17,11 @@ class PlaybackCommands : public PlaybackEvents, public WindowEvents {
   void onReset() override;
   void onScrub(double fraction) override;
   void onFit() override;
-  // The band the toolbar and the profile cover depends on the window.
-  void onWindowResize(const WindowSize& size) override;
 
   // Follows the new player's progress on the screen, the profile and in the store.
   void attachPlayer();
   void dropPlayer();
   void recomputeDuration();
-  void updateBottomPadding();
 
  private:
   SessionState& state_;

@@ -7,6 +7,8 @@
 #include "app/preferences_keeper.h"
 #include "app/profile_markers.h"
 #include "app/scene_keeper.h"
+#include "app/session_state.h"
+#include "app/window_layout.h"
 #include "i18n/translate.h"
 #include "prefs/last_track.h"
 #include "prefs/preferences_store.h"
@@ -25,13 +27,15 @@ constexpr double kUserMovedThreshold = 0.001;
 }  // namespace
 
 TrackSession::TrackSession(SessionState& state, TrackSessionParts parts, PreferencesKeeper& preferences,
-                           PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers)
+                           PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
+                           WindowLayout& windowLayout)
     : state_(state),
       parts_(std::move(parts)),
       preferences_(preferences),
       playback_(playback),
       scene_(scene),
-      profileMarkers_(profileMarkers) {}
+      profileMarkers_(profileMarkers),
+      windowLayout_(windowLayout) {}
 
 void TrackSession::onFile(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
@@ -87,7 +91,7 @@ void TrackSession::loadTrack(Track track, std::string text, std::string name, bo
 
   state_.profile->setTrack(*state_.track);
   state_.profile->setProgress(state_.player->state().progress);
-  playback_.updateBottomPadding();
+  windowLayout_.apply();
   // While a new style is still loading, its load runs the scene instead.
   if (state_.styleLoaded && state_.map->isStyleLoaded()) scene_.applyScene();
   state_.map->fitToTrack(state_.stats->bounds);

@@ -22,6 +22,7 @@ class PlaybackCommands;
 class PreferencesKeeper;
 class ProfileMarkers;
 class SceneKeeper;
+class WindowLayout;
 
 // A new player for a track, created paused with the given start.
 using PlayerFactory =
@@ -37,7 +38,8 @@ struct TrackSessionParts {
 class TrackSession : public TrackEvents {
  public:
   TrackSession(SessionState& state, TrackSessionParts parts, PreferencesKeeper& preferences,
-               PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers);
+               PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
+               WindowLayout& windowLayout);
 
   void onFile(const std::filesystem::path& file) override;
 
@@ -57,6 +59,7 @@ class TrackSession : public TrackEvents {
   PlaybackCommands& playback_;
   SceneKeeper& scene_;
   ProfileMarkers& profileMarkers_;
+  WindowLayout& windowLayout_;
 };
 
 }  // namespace crestova::app

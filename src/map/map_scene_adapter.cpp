@@ -93,6 +93,8 @@ void MapSceneAdapter::fitToTrack(const Bounds& bounds, double paddingPx) {
 
 bool MapSceneAdapter::hasLayer(const std::string& id) const { return view_.hasLayer(id); }
 
+void MapSceneAdapter::setControlInsets(const layout::MapControlInsets& insets) { view_.setControlInsets(insets); }
+
 void MapSceneAdapter::onStyleLoaded(std::function<void()> handler) {
   styleLoaded_.push_back(std::move(handler));
 }

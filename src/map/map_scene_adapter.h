@@ -28,6 +28,7 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   void setTrackGradient(const std::optional<nlohmann::json>& gradient) override;
   void fitToTrack(const Bounds& bounds, double paddingPx = app::kFitPaddingPx) override;
   bool hasLayer(const std::string& id) const override;
+  void setControlInsets(const layout::MapControlInsets& insets) override;
   void onStyleLoaded(std::function<void()> handler) override;
   void onIdle(std::function<void()> handler) override;
   void onMoveEnd(std::function<void()> handler) override;

@@ -160,7 +160,15 @@ void MapView::updateTerrainExaggeration(double exaggeration) {
   send("setTerrain", {{"terrain", terrainSetting(exaggeration)}});
 }
 
-void MapView::setNarrowControls(bool narrow) { send("controlsLayout", {{"narrow", narrow}}); }
+void MapView::setControlInsets(const layout::MapControlInsets& insets) {
+  if (controlInsets_ == insets) return;
+  controlInsets_ = insets;
+  send("controlInsets", {{"top", insets.top},
+                         {"side", insets.side},
+                         {"bottom", insets.bottom},
+                         {"bottomSide", insets.bottomSide},
+                         {"button", insets.button}});
+}
 
 void MapView::setPlaybackPixelRatio(bool playing) {
   send("setPixelRatio", {{"ratio", playbackPixelRatio(playing, devicePixelRatioF())}});

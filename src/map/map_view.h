@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/screen_layout.h"
 #include "map/map_bridge.h"
 #include "scene/camera_options.h"
 #include "scene/trackpad_gesture.h"
@@ -62,9 +63,9 @@ class MapView : public QWidget, private MapBridgeListener {
   void updateTerrainExaggeration(double exaggeration);
   // Caps the render resolution at 1.25 while the player animates, restores it otherwise.
   void setPlaybackPixelRatio(bool playing);
-  // The narrow layout lifts the bottom-corner controls above the docked toolbar and grows the
-  // control buttons for fingers.
-  void setNarrowControls(bool narrow);
+  // Where the page puts its own controls and how large their buttons are; sent only when they differ
+  // from what the page has.
+  void setControlInsets(const layout::MapControlInsets& insets);
 
   // Sources and layers; adding an existing id or removing a missing one does nothing.
   void addSource(const std::string& id, const nlohmann::json& definition);
@@ -170,6 +171,7 @@ class MapView : public QWidget, private MapBridgeListener {
   bool styleLoaded_ = false;
   QString glRenderer_;
   std::vector<std::pair<QString, QString>> queued_;
+  std::optional<layout::MapControlInsets> controlInsets_;
   std::set<std::string> sources_;
   std::set<std::string> layers_;
   int nextQueryId_ = 1;

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "layout/screen_layout.h"
 #include "ui/style_class.h"
 #include "ui/text.h"
 #include "ui/theme.h"
@@ -95,7 +96,7 @@ void MainToolbar::setWide(bool wide) {
   spacer->setVisible(!wide);
   setRadius(wide ? 18 : 0);
   setDockedBottom(!wide);
-  setFixedHeight(wide ? kWideHeight : kNarrowHeight);
+  setFixedHeight(wide ? layout::kToolbarWideHeight : layout::kToolbarNarrowHeight);
 }
 
 void MainToolbar::setLibraryOffered(bool offered) {

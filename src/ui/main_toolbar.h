@@ -15,9 +15,6 @@ class MainToolbar : public Panel {
   Q_OBJECT
 
  public:
-  static constexpr int kWideHeight = 68;     // 18 px above the bottom: the map keeps 86 px clear
-  static constexpr int kNarrowHeight = 116;  // two rows docked to the bottom edge
-
   explicit MainToolbar(QWidget* parent = nullptr);
 
   // Wide: one floating row, library and reset in the row. Narrow: two docked rows, "more" instead.

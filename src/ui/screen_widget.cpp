@@ -18,6 +18,7 @@
 #include "ui/drop_overlay.h"
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
+#include "ui/layout_rect.h"
 #include "ui/library_sheet.h"
 #include "ui/main_toolbar.h"
 #include "ui/map_context_menu.h"
@@ -187,7 +188,7 @@ QWidget* ScreenWidget::statsBox() const { return tripInfo_->statsBox; }
 
 QWidget* ScreenWidget::offlineStatusBox() const { return settings_->offlineStatus; }
 
-bool ScreenWidget::isWideLayout() const { return width() >= theme::kBreakpoint; }
+bool ScreenWidget::isWideLayout() const { return layout::computeScreenLayout({width(), height()}).wide; }
 
 void ScreenWidget::resizeEvent(QResizeEvent*) {
   relayout();
@@ -211,9 +212,9 @@ bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ScreenWidget::relayout() {
+  const layout::ScreenLayout places = layout::computeScreenLayout({width(), height()});
   const int w = width();
-  const int h = height();
-  const bool wide = isWideLayout();
+  const bool wide = places.wide;
   const bool switched = wide != wide_;
   wide_ = wide;
 
@@ -225,30 +226,18 @@ void ScreenWidget::relayout() {
     backdrop->setGeometry(rect());
   }
 
-  // Recording box: centred, 120 px above the bottom edge, at most 420 px and 90 % wide.
-  const int boxWidth = std::min(420, w * 9 / 10);
+  // The recording box is as tall as its content at its width.
+  const int boxWidth = layout::recordingBoxWidth(places);
   const int boxHeight = std::max(recordingBox_->layout()->totalHeightForWidth(boxWidth),
                                  recordingBox_->minimumSizeHint().height());
-  recordingBox_->setGeometry((w - boxWidth) / 2, h - 120 - boxHeight, boxWidth, boxHeight);
+  recordingBox_->setGeometry(toQRect(layout::recordingBoxRect(places, boxHeight)));
 
-  // Toolbar: floating 18 px above the bottom (wide) or docked full width (narrow).
   toolbar_->setWide(wide);
-  const int floatingWidth = std::min(880, w - 36);
-  if (wide) {
-    toolbar_->setGeometry((w - floatingWidth) / 2, h - 18 - MainToolbar::kWideHeight, floatingWidth,
-                          MainToolbar::kWideHeight);
-  } else {
-    toolbar_->setGeometry(0, h - MainToolbar::kNarrowHeight, w, MainToolbar::kNarrowHeight);
-  }
+  toolbar_->setGeometry(toQRect(places.toolbar));
   if (wide && morePopup_->isOpen()) morePopup_->close();
 
-  // Profile bar
   if (profileBar_) {
-    if (wide) {
-      profileBar_->setGeometry((w - floatingWidth) / 2, h - 102 - 92, floatingWidth, 92);
-    } else {
-      profileBar_->setGeometry(8, h - 132 - 88, w - 16, 88);
-    }
+    profileBar_->setGeometry(toQRect(places.profileBar));
     updateProfileBar();
   }
 
@@ -259,9 +248,8 @@ void ScreenWidget::relayout() {
     placeSheet(sheet);
   }
   if (flagModal_->isOpen()) {
-    const int width = std::min(420, w - 36);
-    const int height = flagModal_->layout()->totalHeightForWidth(width);
-    flagModal_->setGeometry((w - width) / 2, std::max(12, (h - height) / 2), width, height);
+    const int height = flagModal_->layout()->totalHeightForWidth(layout::flagModalWidth(places));
+    flagModal_->setGeometry(toQRect(layout::flagModalRect(places, height)));
   }
   updateBanner_->setWindowWidth(w);
   updateBanner_->setGeometry(0, updateBanner_->y() > 0 ? 0 : updateBanner_->y(), w, UpdateBanner::kHeight);
@@ -270,26 +258,17 @@ void ScreenWidget::relayout() {
 }
 
 void ScreenWidget::placeSheet(Sheet* sheet) {
-  const int w = width();
-  const int h = height();
-  const bool isLibrary = sheet == library_;
-  QRect target;
-  if (isWideLayout()) {
-    const int width = std::min(isLibrary ? 820 : 520, w - 36);
-    const int cap = static_cast<int>(h * (isLibrary ? 0.90 : 0.86));
-    const int height = std::min(sheet->preferredHeight(width), cap);
-    target = QRect((w - width) / 2, (h - height) / 2, width, height);
-  } else {
-    const int height = std::min(sheet->preferredHeight(w), static_cast<int>(h * 0.85));
-    target = QRect(0, h - height, w, height);
-  }
-  sheet->place(target);
+  const layout::ScreenLayout places = layout::computeScreenLayout({width(), height()});
+  const layout::SheetKind kind = sheet == library_ ? layout::SheetKind::Library : layout::SheetKind::Standard;
+  const int height = sheet->preferredHeight(layout::sheetWidth(places, kind));
+  sheet->place(toQRect(layout::sheetRect(places, kind, height)));
 }
 
 void ScreenWidget::placeToasts() {
-  errorToast_->place(QPoint(width() / 2, 12), width());
+  const layout::ScreenLayout places = layout::computeScreenLayout({width(), height()});
+  errorToast_->place(toQPoint(places.errorToastTopCentre), width());
   const QSize status = statusToast_->preferredSize(width());
-  statusToast_->setGeometry((width() - status.width()) / 2, 16, status.width(), status.height());
+  statusToast_->setGeometry(toQRect(layout::statusToastRect(places, status.width(), status.height())));
 }
 
 void ScreenWidget::updateProfileBar() {

@@ -21,7 +21,6 @@ inline const QColor kGood{0x22, 0xc5, 0x5e};
 inline const QColor kRecordEnd{0xf9, 0x73, 0x16};
 inline const QColor kErrorLine{0xfd, 0xa4, 0xaf};
 
-inline constexpr int kBreakpoint = 720;  // window width from which the wide layout applies
 inline constexpr int kToolbarRowHeight = 48;
 inline constexpr int kToolbarButton = 44;
 inline constexpr int kPlayButton = 52;

@@ -98,6 +98,7 @@ class FakeMap : public MapScene {
     fitPadding = paddingPx;
   }
   bool hasLayer(const std::string& id) const override { return layers.count(id) > 0; }
+  void setControlInsets(const layout::MapControlInsets& insets) override { controlInsets = insets; }
   void onStyleLoaded(std::function<void()> h) override { styleLoadedHandlers.push_back(std::move(h)); }
   void onIdle(std::function<void()> h) override { idleHandlers.push_back(std::move(h)); }
   void onMoveEnd(std::function<void()> h) override { moveEndHandlers.push_back(std::move(h)); }
@@ -125,6 +126,7 @@ class FakeMap : public MapScene {
   std::vector<bool> gradientCalls;
   std::vector<Bounds> fits;
   double fitPadding = 0;
+  std::optional<layout::MapControlInsets> controlInsets;
   std::vector<std::function<void()>> styleLoadedHandlers, idleHandlers, moveEndHandlers;
 };
 

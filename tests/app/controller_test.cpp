@@ -417,6 +417,9 @@ TEST_F(ControllerTest, BottomPaddingFollowsTheLayoutAndTheProfile) {
     events.display->onShowElevation(test.showElevation);
     EXPECT_EQ(profile->visible, test.showElevation);
     EXPECT_EQ(playerMap->jumps.back().padding.bottom, test.padding);
+    // The page's own controls follow the same layout: larger buttons when narrow.
+    ASSERT_TRUE(map->controlInsets.has_value());
+    EXPECT_EQ(map->controlInsets->button, test.wide ? 40 : 44);
     EXPECT_EQ(storedPrefs().value("showElevation", !test.showElevation), test.showElevation);
   }
 }

@@ -1,5 +1,7 @@
 // The two layouts, the stacking order, the sheets and the more popup.
 
+#include "layout/screen_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -39,7 +41,8 @@ TEST(ScreenLayout, SevenHundredTwentyPixelsIsWide) {
   MainToolbar* bar = f.screen->toolbar();
   EXPECT_TRUE(bar->isWide());
   // Floating: 18 px above the bottom, width min(880, 720 - 36), centred.
-  EXPECT_EQ(bar->geometry(), QRect(18, 700 - 18 - MainToolbar::kWideHeight, 684, MainToolbar::kWideHeight));
+  EXPECT_EQ(bar->geometry(),
+            QRect(18, 700 - 18 - layout::kToolbarWideHeight, 684, layout::kToolbarWideHeight));
   EXPECT_FALSE(bar->library->isHidden());
   EXPECT_FALSE(bar->reset->isHidden());
   EXPECT_TRUE(bar->more->isHidden());
@@ -52,7 +55,7 @@ TEST(ScreenLayout, SevenHundredNineteenPixelsIsNarrowWithOverflowInTheMorePopup)
   EXPECT_FALSE(f.screen->isWideLayout());
   MainToolbar* bar = f.screen->toolbar();
   EXPECT_FALSE(bar->isWide());
-  EXPECT_EQ(bar->geometry(), QRect(0, 700 - MainToolbar::kNarrowHeight, 719, MainToolbar::kNarrowHeight));
+  EXPECT_EQ(bar->geometry(), QRect(0, 700 - layout::kToolbarNarrowHeight, 719, layout::kToolbarNarrowHeight));
   EXPECT_TRUE(bar->library->isHidden());
   EXPECT_TRUE(bar->reset->isHidden());
   EXPECT_FALSE(bar->more->isHidden());

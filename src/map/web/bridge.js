@@ -166,7 +166,13 @@
     setTerrain(a) { map.setTerrain(a.terrain); },
     setCenterClampedToGround(a) { map.setCenterClampedToGround(a.clamped); },
     setPixelRatio(a) { map.setPixelRatio(a.ratio); },
-    controlsLayout(a) { document.getElementById('map').classList.toggle('narrow', !!a.narrow); },
+    controlInsets(a) {
+      const style = document.getElementById('map').style;
+      for (const [name, px] of [['top', a.top], ['side', a.side], ['bottom', a.bottom],
+                                ['bottom-side', a.bottomSide], ['button', a.button]]) {
+        style.setProperty('--ctrl-' + name, px + 'px');
+      }
+    },
     jumpTo(a) { map.jumpTo(a); },
     jump(a) { map.jumpTo(a, { crestovaQuiet: true }); },
     trailSources(a) { trail = a; },
