@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "track/decimal_number.h"
-#include "track/utf8.h"
+#include "codec/utf8.h"
 
 namespace crestova::detail {
 namespace {
@@ -276,7 +276,7 @@ void GpxReader::endElement() {
 std::optional<std::string> GpxReader::property(CaptureId capture) {
   const std::string_view text = captures_.read(capture);
   if (text.empty()) return std::nullopt;
-  return utf8::lossy(std::string(text));
+  return codec::utf8Lossy(std::string(text));
 }
 
 void GpxReader::materialise(const Line& line, bool route, Track& track) {
@@ -286,7 +286,7 @@ void GpxReader::materialise(const Line& line, bool route, Track& track) {
     track.coordinates.push_back({point.lon, point.lat, toOptional(point.ele)});
     if (!route && point.time != kNoCapture) {
       const std::string_view time = captures_.read(point.time);
-      if (!time.empty()) times.push_back(utf8::lossy(std::string(time)));
+      if (!time.empty()) times.push_back(codec::utf8Lossy(std::string(time)));
     }
     return true;
   };
@@ -318,7 +318,7 @@ void GpxReader::materialise(const Line& line, bool route, Track& track) {
     for (std::uint32_t i = line.linkBegin; i < line.linkEnd; ++i) {
       const Link& link = links_[i];
       nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-      if (link.href) entry["href"] = utf8::lossy(std::string(*link.href));
+      if (link.href) entry["href"] = codec::utf8Lossy(std::string(*link.href));
       if (std::optional<std::string> text = property(link.text)) entry["text"] = *text;
       if (std::optional<std::string> type = property(link.type)) entry["type"] = *type;
       links.push_back(std::move(entry));

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "track/decimal_number.h"
-#include "track/utf8.h"
+#include "codec/utf8.h"
 
 namespace crestova::detail {
 namespace {
@@ -223,7 +223,7 @@ void KmlReader::endElement() {
 std::optional<std::string> KmlReader::property(CaptureId capture) {
   const std::string_view text = captures_.read(capture);
   if (text.empty()) return std::nullopt;
-  return utf8::lossy(std::string(text));
+  return codec::utf8Lossy(std::string(text));
 }
 
 TrackReadResult KmlReader::finish() {
@@ -301,7 +301,7 @@ TrackReadResult KmlReader::finish() {
       std::vector<std::string> times;
       times.reserve(line.whenEnd - line.whenBegin);
       for (std::uint32_t i = line.whenBegin; i < line.whenEnd; ++i) {
-        times.push_back(utf8::lossy(std::string(captures_.read(whens_[i]))));
+        times.push_back(codec::utf8Lossy(std::string(captures_.read(whens_[i]))));
       }
       track.coordTimes = std::move(times);
     }
