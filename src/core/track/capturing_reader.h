@@ -17,6 +17,7 @@
 
 #include "codec/utf8.h"
 #include "track/text_captures.h"
+#include "track/track.h"
 #include "track/xml_events.h"
 
 namespace crestova::detail {
@@ -88,6 +89,18 @@ class CapturingReader : public xml::Handler {
     const std::string_view text = captures_.read(capture);
     if (text.empty()) return std::nullopt;
     return codec::utf8Lossy(std::string(text));
+  }
+
+  // A waypoint as every format gives it: named by captured texts, its elevation its position's.
+  crestova::Waypoint waypoint(const Position& position, CaptureId name, CaptureId description,
+                              CaptureId sym = kNoCapture) {
+    crestova::Waypoint result;
+    result.position = position;
+    result.ele = position.ele;
+    result.name = property(name);
+    result.description = property(description);
+    result.sym = property(sym);
+    return result;
   }
 
   TextCaptures captures_;

@@ -331,13 +331,8 @@ TrackReadResult GpxReader::finish() {
 
   result.waypoints.reserve(waypoints_.size());
   for (const Waypoint& source : waypoints_) {
-    crestova::Waypoint waypoint;
-    waypoint.position = {source.point.lon, source.point.lat, toOptional(source.point.ele)};
-    waypoint.ele = waypoint.position.ele;
-    waypoint.name = property(source.name);
-    waypoint.description = property(source.desc);
-    waypoint.sym = property(source.sym);
-    result.waypoints.push_back(std::move(waypoint));
+    const Position position{source.point.lon, source.point.lat, toOptional(source.point.ele)};
+    result.waypoints.push_back(waypoint(position, source.name, source.desc, source.sym));
   }
   return result;
 }

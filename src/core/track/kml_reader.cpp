@@ -286,12 +286,7 @@ TrackReadResult KmlReader::finish() {
   for (std::size_t p = 0; p < placemarks_.size(); ++p) {
     const Geometry* geometry = geometryOf(p);
     if (!geometry || geometry->shape != Shape::Point) continue;
-    Waypoint waypoint;
-    waypoint.position = geometry->point;
-    waypoint.ele = geometry->point.ele;
-    waypoint.name = property(placemarks_[p].name);
-    waypoint.description = property(placemarks_[p].description);
-    result.waypoints.push_back(std::move(waypoint));
+    result.waypoints.push_back(waypoint(geometry->point, placemarks_[p].name, placemarks_[p].description));
   }
   return result;
 }
