@@ -1,11 +1,15 @@
 // Reading a large recorded GPX (1,000,000 points with elevation, time and heart rate) and computing
-// its statistics, as loading a track does.
+// its statistics, as loading a track does; and the same GPX reader fed three ways: the streaming pass,
+// a pugixml document parsed in place, and a pugixml document over a copy of the text.
 //
 //   track_read_bench                         Google Benchmark runs (the file is generated on first use
 //                                            under $TMPDIR, or taken from CRESTOVA_BIG_GPX)
 //   track_read_bench --generate FILE [N]     write the GPX of N points (default 1,000,000)
 //   track_read_bench --read-once FILE        read the file once and compute its statistics, for
 //                                            measuring peak memory from outside (/usr/bin/time -v)
+//   track_read_bench --feed WAY FILE         load the file, read it one way (stream, inplace,
+//                                            inplace-default, dom) and print the time and the peak
+//                                            resident memory against the file's size
 
 #include <benchmark/benchmark.h>
 
@@ -19,9 +23,14 @@
 #include <sstream>
 #include <string>
 
+#include <sys/resource.h>
+
+#include "track/gpx_reader.h"
 #include "track/track_reader.h"
 #include "track/track_reading.h"
 #include "track/track_stats.h"
+#include "track/xml_dom.h"
+#include "track/xml_stream.h"
 
 namespace {
 
@@ -101,6 +110,64 @@ void BM_ReadTrackTextThroughPugixml(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTrackTextThroughPugixml)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The reader's output budget, as the public entry point sets it.
+std::size_t budgetFor(std::string_view text) { return 4 * text.size() + (std::size_t{1} << 20); }
+
+// Each way hands the GPX reader's events from text; in-place parsing overwrites text.
+crestova::TrackReadResult feedStreaming(std::string& text) {
+  crestova::detail::GpxReader reader(budgetFor(text), true);
+  if (crestova::xml::streamDocument(text, reader) != crestova::xml::StreamOutcome::Complete) std::abort();
+  return reader.finish();
+}
+
+crestova::TrackReadResult feedInPlace(std::string& text, unsigned int options) {
+  crestova::detail::GpxReader reader(budgetFor(text), false);
+  crestova::xml::DomDocument document;
+  if (!document.parseInPlace(text, options)) std::abort();
+  document.walk(reader);
+  return reader.finish();
+}
+
+crestova::TrackReadResult feedCopy(std::string& text) {
+  crestova::detail::GpxReader reader(budgetFor(text), false);
+  crestova::xml::DomDocument document;
+  if (!document.parse(text)) std::abort();
+  document.walk(reader);
+  return reader.finish();
+}
+
+struct Way {
+  const char* name;
+  crestova::TrackReadResult (*feed)(std::string&);
+};
+
+// inplace-default drops white-space-only text, which changes what some texts read as; shown for its
+// memory only.
+constexpr Way kWays[] = {
+    {"stream", &feedStreaming},
+    {"inplace", [](std::string& text) { return feedInPlace(text, crestova::xml::DomDocument::kOptions); }},
+    {"inplace-default", [](std::string& text) { return feedInPlace(text, pugi::parse_default); }},
+    {"dom", &feedCopy},
+};
+
+void BM_FeedGpxReader(benchmark::State& state) {
+  const Way& way = kWays[state.range(0)];
+  state.SetLabel(way.name);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = bigText();
+    state.ResumeTiming();
+    crestova::TrackReadResult result = way.feed(text);
+    benchmark::DoNotOptimize(result.track.coordinates.data());
+    state.PauseTiming();
+    result = {};
+    text = {};
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bigText().size()));
+}
+BENCHMARK(BM_FeedGpxReader)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_ReadTrackFileAndStatistics(benchmark::State& state) {
   const std::filesystem::path path = bigFile();
   for (auto _ : state) {
@@ -122,6 +189,29 @@ int readOnce(const char* path) {
   return 0;
 }
 
+int feedOnce(std::string_view wayName, const char* path) {
+  for (const Way& way : kWays) {
+    if (wayName != way.name) continue;
+    // Read to a buffer of the file's exact size, so that the peak is the reading's own.
+    std::string text(std::filesystem::file_size(path), '\0');
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(text.data(), static_cast<std::streamsize>(text.size()))) return 1;
+    file.close();
+    const double fileBytes = static_cast<double>(text.size());
+    const auto start = std::chrono::steady_clock::now();
+    const crestova::TrackReadResult result = way.feed(text);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peak = static_cast<double>(usage.ru_maxrss) * 1024.0;
+    std::printf("%-16s points %zu seconds %.3f peak_rss_mb %.1f file_mb %.1f ratio %.2f\n", way.name,
+                result.track.coordinates.size(), seconds, peak / 1e6, fileBytes / 1e6, peak / fileBytes);
+    return 0;
+  }
+  std::fprintf(stderr, "unknown way %.*s\n", static_cast<int>(wayName.size()), wayName.data());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -137,6 +227,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (argc == 4 && std::strcmp(argv[1], "--feed") == 0) return feedOnce(argv[2], argv[3]);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

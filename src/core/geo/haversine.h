@@ -2,7 +2,7 @@
 // The one distance measure of the application: great-circle distance on a sphere.
 
 #include "geo/lng_lat.h"
-#include "track/track.h"
+#include "geo/position.h"
 
 namespace crestova {
 

@@ -1,38 +1,12 @@
 #include "scene/terrain_layers.h"
 
+#include "codec/xml_escape.h"
+
 namespace crestova {
 
 std::string terrainTileTemplate(const ServiceHosts& hosts) {
   return hosts.terrain + "/terrarium/{z}/{x}/{y}.png";
 }
-
-namespace {
-
-// The registry address comes from our own configuration, but keep the markup well-formed anyway.
-std::string escapeAttribute(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 nlohmann::json terrainDemSource(const ServiceHosts& hosts) {
   return {
@@ -41,7 +15,8 @@ nlohmann::json terrainDemSource(const ServiceHosts& hosts) {
       {"encoding", "terrarium"},
       {"tileSize", 256},
       {"maxzoom", 14},
-      {"attribution", "<a href=\"" + escapeAttribute(hosts.terrainRegistry) +
+      // The address is our own configuration, but the markup stays well-formed whatever it holds.
+      {"attribution", "<a href=\"" + codec::escapeXml(hosts.terrainRegistry) +
                           "\" target=\"_blank\" rel=\"noopener\">Terrain Tiles on AWS</a>"},
   };
 }

@@ -4,15 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "codec/utf8.h"
 #include "track/decimal_number.h"
-#include "track/utf8.h"
 
 namespace crestova::detail {
 namespace {
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-// What one output point costs against the budget (at least the bytes of its shortest element).
-constexpr std::size_t kPointCost = 16;
 
 enum Role : std::uint16_t {
   kTrk = 1 << 0,
@@ -120,15 +118,9 @@ SensorSeries fitted(const std::vector<double>& values, std::size_t count, std::s
 }  // namespace
 
 GpxReader::GpxReader(std::size_t budget, bool stopAtKmlRoot)
-    : captures_(budget), stopAtKmlRoot_(stopAtKmlRoot) {}
+    : CapturingReader(budget), stopAtKmlRoot_(stopAtKmlRoot) {}
 
-void GpxReader::request(Frame& frame, Tag tag) {
-  frame.slots[tag] = kNoCapture;
-  frame.requested |= static_cast<std::uint16_t>(1u << tag);
-  lookups_.request(tag, static_cast<std::uint32_t>(frames_.size()));
-}
-
-bool GpxReader::startElement(std::string_view name, std::span<const xml::Attribute> attributes) {
+bool GpxReader::start(std::string_view name, std::span<const xml::Attribute> attributes) {
   if (frames_.empty() && stopAtKmlRoot_ && isKmlRoot(name)) return false;
 
   Frame frame;
@@ -136,18 +128,10 @@ bool GpxReader::startElement(std::string_view name, std::span<const xml::Attribu
   const Meaning local = classifyLocal(xml::localName(name));
 
   // First answer the lookups of the enclosing elements that this element satisfies.
-  const bool answersExact = exact.tag >= 0 && lookups_.waiting(static_cast<std::size_t>(exact.tag));
-  const bool answersLocal = local.tag >= 0 && lookups_.waiting(static_cast<std::size_t>(local.tag));
-  if (answersExact || answersLocal) {
-    frame.own = captures_.open();
-    for (const int tag : {answersExact ? exact.tag : -1, answersLocal ? local.tag : -1}) {
-      if (tag < 0) continue;
-      lookups_.answer(static_cast<std::size_t>(tag), frame.own,
-                      [this, tag](std::uint32_t depth, CaptureId capture) {
-                        frames_[depth].slots[static_cast<std::size_t>(tag)] = capture;
-                      });
-    }
-  }
+  const bool answersExact = exact.tag >= 0 && waiting(static_cast<std::size_t>(exact.tag));
+  const bool answersLocal = local.tag >= 0 && waiting(static_cast<std::size_t>(local.tag));
+  if (answersExact) answer(static_cast<std::size_t>(exact.tag));
+  if (answersLocal) answer(static_cast<std::size_t>(local.tag));
 
   const std::uint16_t role = exact.role | local.role;
   if (role & (kTrk | kRte)) {
@@ -157,7 +141,7 @@ bool GpxReader::startElement(std::string_view name, std::span<const xml::Attribu
     Line line{static_cast<std::uint32_t>(begin), 0, static_cast<std::uint32_t>(links_.size()), 0, {}};
     line.properties.fill(kNoCapture);
     lines.push_back(line);
-    for (const Tag tag : {kName, kCmt, kDesc, kType, kTime, kKeywords}) request(frame, tag);
+    for (const Tag tag : {kName, kCmt, kDesc, kType, kTime, kKeywords}) request(tag);
     frame.roles |= role & (kTrk | kRte);
   } else if (role & kSegment) {
     frame.record = static_cast<std::uint32_t>(segments_.size());
@@ -172,16 +156,16 @@ bool GpxReader::startElement(std::string_view name, std::span<const xml::Attribu
       if (role & kTrackPoint) {
         frame.record = static_cast<std::uint32_t>(trackPoints_.size());
         trackPoints_.push_back(point);
-        request(frame, kEle);
-        request(frame, kTime);
+        request(kEle);
+        request(kTime);
       } else if (role & kRoutePoint) {
         frame.record = static_cast<std::uint32_t>(routePoints_.size());
         routePoints_.push_back(point);
-        request(frame, kEle);
+        request(kEle);
       } else {
         frame.record = static_cast<std::uint32_t>(waypoints_.size());
         waypoints_.push_back({point, kNoCapture, kNoCapture, kNoCapture});
-        for (const Tag tag : {kEle, kName, kDesc, kSym}) request(frame, tag);
+        for (const Tag tag : {kEle, kName, kDesc, kSym}) request(tag);
       }
       frame.roles |= role & (kTrackPoint | kRoutePoint | kWaypoint);
     }
@@ -196,21 +180,17 @@ bool GpxReader::startElement(std::string_view name, std::span<const xml::Attribu
       break;
     }
     links_.push_back(std::move(link));
-    request(frame, kText);
-    request(frame, kType);
+    request(kText);
+    request(kType);
     frame.roles |= kLink;
   }
   if (local.role & kSensorPoint) {
     frame.roles |= kSensorPoint;
-    for (const Tag tag : {kHr, kCad, kCadence, kPower}) request(frame, tag);
+    for (const Tag tag : {kHr, kCad, kCadence, kPower}) request(tag);
   }
 
   frames_.push_back(frame);
   return true;
-}
-
-void GpxReader::text(std::string_view text, xml::Form form) {
-  if (captures_.active()) captures_.append(text, form);
 }
 
 std::optional<double> GpxReader::number(CaptureId capture, bool whole) {
@@ -228,17 +208,8 @@ void GpxReader::appendSensor(std::vector<double>& series, std::optional<double> 
   series.push_back(*value);
 }
 
-void GpxReader::endElement() {
-  Frame& frame = frames_.back();
-  if (frame.own != kNoCapture) captures_.close(frame.own);
-  const auto depth = static_cast<std::uint32_t>(frames_.size() - 1);
-  for (std::size_t tag = 0; tag < kTagCount; ++tag) {
-    if ((frame.requested & (1u << tag)) && frame.slots[tag] == kNoCapture) lookups_.withdraw(tag, depth);
-  }
-  const auto slot = [&frame](Tag tag) {
-    return (frame.requested & (1u << tag)) ? frame.slots[tag] : kNoCapture;
-  };
-
+void GpxReader::end() {
+  const Frame& frame = frames_.back();
   if (frame.roles & (kTrk | kRte)) {
     Line& line = (frame.roles & kTrk) ? tracks_[frame.record] : routes_[frame.record];
     line.end = static_cast<std::uint32_t>((frame.roles & kTrk) ? segments_.size() : routePoints_.size());
@@ -273,12 +244,6 @@ void GpxReader::endElement() {
   frames_.pop_back();
 }
 
-std::optional<std::string> GpxReader::property(CaptureId capture) {
-  const std::string_view text = captures_.read(capture);
-  if (text.empty()) return std::nullopt;
-  return utf8::lossy(std::string(text));
-}
-
 void GpxReader::materialise(const Line& line, bool route, Track& track) {
   std::vector<std::string> times;
   const auto add = [&](const Point& point) {
@@ -286,7 +251,7 @@ void GpxReader::materialise(const Line& line, bool route, Track& track) {
     track.coordinates.push_back({point.lon, point.lat, toOptional(point.ele)});
     if (!route && point.time != kNoCapture) {
       const std::string_view time = captures_.read(point.time);
-      if (!time.empty()) times.push_back(utf8::lossy(std::string(time)));
+      if (!time.empty()) times.push_back(codec::utf8Lossy(std::string(time)));
     }
     return true;
   };
@@ -318,7 +283,7 @@ void GpxReader::materialise(const Line& line, bool route, Track& track) {
     for (std::uint32_t i = line.linkBegin; i < line.linkEnd; ++i) {
       const Link& link = links_[i];
       nlohmann::ordered_json entry = nlohmann::ordered_json::object();
-      if (link.href) entry["href"] = utf8::lossy(std::string(*link.href));
+      if (link.href) entry["href"] = codec::utf8Lossy(std::string(*link.href));
       if (std::optional<std::string> text = property(link.text)) entry["text"] = *text;
       if (std::optional<std::string> type = property(link.type)) entry["type"] = *type;
       links.push_back(std::move(entry));
@@ -366,13 +331,8 @@ TrackReadResult GpxReader::finish() {
 
   result.waypoints.reserve(waypoints_.size());
   for (const Waypoint& source : waypoints_) {
-    crestova::Waypoint waypoint;
-    waypoint.position = {source.point.lon, source.point.lat, toOptional(source.point.ele)};
-    waypoint.ele = waypoint.position.ele;
-    waypoint.name = property(source.name);
-    waypoint.description = property(source.desc);
-    waypoint.sym = property(source.sym);
-    result.waypoints.push_back(std::move(waypoint));
+    const Position position{source.point.lon, source.point.lat, toOptional(source.point.ele)};
+    result.waypoints.push_back(waypoint(position, source.name, source.desc, source.sym));
   }
   return result;
 }

@@ -10,48 +10,52 @@
 #include <string_view>
 #include <vector>
 
+#include "track/capturing_reader.h"
 #include "track/text_captures.h"
 #include "track/track_reader.h"
 #include "track/xml_events.h"
 
 namespace crestova::detail {
 
-class GpxReader final : public xml::Handler {
+namespace gpx {
+
+// The texts a GPX element can ask for among its descendants.
+enum Tag : std::uint8_t {
+  kName,
+  kCmt,
+  kDesc,
+  kType,
+  kTime,
+  kKeywords,
+  kText,
+  kSym,
+  kEle,
+  kHr,
+  kCad,
+  kCadence,
+  kPower,
+  kTagCount
+};
+
+}  // namespace gpx
+
+class GpxReader final : public CapturingReader<GpxReader, gpx::kTagCount> {
  public:
+  using Tag = gpx::Tag;
+  using enum gpx::Tag;
+
   // stopAtKmlRoot: stop at once when the root element turns out to be <kml>.
   GpxReader(std::size_t budget, bool stopAtKmlRoot);
-
-  bool startElement(std::string_view name, std::span<const xml::Attribute> attributes) override;
-  void endElement() override;
-  void text(std::string_view text, xml::Form form) override;
 
   // The longest line and the waypoints; throws TrackReadError when the document holds no line.
   TrackReadResult finish();
 
-  enum Tag : std::uint8_t {
-    kName,
-    kCmt,
-    kDesc,
-    kType,
-    kTime,
-    kKeywords,
-    kText,
-    kSym,
-    kEle,
-    kHr,
-    kCad,
-    kCadence,
-    kPower,
-    kTagCount
-  };
-
  private:
+  friend CapturingReader<GpxReader, gpx::kTagCount>;
+
   struct Frame {
     std::uint16_t roles = 0;
-    std::uint16_t requested = 0;  // bit per Tag
     std::uint32_t record = 0;
-    CaptureId own = kNoCapture;
-    std::array<CaptureId, kTagCount> slots;
   };
   struct Point {
     double lon;
@@ -82,14 +86,12 @@ class GpxReader final : public xml::Handler {
     CaptureId type;
   };
 
-  void request(Frame& frame, Tag tag);
+  bool start(std::string_view name, std::span<const xml::Attribute> attributes);
+  void end();
   std::optional<double> number(CaptureId capture, bool whole);
-  std::optional<std::string> property(CaptureId capture);
   void appendSensor(std::vector<double>& series, std::optional<double> value, std::size_t index);
   void materialise(const Line& line, bool route, Track& track);
 
-  TextCaptures captures_;
-  PendingLookups<kTagCount> lookups_;
   std::vector<Frame> frames_;
   bool stopAtKmlRoot_;
 

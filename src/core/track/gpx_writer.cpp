@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "codec/xml_escape.h"
+
 namespace crestova {
 namespace {
 
@@ -77,33 +79,6 @@ std::string formatFixed(double value, int decimals) {
   return std::string(out, r.ptr);
 }
 
-std::string escapeXml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string writeGpx(const Track& track, std::string_view trackName,
                      const std::vector<GpxWaypoint>& waypoints) {
   std::string out;
@@ -123,17 +98,17 @@ std::string writeGpx(const Track& track, std::string_view trackName,
       out += "</ele>";
     }
     out += "<name>";
-    out += escapeXml(w.name);
+    out += codec::escapeXml(w.name);
     out += "</name>";
     if (w.description && !w.description->empty()) {
       out += "<desc>";
-      out += escapeXml(*w.description);
+      out += codec::escapeXml(*w.description);
       out += "</desc>";
     }
     out += "</wpt>\n";
   }
   out += "  <trk>\n    <name>";
-  out += escapeXml(trackName);
+  out += codec::escapeXml(trackName);
   out += "</name>\n    <trkseg>\n";
   for (const Position& p : track.coordinates) {
     requireFinite(p.lon, p.lat);

@@ -33,7 +33,4 @@ std::string stripTrackExtension(std::string_view name);
 // `value` in fixed-point notation with exactly `decimals` decimals, halves rounded away from zero.
 std::string formatFixed(double value, int decimals);
 
-// & < > ' " as XML entities; nothing else changes.
-std::string escapeXml(std::string_view text);
-
 }  // namespace crestova

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
+#include "codec/utf8.h"
 #include "track/decimal_number.h"
-#include "track/utf8.h"
 
 namespace crestova::detail {
 namespace {
-
-constexpr std::size_t kPointCost = 16;
 
 enum Role : std::uint16_t {
   kPlacemark = 1 << 0,
@@ -87,15 +85,9 @@ std::optional<Position> coordPosition(std::string_view text) {
 
 }  // namespace
 
-KmlReader::KmlReader(std::size_t budget) : captures_(budget) {}
+KmlReader::KmlReader(std::size_t budget) : CapturingReader(budget) {}
 
-void KmlReader::request(Frame& frame, Tag tag) {
-  frame.slots[tag] = kNoCapture;
-  frame.requested |= static_cast<std::uint16_t>(1u << tag);
-  lookups_.request(tag, static_cast<std::uint32_t>(frames_.size()));
-}
-
-bool KmlReader::startElement(std::string_view name, std::span<const xml::Attribute>) {
+bool KmlReader::start(std::string_view name, std::span<const xml::Attribute>) {
   Frame frame;
   const std::uint32_t owner = frames_.empty() ? kNoIndex : frames_.back().geometryOwner;
 
@@ -108,23 +100,17 @@ bool KmlReader::startElement(std::string_view name, std::span<const xml::Attribu
     tag = kStyleUrl;
   else if (name == "coordinates")
     tag = kCoordinates;
-  const bool answers = tag >= 0 && lookups_.waiting(static_cast<std::size_t>(tag));
+  if (tag >= 0 && waiting(static_cast<std::size_t>(tag))) answer(static_cast<std::size_t>(tag));
   const bool coord = openTracks_ > 0 && xml::localName(name) == "coord";
   const bool when = openTracks_ > 0 && name == "when";
-  if (answers || coord || when) frame.own = captures_.open();
-  if (answers) {
-    lookups_.answer(static_cast<std::size_t>(tag), frame.own,
-                    [this, tag](std::uint32_t depth, CaptureId capture) {
-                      frames_[depth].slots[static_cast<std::size_t>(tag)] = capture;
-                    });
-  }
   if (coord) {
+    ownCapture();
     frame.roles |= kCoordElement;
     frame.record = static_cast<std::uint32_t>(coords_.size());
     coords_.push_back({{}, false, name == "coord"});
   } else if (when) {
     frame.roles |= kWhenElement;
-    whens_.push_back(frame.own);
+    whens_.push_back(ownCapture());
   }
 
   if (name == "Placemark") {
@@ -132,9 +118,9 @@ bool KmlReader::startElement(std::string_view name, std::span<const xml::Attribu
     frame.record = static_cast<std::uint32_t>(placemarks_.size());
     frame.geometryOwner = frame.record;
     placemarks_.push_back({});
-    request(frame, kName);
-    request(frame, kDescription);
-    request(frame, kStyleUrl);
+    request(kName);
+    request(kDescription);
+    request(kStyleUrl);
   } else if (owner != kNoIndex) {
     if (name == "MultiGeometry" || name == "MultiTrack" || name == "gx:MultiTrack") {
       frame.roles |= kMulti;
@@ -161,7 +147,7 @@ bool KmlReader::startElement(std::string_view name, std::span<const xml::Attribu
         } else if (role & kPolygonElement) {
           geometry.shape = Shape::Other;
         } else {
-          request(frame, kCoordinates);
+          request(kCoordinates);
         }
         geometries_.push_back(geometry);
       }
@@ -171,24 +157,12 @@ bool KmlReader::startElement(std::string_view name, std::span<const xml::Attribu
   return true;
 }
 
-void KmlReader::text(std::string_view text, xml::Form form) {
-  if (captures_.active()) captures_.append(text, form);
-}
-
-void KmlReader::endElement() {
-  Frame& frame = frames_.back();
-  if (frame.own != kNoCapture) captures_.close(frame.own);
-  const auto depth = static_cast<std::uint32_t>(frames_.size() - 1);
-  for (std::size_t tag = 0; tag < kTagCount; ++tag) {
-    if ((frame.requested & (1u << tag)) && frame.slots[tag] == kNoCapture) lookups_.withdraw(tag, depth);
-  }
-  const auto slot = [&frame](Tag tag) {
-    return (frame.requested & (1u << tag)) ? frame.slots[tag] : kNoCapture;
-  };
+void KmlReader::end() {
+  const Frame& frame = frames_.back();
 
   if (frame.roles & kCoordElement) {
     Coord& coord = coords_[frame.record];
-    if (const std::optional<Position> position = coordPosition(captures_.read(frame.own))) {
+    if (const std::optional<Position> position = coordPosition(captures_.read(captured()))) {
       coord.position = *position;
       coord.valid = true;
     }
@@ -218,12 +192,6 @@ void KmlReader::endElement() {
     --openTracks_;
   }
   frames_.pop_back();
-}
-
-std::optional<std::string> KmlReader::property(CaptureId capture) {
-  const std::string_view text = captures_.read(capture);
-  if (text.empty()) return std::nullopt;
-  return utf8::lossy(std::string(text));
 }
 
 TrackReadResult KmlReader::finish() {
@@ -301,7 +269,7 @@ TrackReadResult KmlReader::finish() {
       std::vector<std::string> times;
       times.reserve(line.whenEnd - line.whenBegin);
       for (std::uint32_t i = line.whenBegin; i < line.whenEnd; ++i) {
-        times.push_back(utf8::lossy(std::string(captures_.read(whens_[i]))));
+        times.push_back(codec::utf8Lossy(std::string(captures_.read(whens_[i]))));
       }
       track.coordTimes = std::move(times);
     }
@@ -318,12 +286,7 @@ TrackReadResult KmlReader::finish() {
   for (std::size_t p = 0; p < placemarks_.size(); ++p) {
     const Geometry* geometry = geometryOf(p);
     if (!geometry || geometry->shape != Shape::Point) continue;
-    Waypoint waypoint;
-    waypoint.position = geometry->point;
-    waypoint.ele = geometry->point.ele;
-    waypoint.name = property(placemarks_[p].name);
-    waypoint.description = property(placemarks_[p].description);
-    result.waypoints.push_back(std::move(waypoint));
+    result.waypoints.push_back(waypoint(geometry->point, placemarks_[p].name, placemarks_[p].description));
   }
   return result;
 }

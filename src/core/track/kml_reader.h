@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "track/capturing_reader.h"
 #include "track/text_captures.h"
 #include "track/track.h"
 #include "track/track_reader.h"
@@ -15,29 +16,32 @@
 
 namespace crestova::detail {
 
-class KmlReader final : public xml::Handler {
- public:
-  explicit KmlReader(std::size_t budget);
+namespace kml {
 
-  bool startElement(std::string_view name, std::span<const xml::Attribute> attributes) override;
-  void endElement() override;
-  void text(std::string_view text, xml::Form form) override;
+// The texts a KML element can ask for among its descendants.
+enum Tag : std::uint8_t { kName, kDescription, kStyleUrl, kCoordinates, kTagCount };
+
+}  // namespace kml
+
+class KmlReader final : public CapturingReader<KmlReader, kml::kTagCount> {
+ public:
+  using Tag = kml::Tag;
+  using enum kml::Tag;
+
+  explicit KmlReader(std::size_t budget);
 
   // The longest line and the waypoints; throws TrackReadError when the document holds no line.
   TrackReadResult finish();
 
-  enum Tag : std::uint8_t { kName, kDescription, kStyleUrl, kCoordinates, kTagCount };
-
  private:
+  friend CapturingReader<KmlReader, kml::kTagCount>;
+
   static constexpr std::uint32_t kNoIndex = 0xFFFFFFFF;
 
   struct Frame {
     std::uint16_t roles = 0;
-    std::uint16_t requested = 0;
     std::uint32_t record = 0;
     std::uint32_t geometryOwner = kNoIndex;  // placemark whose geometries this element's children may be
-    CaptureId own = kNoCapture;
-    std::array<CaptureId, kTagCount> slots;
   };
   struct Placemark {
     CaptureId name = kNoCapture;
@@ -61,11 +65,9 @@ class KmlReader final : public xml::Handler {
     bool exact;  // named "coord" as written, rather than in some namespace
   };
 
-  void request(Frame& frame, Tag tag);
-  std::optional<std::string> property(CaptureId capture);
+  bool start(std::string_view name, std::span<const xml::Attribute> attributes);
+  void end();
 
-  TextCaptures captures_;
-  PendingLookups<kTagCount> lookups_;
   std::vector<Frame> frames_;
   std::uint32_t openTracks_ = 0;
 

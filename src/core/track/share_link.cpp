@@ -41,12 +41,12 @@ ShareLinkResult decodeShareLink(std::string_view addressOrFragment, std::size_t 
 
   const auto bytes = codec::decodeBase64(payload);
   if (!bytes) return {std::nullopt, ShareLinkError::BadBase64};
-  const codec::GunzipResult inflated = codec::gunzip(*bytes, maxTextBytes);
+  codec::GunzipResult inflated = codec::gunzip(*bytes, maxTextBytes);
   if (!inflated.bytes) {
     return {std::nullopt, inflated.error == codec::GunzipError::TooLarge ? ShareLinkError::TooLarge
                                                                          : ShareLinkError::BadGzip};
   }
-  return {codec::utf8FromBytesLossy(*inflated.bytes), ShareLinkError::NotAShareLink};
+  return {codec::utf8FromBytesLossy(std::move(*inflated.bytes)), ShareLinkError::NotAShareLink};
 }
 
 std::optional<std::string> readShareLink(std::string_view addressOrFragment) {

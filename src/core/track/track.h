@@ -7,16 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "geo/position.h"
+
 namespace crestova {
-
-// [longitude, latitude] or [longitude, latitude, elevation], degrees and metres.
-struct Position {
-  double lon = 0.0;
-  double lat = 0.0;
-  std::optional<double> ele;
-
-  friend bool operator==(const Position&, const Position&) = default;
-};
 
 using SensorSeries = std::vector<std::optional<double>>;
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include "codec/utf8.h"
 #include "track/gpx_reader.h"
 #include "track/kml_reader.h"
 #include "track/track_reading.h"
-#include "track/utf8.h"
 #include "track/xml_dom.h"
 #include "track/xml_stream.h"
 
@@ -45,9 +45,9 @@ TrackReadResult readDom(std::string_view text, std::string_view name) {
 // strings further on, so they are replaced as a file's would be.
 template <typename Read>
 TrackReadResult withValidText(std::string_view text, Read&& read) {
-  if (utf8::isValid(text)) return read(text);
+  if (codec::isValidUtf8(text)) return read(text);
   std::string repaired;
-  utf8::appendLossy(repaired, text);
+  codec::appendUtf8Lossy(repaired, text);
   return read(std::string_view(repaired));
 }
 
@@ -60,7 +60,7 @@ TrackReadResult readTrackTextWithDom(std::string_view text, std::string_view nam
 }
 
 std::optional<TrackReadResult> readTrackTextStreaming(std::string_view text, std::string_view name) {
-  if (!utf8::isValid(text)) return std::nullopt;
+  if (!codec::isValidUtf8(text)) return std::nullopt;
   if (endsWithKml(name)) {
     KmlReader reader(budgetFor(text));
     if (xml::streamDocument(text, reader) != xml::StreamOutcome::Complete) return std::nullopt;
@@ -91,18 +91,6 @@ TrackReadResult readTrackText(std::string_view text, std::string_view name) {
   });
 }
 
-std::string decodeUtf8Lossy(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  std::string text;
-  if (utf8::isValid(bytes)) {
-    text.assign(bytes);
-  } else {
-    text.reserve(bytes.size() + bytes.size() / 8);
-    utf8::appendLossy(text, bytes);
-  }
-  return text;
-}
-
 TrackFileResult readTrackFile(const std::filesystem::path& path) {
   const auto fail = [&path](int error) {
     throw TrackReadError("cannot read " + path.filename().string() + ": " + std::strerror(error));
@@ -128,15 +116,7 @@ TrackFileResult readTrackFile(const std::filesystem::path& path) {
   file.reset();
 
   // Decoded as UTF-8 whatever the XML declaration says; in place when the bytes already are.
-  std::string text;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
-  if (utf8::isValid(bytes)) {
-    text = std::move(bytes);
-  } else {
-    text.reserve(bytes.size() + bytes.size() / 8);
-    utf8::appendLossy(text, bytes);
-    std::string().swap(bytes);
-  }
+  std::string text = codec::utf8FromBytesLossy(std::move(bytes));
   TrackReadResult read = readTrackText(text, path.filename().string());
   return {std::move(read.track), std::move(text), std::move(read.waypoints)};
 }

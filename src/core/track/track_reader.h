@@ -35,12 +35,8 @@ struct TrackFileResult {
 // means KML, anything else is read as GPX. Bytes of text that are not UTF-8 read as U+FFFD.
 // Throws TrackReadError with kMalformedXmlMessage or kNoTrackMessage.
 TrackReadResult readTrackText(std::string_view text, std::string_view name);
-// The whole file decoded by decodeUtf8Lossy, then read under its file name. Throws TrackReadError
-// (with the file name and the system's reason) when the file cannot be read.
+// The whole file decoded by codec::utf8FromBytesLossy, then read under its file name. Throws
+// TrackReadError (with the file name and the system's reason) when the file cannot be read.
 TrackFileResult readTrackFile(const std::filesystem::path& path);
-
-// Bytes as UTF-8 whatever the XML declaration says; invalid sequences become U+FFFD and a leading
-// byte order mark is dropped, as a UTF-8 decoder does.
-std::string decodeUtf8Lossy(std::string_view bytes);
 
 }  // namespace crestova

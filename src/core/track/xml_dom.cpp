@@ -5,9 +5,11 @@
 namespace crestova::xml {
 
 bool DomDocument::parse(std::string_view text) {
-  // Keep white-space-only text: an element's text is all of its character data, as in a DOM.
-  constexpr unsigned int kOptions = pugi::parse_default | pugi::parse_ws_pcdata;
   return static_cast<bool>(document_.load_buffer(text.data(), text.size(), kOptions, pugi::encoding_utf8));
+}
+
+bool DomDocument::parseInPlace(std::span<char> text, unsigned int options) {
+  return static_cast<bool>(document_.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8));
 }
 
 std::string_view DomDocument::rootName() const { return document_.document_element().name(); }

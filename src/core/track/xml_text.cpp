@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "track/utf8.h"
+#include "codec/utf8.h"
 #include "track/xml_events.h"
 
 namespace crestova::xml {
@@ -73,7 +73,7 @@ void appendDecoded(std::string& out, std::string_view value, Form form) {
         continue;
       }
       out.append(value.substr(copied, i - copied));
-      utf8::appendCodePoint(out, codePoint);
+      codec::appendUtf8CodePoint(out, codePoint);
       i += length;
       copied = i;
     } else {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace crestova::codec {
 namespace {
 
@@ -28,6 +31,52 @@ TEST(Utf8Lossy, KeepsValidTextAndReplacesEachBadSubpart) {
   for (const auto& c : cases) {
     EXPECT_EQ(utf8FromBytesLossy(c.bytes), c.text);
   }
+}
+
+TEST(Utf8Lossy, InvalidSequencesBecomeOneReplacementEach) {
+  const std::string kFffd = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain ascii", "plain ascii"},
+      {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"caf\xE9!", "caf" + kFffd + "!"},                    // Latin-1 byte
+      {"\xE2\x82", kFffd},                                  // truncated at the end
+      {"\xE2\x82X", kFffd + "X"},                           // truncated before another character
+      {"\xED\xA0\x80", kFffd + kFffd + kFffd},              // surrogate
+      {"\xC0\xAF", kFffd + kFffd},                          // overlong
+      {"\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},  // beyond U+10FFFF
+      {"\x80\xBF", kFffd + kFffd},                          // stray continuation bytes
+      {"\xFF\xFE", kFffd + kFffd},
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(utf8FromBytesLossy(bytes), text) << bytes;
+    EXPECT_EQ(utf8Lossy(std::string(bytes)), text) << bytes;
+    std::string appended = "<";
+    appendUtf8Lossy(appended, bytes);
+    EXPECT_EQ(appended, "<" + text) << bytes;
+    EXPECT_EQ(isValidUtf8(bytes), bytes == text) << bytes;
+  }
+}
+
+TEST(Utf8Lossy, OnlyWholeTextsDropTheByteOrderMark) {
+  EXPECT_EQ(utf8FromBytesLossy("\xEF\xBB\xBF<gpx/>"), "<gpx/>");
+  EXPECT_EQ(utf8FromBytesLossy("<gpx/>\xEF\xBB\xBF"), "<gpx/>\xEF\xBB\xBF");
+  EXPECT_EQ(utf8Lossy("\xEF\xBB\xBFname"), "\xEF\xBB\xBFname");
+}
+
+// Large files are decoded without a copy when they are valid already.
+TEST(Utf8Lossy, ValidTextKeepsItsBuffer) {
+  std::string text(4096, 'a');
+  text += "\xC3\xA9";
+  const char* buffer = text.data();
+  const std::string decoded = utf8Lossy(std::move(text));
+  EXPECT_EQ(decoded.data(), buffer);
+  std::string file = "\xEF\xBB\xBF" + std::string(4096, 'b');
+  const char* fileBuffer = file.data();
+  const std::string fileText = utf8FromBytesLossy(std::move(file));
+  EXPECT_EQ(fileText.data(), fileBuffer);
+  EXPECT_EQ(fileText, std::string(4096, 'b'));
 }
 
 }  // namespace

@@ -51,15 +51,19 @@ std::vector<std::string> domEvents(std::string_view text, bool* parsed) {
 }
 
 // The streaming pass may decline anything, but what it accepts pugixml must accept, event for event.
-void expectAgreement(std::string_view text) {
+// Answers whether the text was streamed, and so compared.
+bool expectAgreement(std::string_view text) {
   Recorder streamed;
   const StreamOutcome outcome = streamDocument(text, streamed);
   streamed.flush();
-  if (outcome != StreamOutcome::Complete) return;
+  if (outcome != StreamOutcome::Complete) return false;
   bool parsed = false;
   const std::vector<std::string> reference = domEvents(text, &parsed);
-  ASSERT_TRUE(parsed) << "streamed a text pugixml rejects: " << text;
-  EXPECT_EQ(streamed.events, reference) << text;
+  EXPECT_TRUE(parsed) << "streamed a text pugixml rejects: " << text;
+  if (parsed) {
+    EXPECT_EQ(streamed.events, reference) << text;
+  }
+  return true;
 }
 
 TEST(XmlStream, AcceptsPlainTrackFilesAndMatchesPugixml) {
@@ -123,9 +127,11 @@ TEST(XmlStream, DeclinesWhatItLeavesToPugixml) {
 TEST(XmlStream, MutatedFixturesNeverStreamDifferentlyFromPugixml) {
   std::mt19937 random(865);
   const std::string alphabet = "<>/=\"' \r\n\t&;#x!?[]-CDAT:0123456789.\xC3\xA9";
+  constexpr int kRounds = 400;
   for (const char* name : {"garmin_hr.gpx", "gx_track.kml", "route_waypoints.gpx"}) {
     const std::string base = testing::trackFixture(name);
-    for (int round = 0; round < 400; ++round) {
+    int compared = 0;
+    for (int round = 0; round < kRounds; ++round) {
       std::string text = base;
       for (int edit = 0, edits = 1 + static_cast<int>(random() % 3); edit < edits; ++edit) {
         const std::size_t at = random() % (text.size() + 1);
@@ -142,9 +148,12 @@ TEST(XmlStream, MutatedFixturesNeverStreamDifferentlyFromPugixml) {
         }
       }
       SCOPED_TRACE(std::string(name) + " round " + std::to_string(round));
-      expectAgreement(text);
+      if (expectAgreement(text)) ++compared;
       (void)testing::readEveryWay(text, name);
     }
+    // About a quarter of the mutated texts are still taken by the pass (the rest it declines); were
+    // it to decline nearly all of them, the comparison above would prove nothing.
+    EXPECT_GE(compared, kRounds / 5) << name;
   }
 }
 
