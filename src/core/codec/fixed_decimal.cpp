@@ -50,7 +50,8 @@ std::string fixedDecimal(double value, int decimals) {
   // to_chars rounds the exact value correctly but sends ties to even; a tie shows as a value with
   // exactly one decimal more than kept, that decimal being a 5.
   if (exactDecimals(value) == decimals + 1) {
-    const auto end = std::to_chars(buffer, buffer + kBufferSize, value, std::chars_format::fixed, decimals + 1).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + kBufferSize, value, std::chars_format::fixed, decimals + 1).ptr;
     std::string text(buffer, static_cast<std::size_t>(end - 1 - buffer));  // without the final 5
     if (text.back() == '.') text.pop_back();
     addOneInTheLastPlace(text);

@@ -187,7 +187,9 @@ std::string formatStageDate(const CalendarDate& date, const RegionalFormat& regi
   return region.dayMonth(date);
 }
 
-std::string formatWeekday(const CalendarDate& date, const RegionalFormat& region) { return region.weekday(date); }
+std::string formatWeekday(const CalendarDate& date, const RegionalFormat& region) {
+  return region.weekday(date);
+}
 
 std::string formatDayMonth(const CalendarDate& date) {
   return twoDigits(date.day()) + "/" + twoDigits(date.month());

@@ -23,9 +23,10 @@ namespace {
 
 // The regions with a format of their own; the first of a language is its main region.
 constexpr std::array kTags = {
-    "en-US", "en-GB", "en-AU", "en-CA", "en-IE", "en-NZ", "en-ZA", "fr-FR", "fr-BE", "fr-CA", "fr-CH", "fr-LU",
-    "es-ES", "es-MX", "es-AR", "es-CL", "es-CO", "es-US", "pt-BR", "pt-PT", "de-DE", "de-AT", "de-CH", "de-LU",
-    "de-BE", "it-IT", "it-CH", "nl-NL", "nl-BE", "sv-SE", "da-DK", "nb-NO", "fi-FI", "pl-PL", "cs-CZ",
+    "en-US", "en-GB", "en-AU", "en-CA", "en-IE", "en-NZ", "en-ZA", "fr-FR", "fr-BE",
+    "fr-CA", "fr-CH", "fr-LU", "es-ES", "es-MX", "es-AR", "es-CL", "es-CO", "es-US",
+    "pt-BR", "pt-PT", "de-DE", "de-AT", "de-CH", "de-LU", "de-BE", "it-IT", "it-CH",
+    "nl-NL", "nl-BE", "sv-SE", "da-DK", "nb-NO", "fi-FI", "pl-PL", "cs-CZ",
 };
 
 // The texts are those of CLDR 48. Debian 12's ICU 72 carries CLDR 42, which writes these otherwise;
@@ -54,7 +55,8 @@ const std::vector<LaterCldr>& laterCldr() {
 const LaterCldr& laterCldrFor(std::string_view tag) {
   static const LaterCldr none{.tag = ""};
   const auto& entries = laterCldr();
-  const auto it = std::find_if(entries.begin(), entries.end(), [&](const LaterCldr& e) { return e.tag == tag; });
+  const auto it =
+      std::find_if(entries.begin(), entries.end(), [&](const LaterCldr& e) { return e.tag == tag; });
   return it == entries.end() ? none : *it;
 }
 
@@ -135,13 +137,14 @@ struct RegionalFormat::Formatters {
   }
 };
 
-RegionalFormat::RegionalFormat(const char* tag_) : tag(tag_), formatters_(std::make_unique<Formatters>()) {
+RegionalFormat::RegionalFormat(const char* bcp47Tag)
+    : tag(bcp47Tag), formatters_(std::make_unique<Formatters>()) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Locale locale = icu::Locale::forLanguageTag(tag, status);
   require(status, "locale", tag);
   const LaterCldr& later = laterCldrFor(tag);
 
-  // Rounding and decimals as the platform's default number format: halves away from zero, three.
+  // As the platform's default number format: at most three decimals, halves away from zero.
   auto number = icu::number::NumberFormatter::withLocale(locale)
                     .roundingMode(UNUM_ROUND_HALFUP)
                     .precision(icu::number::Precision::maxFraction(3));
@@ -157,17 +160,20 @@ RegionalFormat::RegionalFormat(const char* tag_) : tag(tag_), formatters_(std::m
 
   // Only the fields of the date are written, so the zone is fixed; before 1582 too the days are
   // Gregorian, as CalendarDate counts them.
-  formatters_->calendar = std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
+  formatters_->calendar =
+      std::make_unique<icu::GregorianCalendar>(icu::TimeZone::getGMT()->clone(), locale, status);
   constexpr UDate kEarliestTime = -8.64e15;
   formatters_->calendar->setGregorianChange(kEarliestTime, status);
   const std::unique_ptr<icu::DateTimePatternGenerator> patterns(
       icu::DateTimePatternGenerator::createInstance(locale, status));
   require(status, "date patterns", tag);
-  const icu::UnicodeString dayMonthPattern = later.dayMonthPattern != nullptr
-                                                 ? icu::UnicodeString::fromUTF8(later.dayMonthPattern)
-                                                 : patterns->getBestPattern(icu::UnicodeString(u"ddMMM"), status);
+  // Skeletons: a two-digit day with the short month; the short weekday.
+  const icu::UnicodeString dayMonthPattern =
+      later.dayMonthPattern != nullptr ? icu::UnicodeString::fromUTF8(later.dayMonthPattern)
+                                       : patterns->getBestPattern(icu::UnicodeString(u"ddMMM"), status);
   formatters_->dayMonth = std::make_unique<icu::SimpleDateFormat>(dayMonthPattern, locale, status);
-  formatters_->weekday = std::make_unique<icu::SimpleDateFormat>(patterns->getBestPattern(icu::UnicodeString(u"EEE"), status), locale, status);
+  formatters_->weekday = std::make_unique<icu::SimpleDateFormat>(
+      patterns->getBestPattern(icu::UnicodeString(u"EEE"), status), locale, status);
   require(status, "date formats", tag);
   if (!later.shortMonths.empty()) {
     auto symbols = std::make_unique<icu::DateFormatSymbols>(*formatters_->dayMonth->getDateFormatSymbols());
@@ -175,8 +181,11 @@ RegionalFormat::RegionalFormat(const char* tag_) : tag(tag_), formatters_(std::m
     const icu::UnicodeString* names =
         symbols->getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
     std::vector<icu::UnicodeString> months(names, names + count);
-    for (const auto& [month, text] : later.shortMonths) months.at(month - 1) = icu::UnicodeString::fromUTF8(text);
-    symbols->setMonths(months.data(), count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
+    for (const auto& [month, text] : later.shortMonths) {
+      months.at(month - 1) = icu::UnicodeString::fromUTF8(text);
+    }
+    symbols->setMonths(months.data(), count, icu::DateFormatSymbols::FORMAT,
+                       icu::DateFormatSymbols::ABBREVIATED);
     formatters_->dayMonth->adoptDateFormatSymbols(symbols.release());
   }
 }

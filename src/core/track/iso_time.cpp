@@ -15,7 +15,9 @@ using Days = std::chrono::duration<std::int64_t, std::chrono::days::period>;
 constexpr std::int64_t kYearsPerCycle = 400;
 constexpr Days kCycle{146'097};
 
-std::int64_t floorDivide(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0));
+}
 
 // Days since 1970-01-01 of a proleptic Gregorian date; nothing for a day that does not exist.
 std::optional<Days> daysSinceEpoch(std::int64_t year, int month, int day) {
@@ -183,8 +185,8 @@ std::optional<std::int64_t> parseIsoTimeMs(std::string_view text) {
 
   if (offsetMinutes) {
     using namespace std::chrono;
-    const milliseconds ms = *days + hours(hour) + minutes(minute - *offsetMinutes) + seconds(second) +
-                            milliseconds(millis);
+    const milliseconds ms =
+        *days + hours(hour) + minutes(minute - *offsetMinutes) + seconds(second) + milliseconds(millis);
     return ms.count();
   }
   // Local time: mktime rolls 24:00 over into the next day by itself.
