@@ -1,5 +1,5 @@
-// Cost of the texts drawn on every frame while playing (time display, profile label) and of a
-// translation with parameters.
+// Cost of the texts drawn on every frame while playing (time display, profile label), of the texts
+// in the regional format (numbers, stage dates) and of a translation with parameters.
 #include <benchmark/benchmark.h>
 
 #include "i18n/formats.h"
@@ -42,6 +42,36 @@ void BM_FixedNumber(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(fixedNumber(8.345, 2));
 }
 BENCHMARK(BM_FixedNumber);
+
+// GPX coordinates; every other one (an odd multiple of 1/128) is an exact tie at six decimals.
+void BM_FixedNumberSixDecimals(benchmark::State& state) {
+  double value = 45;
+  for (auto _ : state) {
+    value += 1.0 / 128;
+    benchmark::DoNotOptimize(fixedNumber(value, 6));
+  }
+}
+BENCHMARK(BM_FixedNumberSixDecimals);
+
+// Both sides of 10 km: one decimal below, whole kilometres above.
+void BM_FormatKm(benchmark::State& state) {
+  double meters = 0;
+  for (auto _ : state) {
+    meters = meters > 20'000 ? 0 : meters + 7.3;
+    benchmark::DoNotOptimize(formatKm(meters));
+  }
+}
+BENCHMARK(BM_FormatKm);
+
+void BM_StageDateAndWeekday(benchmark::State& state) {
+  const auto& region = RegionalFormat::forLocale("fr_CA.UTF-8");
+  const CalendarDate date(2024, 7, 14);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(formatStageDate(date, region));
+    benchmark::DoNotOptimize(formatWeekday(date, region));
+  }
+}
+BENCHMARK(BM_StageDateAndWeekday);
 
 }  // namespace
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "codec/fixed_decimal.h"
 #include "i18n/translate.h"
 
 namespace crestova::i18n {
@@ -30,18 +30,6 @@ ShortestDecimal shortestDecimal(double magnitude) {
   }
   out.pointPosition = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
   return out;
-}
-
-// Adds one unit to the last digit of a string of decimal digits; may lengthen it ("99" -> "100").
-void incrementDigits(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
-      return;
-    }
-    *it = '0';
-  }
-  digits.insert(digits.begin(), '1');
 }
 
 std::string twoDigits(double value) {
@@ -92,24 +80,10 @@ std::string plainNumber(double value) {
 }
 
 std::string fixedNumber(double value, int decimals) {
-  if (!std::isfinite(value)) return plainNumber(value);
-  decimals = std::max(0, std::min(decimals, 100));
-  const double magnitude = std::fabs(value);
-  // Print enough digits to hold the exact binary value, so that a tie is seen as a tie.
-  int exponent = 0;
-  std::frexp(magnitude, &exponent);
-  const int exactDigits = std::min(1100, std::max(decimals + 1, 53 - exponent));
-  std::vector<char> buffer(static_cast<std::size_t>(exactDigits) + 330);
-  std::snprintf(buffer.data(), buffer.size(), "%.*f", exactDigits, magnitude);
-  std::string text(buffer.data());
-  const std::size_t point = text.find('.');
-  std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
-  if (text[point + 1 + static_cast<std::size_t>(decimals)] >= '5') incrementDigits(digits);
-  const std::size_t integerLength = digits.size() - static_cast<std::size_t>(decimals);
-  std::string out = digits.substr(0, integerLength);
-  if (decimals > 0) out += "." + digits.substr(integerLength);
-  const bool isZero = out.find_first_not_of("0.") == std::string::npos;
-  return (value < 0 && !isZero ? "-" : "") + out;
+  std::string text = codec::fixedDecimal(value, decimals);
+  // A display shows no "-0.0".
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
 }
 
 double roundHalfUp(double value) {
@@ -201,42 +175,7 @@ std::string formatTypicalDays(double days) {
 
 std::string formatNumber(double value, const RegionalFormat& region) {
   if (!std::isfinite(value)) return std::string(kMissingValue);
-  // At most three decimals, halves away from zero, trailing zeros dropped, like the platform's
-  // default number format.
-  constexpr int kMaxDecimals = 3;
-  std::string integer = "0";
-  std::string fraction;
-  if (value != 0) {
-    auto [digits, point] = shortestDecimal(std::fabs(value));
-    // Pad so that the digits cover the integer part and kMaxDecimals + 1 decimals.
-    if (point <= 0) {
-      digits.insert(0, static_cast<std::size_t>(1 - point), '0');
-      point = 1;
-    }
-    const std::size_t keep = static_cast<std::size_t>(point + kMaxDecimals);
-    if (digits.size() < keep + 1) digits.append(keep + 1 - digits.size(), '0');
-    const bool up = digits[keep] >= '5';
-    digits.resize(keep);
-    if (up) incrementDigits(digits);
-    const std::size_t integerLength = digits.size() - kMaxDecimals;
-    integer = digits.substr(0, integerLength);
-    fraction = digits.substr(integerLength);
-    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
-    fraction.erase(fraction.find_last_not_of('0') + 1);
-  }
-  const std::size_t groupFrom = 3 + static_cast<std::size_t>(region.minimumGroupingDigits);
-  if (integer.size() >= groupFrom) {
-    std::string grouped;
-    for (std::size_t i = 0; i < integer.size(); ++i) {
-      if (i > 0 && (integer.size() - i) % 3 == 0) grouped += region.groupSeparator;
-      grouped += integer[i];
-    }
-    integer = grouped;
-  }
-  std::string out = std::signbit(value) ? region.minusSign : "";
-  out += integer;
-  if (!fraction.empty()) out += region.decimalSeparator + fraction;
-  return out;
+  return region.number(value);
 }
 
 std::string formatSpeed(double kmh, const RegionalFormat& region) {
@@ -245,32 +184,11 @@ std::string formatSpeed(double kmh, const RegionalFormat& region) {
 }
 
 std::string formatStageDate(const CalendarDate& date, const RegionalFormat& region) {
-  std::string out;
-  const std::string_view pattern = region.dayMonthPattern;
-  std::size_t i = 0;
-  while (i < pattern.size()) {
-    const auto token = [&](std::string_view t) { return pattern.substr(i, t.size()) == t; };
-    if (token("{d}")) {
-      out += twoDigits(date.day());
-      i += 3;
-    } else if (token("{MMM}")) {
-      out += region.months[date.month() - 1];
-      i += 5;
-    } else if (token("{MM}")) {
-      out += twoDigits(date.month());
-      i += 4;
-    } else if (token("{M}")) {
-      out += std::to_string(date.month());
-      i += 3;
-    } else {
-      out += pattern[i++];
-    }
-  }
-  return out;
+  return region.dayMonth(date);
 }
 
 std::string formatWeekday(const CalendarDate& date, const RegionalFormat& region) {
-  return region.weekdays[date.weekday()];
+  return region.weekday(date);
 }
 
 std::string formatDayMonth(const CalendarDate& date) {

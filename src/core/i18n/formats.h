@@ -16,7 +16,8 @@ inline constexpr std::string_view kMissingValue = "\u2014";  // em dash
 
 // Numbers as the interface writes them into texts: 3, 12.5, 0.1 (placeholder values use this).
 std::string plainNumber(double value);
-// value with exactly `decimals` decimals, halves of the exact value rounded away from zero.
+// value with exactly `decimals` decimals as codec::fixedDecimal writes it, but no minus on a zero:
+// 0.25 -> "0.3", -0.04 -> "0.0".
 std::string fixedNumber(double value, int decimals);
 // Nearest whole, halves up (2.5 -> 3, -2.5 -> -2).
 double roundHalfUp(double value);

@@ -1,10 +1,10 @@
 #include "track/gpx_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "codec/fixed_decimal.h"
 #include "codec/xml_escape.h"
 
 namespace crestova {
@@ -22,9 +22,9 @@ void requireFinite(double lng, double lat) {
 
 void appendLatLon(std::string& out, double lat, double lon) {
   out += "lat=\"";
-  out += formatFixed(lat, 6);
+  out += codec::fixedDecimal(lat, 6);
   out += "\" lon=\"";
-  out += formatFixed(lon, 6);
+  out += codec::fixedDecimal(lon, 6);
   out += '"';
 }
 
@@ -41,42 +41,6 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-std::string formatFixed(double value, int decimals) {
-  if (value == 0.0) value = 0.0;  // no "-0.0"
-  // to_chars rounds exact halves to even; halves go away from zero here. A half shows as a final 5 with
-  // one more decimal, and only then is the exact binary value worth looking at.
-  char longer[400];
-  const auto withExtra =
-      std::to_chars(longer, longer + sizeof longer, value, std::chars_format::fixed, decimals + 1);
-  if (withExtra.ec == std::errc() && withExtra.ptr[-1] == '5') {
-    char exact[1024];
-    const auto full =
-        std::to_chars(exact, exact + sizeof exact, value, std::chars_format::fixed, decimals + 1 + 400);
-    const std::size_t kept = static_cast<std::size_t>(withExtra.ptr - longer);
-    const bool isHalf =
-        full.ec == std::errc() &&
-        std::string_view(exact + kept, full.ptr).find_first_not_of('0') == std::string_view::npos;
-    if (isHalf) {
-      std::string digits(longer, kept - 1);  // drop the 5, then add one unit in the last place
-      std::size_t i = digits.size();
-      while (i > 0) {
-        --i;
-        if (digits[i] == '.' || digits[i] == '-') continue;
-        if (digits[i] != '9') {
-          ++digits[i];
-          break;
-        }
-        digits[i] = '0';
-        if (i == 0 || (i == 1 && digits[0] == '-')) digits.insert(i, 1, '1');
-      }
-      if (!digits.empty() && digits.back() == '.') digits.pop_back();
-      return digits;
-    }
-  }
-  char out[400];
-  const auto r = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return std::to_string(value);
-  return std::string(out, r.ptr);
 }
 
 std::string writeGpx(const Track& track, std::string_view trackName,
@@ -94,7 +58,7 @@ std::string writeGpx(const Track& track, std::string_view trackName,
     out += '>';
     if (isElevation(w.elev)) {
       out += "<ele>";
-      out += formatFixed(*w.elev, 1);
+      out += codec::fixedDecimal(*w.elev, 1);
       out += "</ele>";
     }
     out += "<name>";
@@ -117,7 +81,7 @@ std::string writeGpx(const Track& track, std::string_view trackName,
     out += '>';
     if (isElevation(p.ele)) {
       out += "<ele>";
-      out += formatFixed(*p.ele, 1);
+      out += codec::fixedDecimal(*p.ele, 1);
       out += "</ele>";
     }
     out += "</trkpt>\n";

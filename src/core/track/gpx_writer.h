@@ -30,7 +30,4 @@ std::vector<GpxWaypoint> gpxWaypointsOf(const std::vector<Waypoint>& waypoints);
 // A track name without one final ".gpx", ".kml" or ".csb" in any letter case.
 std::string stripTrackExtension(std::string_view name);
 
-// `value` in fixed-point notation with exactly `decimals` decimals, halves rounded away from zero.
-std::string formatFixed(double value, int decimals);
-
 }  // namespace crestova

@@ -1,47 +1,46 @@
 #include "track/iso_time.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace crestova {
 namespace {
 
-constexpr std::int64_t kMsPerDay = 86'400'000;
+using Days = std::chrono::duration<std::int64_t, std::chrono::days::period>;
 
-bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+// std::chrono::year ends at 32767, but the Gregorian calendar repeats every 400 years (146097 days),
+// so a far year is first moved by whole cycles.
+constexpr std::int64_t kYearsPerCycle = 400;
+constexpr Days kCycle{146'097};
 
-int daysInMonth(std::int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
+  return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
+// Days since 1970-01-01 of a proleptic Gregorian date; nothing for a day that does not exist.
+std::optional<Days> daysSinceEpoch(std::int64_t year, int month, int day) {
+  const std::int64_t cycles = floorDivide(year, kYearsPerCycle);
+  const std::chrono::year_month_day date{std::chrono::year(static_cast<int>(year - cycles * kYearsPerCycle)),
+                                         std::chrono::month(static_cast<unsigned>(month)),
+                                         std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok()) return std::nullopt;
+  return Days{std::chrono::sys_days(date).time_since_epoch()} + cycles * kCycle;
 }
 
 struct Civil {
   std::int64_t year;
-  int month;
-  int day;
+  unsigned month;
+  unsigned day;
 };
 
-Civil civilFromDays(std::int64_t z) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+Civil civilFromDays(Days days) {
+  const std::int64_t cycles = floorDivide(days.count(), kCycle.count());
+  const std::chrono::year_month_day date{
+      std::chrono::sys_days(std::chrono::duration_cast<std::chrono::days>(days - cycles * kCycle))};
+  return {static_cast<int>(date.year()) + cycles * kYearsPerCycle, static_cast<unsigned>(date.month()),
+          static_cast<unsigned>(date.day())};
 }
 
 class Cursor {
@@ -127,7 +126,8 @@ std::optional<std::int64_t> parseIsoTimeMs(std::string_view text) {
   if (!month || *month < 1 || *month > 12) return std::nullopt;
   if (!c.take('-')) return std::nullopt;
   const auto day = c.digits(2);
-  if (!day || *day < 1 || *day > daysInMonth(year, *month)) return std::nullopt;
+  const auto days = day ? daysSinceEpoch(year, *month, *day) : std::nullopt;
+  if (!days) return std::nullopt;
 
   int hour = 0, minute = 0, second = 0, millis = 0;
   bool hasTime = false;
@@ -184,10 +184,10 @@ std::optional<std::int64_t> parseIsoTimeMs(std::string_view text) {
   if (!c.done()) return std::nullopt;
 
   if (offsetMinutes) {
-    const std::int64_t days = daysFromCivil(year, *month, *day);
-    const std::int64_t ms =
-        days * kMsPerDay + ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + millis;
-    return ms - *offsetMinutes * 60'000;
+    using namespace std::chrono;
+    const milliseconds ms =
+        *days + hours(hour) + minutes(minute - *offsetMinutes) + seconds(second) + milliseconds(millis);
+    return ms.count();
   }
   // Local time: mktime rolls 24:00 over into the next day by itself.
   const auto local = localToEpochMs(year, *month, *day, hour, minute, second);
@@ -196,20 +196,17 @@ std::optional<std::int64_t> parseIsoTimeMs(std::string_view text) {
 }
 
 std::string formatIsoTimeUtc(std::int64_t epochMs) {
-  std::int64_t days = epochMs / kMsPerDay;
-  std::int64_t rest = epochMs % kMsPerDay;
-  if (rest < 0) {
-    rest += kMsPerDay;
-    --days;
-  }
+  const std::chrono::milliseconds ms{epochMs};
+  const Days days = std::chrono::floor<Days>(ms);
   const Civil date = civilFromDays(days);
-  const int millis = static_cast<int>(rest % 1000);
-  const int totalSeconds = static_cast<int>(rest / 1000);
+  const std::chrono::hh_mm_ss clock{ms - days};
+  const int millis = static_cast<int>(clock.subseconds().count());
   char buffer[64];
   const char* yearFormat = date.year >= 0 && date.year <= 9999 ? "%04lld" : "%+07lld";
   int n = std::snprintf(buffer, sizeof buffer, yearFormat, static_cast<long long>(date.year));
-  n += std::snprintf(buffer + n, sizeof buffer - n, "-%02d-%02dT%02d:%02d:%02d", date.month, date.day,
-                     totalSeconds / 3600, totalSeconds / 60 % 60, totalSeconds % 60);
+  n += std::snprintf(buffer + n, sizeof buffer - n, "-%02u-%02uT%02d:%02d:%02d", date.month, date.day,
+                     static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+                     static_cast<int>(clock.seconds().count()));
   if (millis != 0) n += std::snprintf(buffer + n, sizeof buffer - n, ".%03d", millis);
   std::snprintf(buffer + n, sizeof buffer - n, "Z");
   return buffer;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "i18n/formats.h"
@@ -108,6 +110,68 @@ TEST_F(RegionalFormatTest, TheSystemFormatIsUsedUnlessOneIsGiven) {
   EXPECT_EQ(formatWeekday(CalendarDate(2024, 6, 5)), "Mi");
   EXPECT_EQ(formatSpeed(2000, RegionalFormat::forLocale("en-US")), "2,000 km/h");
   EXPECT_EQ(formatSpeed(std::numeric_limits<double>::quiet_NaN()), "\u2014");
+}
+
+// Texts of later CLDR than the ICU 72 of Debian 12, which writes 1’234.5, 5 de ene, 05-sept, 05. mar.
+TEST(RegionalFormatLaterCldrTest, KeepsTheLaterTexts) {
+  struct Case {
+    const char* locale;
+    double value;
+    const char* number;
+    int month, day;
+    const char* stageDate;
+  };
+  const Case cases[] = {
+      {"it-CH", 1234.5, "1234.5", 1, 5, "05 gen"},
+      {"it-CH", 12345.5, "12'345.5", 9, 30, "30 set"},
+      {"es-CO", 1234.5, "1.234,5", 1, 5, "05 de ene"},
+      {"es-MX", 1234.5, "1,234.5", 9, 5, "05-sep"},
+      {"es-MX", 1234.5, "1,234.5", 10, 5, "05-oct"},
+      {"nb-NO", 1234.5, "1\u00a0234,5", 3, 5, "05. mars"},
+      {"nb-NO", -1.5, "\u22121,5", 6, 5, "05. juni"},
+      {"nb-NO", 0, "0", 7, 5, "05. juli"},
+      {"nb-NO", 0, "0", 8, 5, "05. aug."},
+      {"fi-FI", 1234.5, "1\u00a0234,5", 12, 31, "31.12."},
+  };
+  for (const auto& c : cases) {
+    const auto& region = RegionalFormat::forLocale(c.locale);
+    EXPECT_EQ(formatNumber(c.value, region), c.number) << c.locale << " " << c.value;
+    EXPECT_EQ(formatStageDate(CalendarDate(2024, c.month, c.day), region), c.stageDate) << c.locale;
+  }
+}
+
+// Only the locale name given counts: not the machine's locale (Arabic digits here) nor its time zone
+// (14 hours ahead of UTC). A fresh process, so that no format was made before.
+TEST(RegionalFormatDeterminismTest, IgnoresTheMachinesLocaleAndZone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  std::optional<std::string> saved[3];
+  const char* names[] = {"LC_ALL", "LANG", "TZ"};
+  for (int i = 0; i < 3; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+  }
+  setenv("LC_ALL", "ar_EG.UTF-8", 1);
+  setenv("LANG", "ar_EG.UTF-8", 1);
+  setenv("TZ", "Pacific/Kiritimati", 1);
+  EXPECT_EXIT(
+      {
+        const auto& german = RegionalFormat::forLocale("de_DE.UTF-8");
+        const auto& neutral = RegionalFormat::forLocale("C");
+        const bool same = formatNumber(1234567.5, german) == "1.234.567,5" &&
+                          formatStageDate(CalendarDate(2024, 12, 31), german) == "31. Dez." &&
+                          formatWeekday(CalendarDate(2024, 12, 31), german) == "Di" &&
+                          formatNumber(-0.5, neutral) == "-0.5" &&
+                          formatStageDate(CalendarDate(2025, 1, 1), neutral) == "Jan 01" &&
+                          formatWeekday(CalendarDate(2025, 1, 1), neutral) == "Wed";
+        std::exit(same ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i]) {
+      setenv(names[i], saved[i]->c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
 }
 
 }  // namespace

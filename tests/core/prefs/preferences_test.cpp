@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "core/profile/time_zone.h"
 
 namespace crestova {
 namespace {
@@ -38,14 +41,22 @@ TEST(PreferencesDefaults, DepartureIsTheNextDayAtSeven) {
   EXPECT_EQ(departureAtSevenAfter(2026y / December / 31), "2027-01-01T07:00");
 }
 
+// 2026-12-31T23:30:00Z: already the new year in Central Europe, still the old one in New York.
+constexpr std::time_t kNewYearsEveLate = 1'798'759'800;
+
 TEST(PreferencesDefaults, DefaultDepartureUsesTheLocalDate) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const std::chrono::year_month_day today{std::chrono::year(local.tm_year + 1900),
-                                          std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                          std::chrono::day(static_cast<unsigned>(local.tm_mday))};
-  EXPECT_EQ(defaultDeparture(now), departureAtSevenAfter(today));
+  const std::time_t now = kNewYearsEveLate;
+  for (const auto& [zone, departure] : {std::pair{testing::kCentralEuropeZone, "2027-01-02T07:00"},
+                                        std::pair{testing::kNewYorkZone, "2027-01-01T07:00"}}) {
+    testing::ScopedTimeZone scoped(zone);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::chrono::year_month_day today{std::chrono::year(local.tm_year + 1900),
+                                            std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                                            std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+    EXPECT_EQ(defaultDeparture(now), departureAtSevenAfter(today)) << zone;
+    EXPECT_EQ(defaultDeparture(now), departure) << zone;
+  }
 }
 
 TEST(PreferencesParse, TakesEveryValidField) {
@@ -77,7 +88,7 @@ struct BadField {
   const char* value;  // JSON
 };
 
-class PreferencesBadField : public testing::TestWithParam<BadField> {};
+class PreferencesBadField : public ::testing::TestWithParam<BadField> {};
 
 // Each bad value is stored next to a valid pitch: the field keeps its default, the pitch is still taken.
 TEST_P(PreferencesBadField, KeepsTheDefaultAndTakesTheOthers) {
@@ -90,7 +101,7 @@ TEST_P(PreferencesBadField, KeepsTheDefaultAndTakesTheOthers) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachCheck, PreferencesBadField,
-    testing::Values(
+    ::testing::Values(
         BadField{"speedKmh", R"("fast")"}, BadField{"speedKmh", "null"}, BadField{"speedKmh", "true"},
         BadField{"speedKmh", "[500]"}, BadField{"exaggeration", R"("1.6")"}, BadField{"exaggeration", "{}"},
         BadField{"style", R"("satellite")"}, BadField{"style", R"("Dark")"}, BadField{"style", R"("")"},

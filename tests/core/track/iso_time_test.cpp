@@ -54,6 +54,10 @@ TEST(IsoTime, AbsoluteTexts) {
       {"2024-02-29T00:00:00Z", 1709164800000},
       {"2024-07-01T24:00:00Z", 1719878400000},  // end of day = next midnight
       {"+002024-07-02T06:31:12Z", kJuly2},
+      // The ends of JavaScript's time range, far beyond the years std::chrono counts.
+      {"+275760-09-13T00:00:00Z", 8'640'000'000'000'000},
+      {"-271821-04-20T00:00:00Z", -8'640'000'000'000'000},
+      {"-000400-02-29T00:00:00Z", -74'784'902'400'000},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(parseIsoTimeMs(c.text), std::optional<std::int64_t>(c.ms)) << c.text;
@@ -65,7 +69,8 @@ TEST(IsoTime, RejectsWhatIsNotADateAndTime) {
        {"", "Z", "yesterday", "2024-07-02T", "2024-7-2T06:31:12Z", "2024-13-01T00:00:00Z",
         "2023-02-29T00:00:00Z", "2024-04-31T00:00:00Z", "2024-07-02T25:00:00Z", "2024-07-02T24:00:01Z",
         "2024-07-02T06:60:00Z", "2024-07-02T06:31:61Z", "2024-07-02T06:31:12.Z", "2024-07-02T06:31:12+25:00",
-        "2024-07-02T06:31:12Zjunk", "2024-07-02T06:31:12 Z", "2024-07-02Z", "-000000-01-01T00:00:00Z"}) {
+        "2024-07-02T06:31:12Zjunk", "2024-07-02T06:31:12 Z", "2024-07-02Z", "-000000-01-01T00:00:00Z",
+        "-000100-02-29T00:00:00Z", "+100100-02-29T00:00:00Z"}) {
     EXPECT_EQ(parseIsoTimeMs(text), std::nullopt) << text;
   }
 }
@@ -91,6 +96,9 @@ TEST(IsoTime, FormatsUtcWithMillisecondsOnlyWhenPresent) {
   EXPECT_EQ(formatIsoTimeUtc(0), "1970-01-01T00:00:00Z");
   EXPECT_EQ(formatIsoTimeUtc(-1), "1969-12-31T23:59:59.999Z");
   EXPECT_EQ(formatIsoTimeUtc(1709164800000), "2024-02-29T00:00:00Z");
+  EXPECT_EQ(formatIsoTimeUtc(8'640'000'000'000'000), "+275760-09-13T00:00:00Z");
+  EXPECT_EQ(formatIsoTimeUtc(-8'640'000'000'000'001), "-271821-04-19T23:59:59.999Z");
+  EXPECT_EQ(formatIsoTimeUtc(-62'167'219'200'001), "-000001-12-31T23:59:59.999Z");
 }
 
 TEST(IsoTime, FormatThenParseIsTheSameInstant) {
