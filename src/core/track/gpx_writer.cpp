@@ -41,8 +41,6 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-}
-
 std::string writeGpx(const Track& track, std::string_view trackName,
                      const std::vector<GpxWaypoint>& waypoints) {
   std::string out;
