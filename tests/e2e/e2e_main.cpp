@@ -6,11 +6,6 @@
 #include "map/map_view.h"
 
 int main(int argc, char** argv) {
-  // The tests read English texts: the machine's language must not reach the application, which
-  // takes its first language from the system locale. Qt reads it once, so before the QApplication.
-  qputenv("LC_ALL", "en_GB.UTF-8");
-  qputenv("LANG", "en_GB.UTF-8");
-  qputenv("LANGUAGE", "en");
   crestova::MapView::registerUrlScheme();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Crestova");
