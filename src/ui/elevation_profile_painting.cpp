@@ -192,7 +192,6 @@ void ElevationProfile::paintCursor(QPainter& p) const {
   p.setPen(outline);
   p.setBrush(Qt::white);
   p.drawEllipse(dot, r, r);
-
 }
 
 void ElevationProfile::paintEvent(QPaintEvent* event) {

@@ -111,8 +111,10 @@ class AppWindow : public testing_support::WindowTest {
   // The first idle after the style load: the scene is drawn and its tiles are in. (A map that is
   // idle already raises no further idle, so this does not go through a fence.)
   [[nodiscard]] ::testing::AssertionResult waitForTheScene() {
-    if (auto loaded = waitFor([&] { return idlesAtStyleLoad_ >= 0; }, "the style load"); !loaded) return loaded;
-    if (!controller().styleLoaded()) return ::testing::AssertionFailure() << "the controller missed the style load";
+    if (auto loaded = waitFor([&] { return idlesAtStyleLoad_ >= 0; }, "the style load"); !loaded)
+      return loaded;
+    if (!controller().styleLoaded())
+      return ::testing::AssertionFailure() << "the controller missed the style load";
     return waitFor([&] { return idles_ > idlesAtStyleLoad_; }, "the first idle after the style load");
   }
 

@@ -110,7 +110,8 @@ class MapWindow : public testing_support::WindowTest {
 
   // A query the page answers later into `value`.
   template <typename Query>
-  [[nodiscard]] ::testing::AssertionResult ask(Query query, std::optional<double>& value, const std::string& what) {
+  [[nodiscard]] ::testing::AssertionResult ask(Query query, std::optional<double>& value,
+                                               const std::string& what) {
     struct Answer {
       bool given = false;
       std::optional<double> value;

@@ -130,8 +130,10 @@ class Walkthrough : public testing_support::WindowTest {
                                     if (box) *button = box->width;
                                     ++*answers;
                                   });
-    if (auto answered = waitFor([&] { return *answers == 2; }, "the controls' boxes"); !answered) return answered;
-    if (!lift->has_value() || !button->has_value()) return ::testing::AssertionFailure() << "no controls on the page";
+    if (auto answered = waitFor([&] { return *answers == 2; }, "the controls' boxes"); !answered)
+      return answered;
+    if (!lift->has_value() || !button->has_value())
+      return ::testing::AssertionFailure() << "no controls on the page";
     places = {**lift, **button};
     return ::testing::AssertionSuccess();
   }
@@ -187,8 +189,8 @@ class Walkthrough : public testing_support::WindowTest {
   }
 
   [[nodiscard]] ::testing::AssertionResult waitClosed(ui::Sheet* sheet, const char* how) {
-    if (auto closed = waitFor([&] { return !sheet->isVisible(); }, std::string("the sheet closed by ") + how,
-                              kSheetMs);
+    if (auto closed =
+            waitFor([&] { return !sheet->isVisible(); }, std::string("the sheet closed by ") + how, kSheetMs);
         !closed) {
       return closed;
     }

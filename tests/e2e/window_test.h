@@ -20,7 +20,7 @@ namespace crestova::testing_support {
 inline constexpr int kWaitLimitMs = 4 * 60 * 1000;
 
 // Messages of the page that are not faults, each with the reason. A message containing `text` is
-// printed but fails nothing.
+// printed but fails nothing. None so far: the page runs here without a single error.
 struct HarmlessPageMessage {
   const char* text;
   const char* reason;

@@ -235,7 +235,7 @@ TEST_F(DemSamplerTest, AnswersAfterTheSamplerIsGoneAreIgnored) {
   dem.emplace(http, clock, "http://dem.test/terrain");
   ASSERT_EQ(&*dem, first);
   EXPECT_FALSE(at(*dem, kTile, 10, 10));
-  ASSERT_EQ(http.sent.size(), 2u);  // the same tile, asked for anew
+  ASSERT_EQ(http.sent.size(), 2u);      // the same tile, asked for anew
   http.answer(0, 200, terrariumPng());  // the old sampler's answer, after all
   EXPECT_EQ(dem->loadedTileCount(), 0u);
   EXPECT_FALSE(at(*dem, kTile, 10, 10));
