@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/application.h"
 #include "app/controller.h"
@@ -24,8 +26,6 @@ namespace crestova {
 namespace {
 
 using testing_support::FixtureServer;
-
-constexpr int kLimitMs = 4 * 60 * 1000;
 
 const char* const kTrackLayers[] = {"track-line-casing", "track-line", "track-progress", "track-head-halo",
                                     "track-head"};
@@ -73,7 +73,7 @@ long cyanPixels(const QImage& picture) {
   return count;
 }
 
-class AppWindow : public ::testing::Test {
+class AppWindow : public testing_support::WindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
@@ -83,51 +83,55 @@ class AppWindow : public ::testing::Test {
 
   void TearDown() override {
     app_.reset();
-    for (const QString& e : errors_.mid(0, 20)) std::printf("page: %s\n", qPrintable(e));
     testing_support::forgetServices();
+    WindowTest::TearDown();
   }
 
-  void launch(ApplicationOptions options) {
+  [[nodiscard]] ::testing::AssertionResult launch(ApplicationOptions options) {
     app_.reset();
     idles_ = 0;
     idlesAtStyleLoad_ = -1;
     app_ = std::make_unique<Application>(std::move(options));
-    QObject::connect(app_.get(), &Application::mapFailed,
-                     [this](const QString& m) { errors_ << "FAILED " + m; });
     app_->start();
     QWidget* window = app_->window();
     window->resize(800, 560);  // the wide layout, small enough for software rendering
     MapView* map = app_->mapView();
-    ASSERT_NE(map, nullptr);
+    if (!map) return ::testing::AssertionFailure() << "no map view";
+    testing_support::watchPageErrors(pageErrors_, *app_);
     QObject::connect(map, &MapView::idle, map, [this] { ++idles_; });
     QObject::connect(map, &MapView::styleLoaded, map, [this] { idlesAtStyleLoad_ = idles_; });
-    QObject::connect(map, &MapView::scriptError, map, [this](const QString& m) { errors_ << m; });
+    if (controller().preferences().locale != "en") {
+      return ::testing::AssertionFailure() << "not in English: " << controller().preferences().locale;
+    }
+    return ::testing::AssertionSuccess();
   }
 
   app::Controller& controller() { return *app_->controller(); }
 
   // The first idle after the style load: the scene is drawn and its tiles are in. (A map that is
   // idle already raises no further idle, so this does not go through a fence.)
-  void waitForTheScene() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idlesAtStyleLoad_ >= 0; }, kLimitMs)) << "no style load";
-    ASSERT_TRUE(controller().styleLoaded());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return idles_ > idlesAtStyleLoad_; }, kLimitMs)) << "never idle";
+  [[nodiscard]] ::testing::AssertionResult waitForTheScene() {
+    if (auto loaded = waitFor([&] { return idlesAtStyleLoad_ >= 0; }, "the style load"); !loaded)
+      return loaded;
+    if (!controller().styleLoaded())
+      return ::testing::AssertionFailure() << "the controller missed the style load";
+    return waitFor([&] { return idles_ > idlesAtStyleLoad_; }, "the first idle after the style load");
   }
 
   // Waits until the page has run every command sent so far and the map has rendered the result.
-  QStringList settle() {
-    QStringList layers;
-    bool answered = false;
-    int idlesAtFence = 0;
-    app_->mapView()->queryLayerIds([&](const QStringList& ids) {
-      layers = ids;
-      answered = true;
-      idlesAtFence = idles_;
+  // The answer may come after a failed wait, so it writes into state that outlives the call.
+  [[nodiscard]] ::testing::AssertionResult settle() {
+    struct Fence {
+      bool answered = false;
+      int idlesAtFence = 0;
+    };
+    auto fence = std::make_shared<Fence>();
+    app_->mapView()->queryLayerIds([fence, this](const QStringList&) {
+      fence->answered = true;
+      fence->idlesAtFence = idles_;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kLimitMs)) << "no answer from the page";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return idles_ > idlesAtFence; }, kLimitMs))
-        << "the map never became idle";
-    return layers;
+    if (auto answer = waitFor([&] { return fence->answered; }, "the page's answer"); !answer) return answer;
+    return waitFor([&] { return idles_ > fence->idlesAtFence; }, "the map to become idle");
   }
 
   QImage picture(const QString& name) {
@@ -139,7 +143,7 @@ class AppWindow : public ::testing::Test {
   // Errors of the commands the controller's adapters send.
   QStringList adapterErrors() const {
     QStringList found;
-    for (const QString& e : errors_) {
+    for (const QString& e : pageErrors_.all()) {
       for (const char* op :
            {"trail", "head", "jump", "query", "addSource", "addLayer", "setPaint", "FAILED"}) {
         if (e.startsWith(op)) found << e;
@@ -153,43 +157,37 @@ class AppWindow : public ::testing::Test {
   std::unique_ptr<Application> app_;
   int idles_ = 0;
   int idlesAtStyleLoad_ = -1;
-  QStringList errors_;
 };
 
 TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
-  launch(options);
+  ASSERT_TRUE(launch(options));
   ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
-  waitForTheScene();
+  ASSERT_TRUE(waitForTheScene());
 
   // Drawn over the relief, slope-coloured, framed.
   const Bounds bounds = controller().stats()->bounds;
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(waitFor(
       [&] {
         const MapCamera c = app_->mapView()->camera();
         return c.lon > bounds.west && c.lon < bounds.east && c.lat > bounds.south && c.lat < bounds.north;
       },
-      kLimitMs))
-      << "the camera did not fly to the track";
+      "the camera's flight to the track"));
   // That first idle came after the flight to the track: the map is settled, no further idle comes.
-  QStringList layers;
-  bool answered = false;
-  app_->mapView()->queryLayerIds([&](const QStringList& ids) {
-    layers = ids;
-    answered = true;
-  });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, kLimitMs));
-  for (const char* id : kTrackLayers) EXPECT_TRUE(layers.contains(id)) << id;
-  EXPECT_TRUE(layers.contains("terrain-hillshade"));
+  auto layers = std::make_shared<std::optional<QStringList>>();
+  app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
+  ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
+  for (const char* id : kTrackLayers) EXPECT_TRUE((*layers)->contains(id)) << id;
+  EXPECT_TRUE((*layers)->contains("terrain-hillshade"));
   const MapCamera fitted = app_->mapView()->camera();
   std::printf("fitted: zoom %.2f pitch %.1f bearing %.1f\n", fitted.zoom, fitted.pitch, fitted.bearing);
   EXPECT_LT(fitted.zoom, 14.5);  // the whole track, not the chase camera
   const QImage coloured = picture("crestova-e2e-track.png");
 
   controller().events().display->onShowGradient(false);
-  settle();
+  ASSERT_TRUE(settle());
   const QImage plain = picture("crestova-e2e-track-plain.png");
   const ChangedHues hues = changedHues(coloured, plain);
   std::printf("changed %ld, ramp hues %ld, violet %ld\n", hues.changed, hues.rampInOn, hues.violetInOff);
@@ -198,18 +196,17 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   EXPECT_GT(hues.rampInOn, hues.changed / 5) << "the route line is not in the slope colours";
   EXPECT_GT(hues.violetInOff, hues.changed / 2) << "without slope colours the route line is not violet";
   controller().events().display->onShowGradient(true);
-  settle();
+  ASSERT_TRUE(settle());
   const long cyanAtStart = cyanPixels(picture("crestova-e2e-start.png"));
 
   // Playback, started with the play button, runs for a while.
   QPushButton* play = app_->screen()->toolbar()->play;
   ASSERT_TRUE(play->isEnabled());
   play->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller().player()->state().progress > 0.2; }, kLimitMs))
-      << "playback did not get far";
+  ASSERT_TRUE(waitFor([&] { return controller().player()->state().progress > 0.2; }, "playback past 20 %"));
   play->click();
   ASSERT_FALSE(controller().player()->state().playing);
-  settle();
+  ASSERT_TRUE(settle());
   const double stoppedAt = controller().player()->state().progress;
   const MapCamera chase = app_->mapView()->camera();
   EXPECT_GE(chase.zoom, 14.5 - 1e-6) << "not the chase camera's zoom";
@@ -221,14 +218,14 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
 
   // Closing saves; the next start (same data folder, no file) restores the track there.
   app_->window()->close();
-  launch(ApplicationOptions{});
+  ASSERT_TRUE(launch(ApplicationOptions{}));
   ASSERT_NE(controller().track(), nullptr) << "nothing restored";
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
   EXPECT_DOUBLE_EQ(controller().player()->state().progress, stoppedAt);
   EXPECT_TRUE(controller().userMoved());
-  waitForTheScene();
+  ASSERT_TRUE(waitForTheScene());
   // The idle after the style load put the player back, smoothed; that move renders once more.
-  settle();
+  ASSERT_TRUE(settle());
   EXPECT_GE(app_->mapView()->camera().zoom, 14.5 - 1e-6) << "the camera did not return to the player";
   EXPECT_GT(cyanPixels(picture("crestova-e2e-restored.png")), 200);
 
@@ -237,7 +234,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   QObject::connect(app_.get(), &Application::restarted, [&] { restarted = true; });
   QPushButton* oldPlay = app_->screen()->toolbar()->play;
   controller().events().settings->onLocale("fr");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return restarted; }, kLimitMs)) << "no restart";
+  ASSERT_TRUE(waitFor([&] { return restarted; }, "the restart in French"));
   ASSERT_NE(app_->screen()->toolbar()->play, oldPlay);
   EXPECT_EQ(controller().preferences().locale, "fr");
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
@@ -246,7 +243,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   QObject::connect(app_->mapView(), &MapView::styleLoaded, app_->mapView(),
                    [this] { idlesAtStyleLoad_ = idles_; });
   idlesAtStyleLoad_ = -1;
-  waitForTheScene();
+  ASSERT_TRUE(waitForTheScene());
   picture("crestova-e2e-french.png");
 
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();

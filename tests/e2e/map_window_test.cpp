@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
+#include <memory>
 #include <optional>
 
+#include "e2e/window_test.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "platform/qt_http_client.h"
@@ -20,9 +22,6 @@ namespace crestova {
 namespace {
 
 using testing_support::FixtureServer;
-
-// Software GL: the first frame with terrain can take minutes. Limits only, nothing timed.
-constexpr int kLimitMs = 4 * 60 * 1000;
 
 struct Relief {
   double spread = 0;   // standard deviation of brightness
@@ -59,7 +58,7 @@ Relief reliefOf(const QImage& picture) {
   return {std::sqrt(std::max(0.0, sumSquares / count - mean * mean)), steps / stepCount};
 }
 
-class MapWindow : public ::testing::Test {
+class MapWindow : public testing_support::WindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
@@ -80,49 +79,61 @@ class MapWindow : public ::testing::Test {
       ++styleLoads_;
       map_->applyTerrain(exaggeration_, map_->styleId());
     });
-    QObject::connect(map_, &MapView::scriptError, map_, [this](const QString& m) { errors_ << m; });
-    QObject::connect(map_, &MapView::failed, map_, [this](const QString& m) { errors_ << "FAILED " + m; });
+    pageErrors_.watch(map_);
   }
 
-  void TearDown() override {
-    for (const QString& e : errors_.mid(0, 20)) std::printf("page: %s\n", qPrintable(e));
-  }
-
-  // Waits until the map has loaded and drawn everything sent so far; returns its layers then.
-  QStringList settle() {
-    bool drawn = false;
-    map_->whenIdle([&] { drawn = true; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return drawn; }, kLimitMs)) << "the map never became idle";
-    QStringList layers;
-    bool answered = false;
-    map_->queryLayerIds([&](const QStringList& ids) {
-      layers = ids;
-      answered = true;
+  // Waits until the map has loaded and drawn everything sent so far; gives its layers then. The
+  // answers may come after a failed wait, so they write into state that outlives the call.
+  [[nodiscard]] ::testing::AssertionResult settle(QStringList& layers) {
+    struct Fence {
+      bool drawn = false;
+      bool answered = false;
+      QStringList layers;
+    };
+    auto fence = std::make_shared<Fence>();
+    map_->whenIdle([fence] { fence->drawn = true; });
+    if (auto idle = waitFor([&] { return fence->drawn; }, "the map to become idle"); !idle) return idle;
+    map_->queryLayerIds([fence](const QStringList& ids) {
+      fence->layers = ids;
+      fence->answered = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kLimitMs)) << "no answer from the page";
-    return layers;
+    if (auto answer = waitFor([&] { return fence->answered; }, "the page's layers"); !answer) return answer;
+    layers = fence->layers;
+    return ::testing::AssertionSuccess();
   }
 
-  void switchStyle(const std::string& styleId) {
+  [[nodiscard]] ::testing::AssertionResult switchStyle(const std::string& styleId) {
     const int loads = styleLoads_;
     map_->setStyle(styleId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return styleLoads_ > loads; }, kLimitMs)) << styleId;
+    return waitFor([&] { return styleLoads_ > loads; }, "the style " + styleId + " to load");
   }
 
-  std::optional<double> elevationAt(double lon, double lat) {
-    std::optional<double> value;
-    bool answered = false;
-    map_->queryTerrainElevation(lon, lat, [&](std::optional<double> v) {
-      value = v;
-      answered = true;
+  // A query the page answers later into `value`.
+  template <typename Query>
+  [[nodiscard]] ::testing::AssertionResult ask(Query query, std::optional<double>& value,
+                                               const std::string& what) {
+    struct Answer {
+      bool given = false;
+      std::optional<double> value;
+    };
+    auto answer = std::make_shared<Answer>();
+    query([answer](std::optional<double> v) {
+      answer->value = v;
+      answer->given = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kLimitMs));
-    return value;
+    if (auto given = waitFor([&] { return answer->given; }, what); !given) return given;
+    value = answer->value;
+    return ::testing::AssertionSuccess();
+  }
+
+  [[nodiscard]] ::testing::AssertionResult elevationAt(double lon, double lat, std::optional<double>& value) {
+    return ask([&](auto done) { map_->queryTerrainElevation(lon, lat, std::move(done)); }, value,
+               "the map's terrain elevation");
   }
 
   // Height of the ground in metres from the Terrarium tile at zoom 12, as the player's terrain
   // sampler reads it.
-  double groundHeight(double lon, double lat) {
+  [[nodiscard]] ::testing::AssertionResult groundHeight(double lon, double lat, double& height) {
     const int z = 12;
     const double n = std::pow(2.0, z);
     const double fx = (lon + 180.0) / 360.0 * n;
@@ -131,49 +142,48 @@ class MapWindow : public ::testing::Test {
     HttpRequest request;
     request.url = hosts_.terrain + "/terrarium/" + std::to_string(z) + "/" + std::to_string(int(fx)) + "/" +
                   std::to_string(int(fy)) + ".png";
-    std::optional<HttpResponse> answer;
-    network_.send(request, [&](const HttpResponse& r) { answer = r; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, kLimitMs));
+    auto answer = std::make_shared<std::optional<HttpResponse>>();
+    network_.send(request, [answer](const HttpResponse& r) { *answer = r; });
+    if (auto got = waitFor([&] { return answer->has_value(); }, "the terrain tile " + request.url); !got) {
+      return got;
+    }
+    const HttpResponse& response = **answer;
     QImage tile;
-    if (!answer || !answer->ok() ||
-        !tile.loadFromData(reinterpret_cast<const uchar*>(answer->body.data()), int(answer->body.size()))) {
-      ADD_FAILURE() << "no terrain tile " << request.url;
-      return 0;
+    if (!response.ok() ||
+        !tile.loadFromData(reinterpret_cast<const uchar*>(response.body.data()), int(response.body.size()))) {
+      return ::testing::AssertionFailure() << "no terrain tile " << request.url;
     }
     const QRgb p = tile.pixel(int((fx - int(fx)) * tile.width()), int((fy - int(fy)) * tile.height()));
-    return qRed(p) * 256.0 + qGreen(p) + qBlue(p) / 256.0 - 32768.0;
+    height = qRed(p) * 256.0 + qGreen(p) + qBlue(p) / 256.0 - 32768.0;
+    return ::testing::AssertionSuccess();
   }
 
   // Over the synthetic range, looking across it, the centre on the (exaggerated) ground as the
-  // player's camera puts it: the centre is not clamped to the terrain. Returns the layers drawn.
-  QStringList lookAtTheRange() {
+  // player's camera puts it: the centre is not clamped to the terrain. Gives the layers drawn.
+  [[nodiscard]] ::testing::AssertionResult lookAtTheRange(QStringList& layers) {
     CameraOptions camera;
     camera.lon = 6.85;
     camera.lat = 45.90;
     camera.zoom = 11.5;
     camera.pitch = 60;
     camera.bearing = 20;
-    const double ground = groundHeight(*camera.lon, *camera.lat);
+    double ground = 0;
+    if (auto read = groundHeight(*camera.lon, *camera.lat, ground); !read) return read;
     EXPECT_GT(ground, 500.0);  // inside the synthetic range
     camera.elevation = ground * exaggeration_;
     map_->jumpTo(camera);
-    const QStringList layers = settle();
+    if (auto settled = settle(layers); !settled) return settled;
     // The map's own terrain agrees with the tiles (exaggeration included).
-    const auto rendered = elevationAt(*camera.lon, *camera.lat);
+    std::optional<double> rendered;
+    if (auto asked = elevationAt(*camera.lon, *camera.lat, rendered); !asked) return asked;
     EXPECT_TRUE(rendered.has_value());
     EXPECT_NEAR(rendered.value_or(0), *camera.elevation, 0.1 * *camera.elevation);
-    return layers;
+    return ::testing::AssertionSuccess();
   }
 
-  std::optional<double> exaggeration() {
-    std::optional<double> value;
-    bool answered = false;
-    map_->queryTerrainExaggeration([&](std::optional<double> v) {
-      value = v;
-      answered = true;
-    });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, kLimitMs));
-    return value;
+  [[nodiscard]] ::testing::AssertionResult exaggeration(std::optional<double>& value) {
+    return ask([&](auto done) { map_->queryTerrainExaggeration(std::move(done)); }, value,
+               "the terrain's exaggeration");
   }
 
   Relief snapshot(const QString& name) {
@@ -195,19 +205,21 @@ class MapWindow : public ::testing::Test {
   MapView* map_ = nullptr;
   double exaggeration_ = 1.6;
   int styleLoads_ = 0;
-  QStringList errors_;
 };
 
 TEST_F(MapWindow, TerrainAndHillshadeFollowTheStyleAndTheExaggeration) {
   map_->createMap("liberty", "en");
   window_.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return styleLoads_ > 0; }, kLimitMs)) << "the first style never loaded";
+  ASSERT_TRUE(waitFor([&] { return styleLoads_ > 0; }, "the first style load"));
   EXPECT_EQ(window_.size(), QSize(800, 560));
 
-  QStringList layers = lookAtTheRange();
+  QStringList layers;
+  std::optional<double> factor;
+  ASSERT_TRUE(lookAtTheRange(layers));
   EXPECT_EQ(layers.count("terrain-hillshade"), 1);
   EXPECT_EQ(layers.last(), "terrain-hillshade");  // above every layer of the style
-  EXPECT_EQ(exaggeration(), 1.6);
+  ASSERT_TRUE(exaggeration(factor));
+  EXPECT_EQ(factor, 1.6);
   const Relief liberty = snapshot("liberty");
   // A flat, unshaded map measured spread 10 and texture 0.1 here; the shaded relief 37 and 3.5.
   EXPECT_GT(liberty.spread, 15.0);
@@ -217,10 +229,11 @@ TEST_F(MapWindow, TerrainAndHillshadeFollowTheStyleAndTheExaggeration) {
   // relief would need the player's camera lift: this fixed camera would sit inside a summit.)
   exaggeration_ = 1.2;
   map_->updateTerrainExaggeration(exaggeration_);
-  switchStyle("dark");
-  layers = lookAtTheRange();
+  ASSERT_TRUE(switchStyle("dark"));
+  ASSERT_TRUE(lookAtTheRange(layers));
   EXPECT_EQ(layers.count("terrain-hillshade"), 1);
-  EXPECT_EQ(exaggeration(), 1.2);
+  ASSERT_TRUE(exaggeration(factor));
+  EXPECT_EQ(factor, 1.2);
   const Relief dark = snapshot("dark");
   EXPECT_GT(dark.spread, 12.0);
   EXPECT_GT(dark.texture, 1.0);
@@ -228,20 +241,22 @@ TEST_F(MapWindow, TerrainAndHillshadeFollowTheStyleAndTheExaggeration) {
   // Applying the terrain again on the same style adds nothing.
   map_->applyTerrain(exaggeration_, "dark");
   map_->updateTerrainExaggeration(2.0);
-  layers = settle();
+  ASSERT_TRUE(settle(layers));
   EXPECT_EQ(layers.count("terrain-hillshade"), 1);
-  EXPECT_EQ(exaggeration(), 2.0);
+  ASSERT_TRUE(exaggeration(factor));
+  EXPECT_EQ(factor, 2.0);
 
   // Positron has no hillshade; the terrain stays.
-  switchStyle("positron");
-  layers = lookAtTheRange();
+  ASSERT_TRUE(switchStyle("positron"));
+  ASSERT_TRUE(lookAtTheRange(layers));
   EXPECT_EQ(layers.count("terrain-hillshade"), 0);
-  EXPECT_EQ(exaggeration(), 1.2);
+  ASSERT_TRUE(exaggeration(factor));
+  EXPECT_EQ(factor, 1.2);
   snapshot("positron");
 
   // And back: the hillshade returns.
-  switchStyle("bright");
-  layers = lookAtTheRange();
+  ASSERT_TRUE(switchStyle("bright"));
+  ASSERT_TRUE(lookAtTheRange(layers));
   EXPECT_EQ(layers.count("terrain-hillshade"), 1);
   const Relief bright = snapshot("bright");
   EXPECT_GT(bright.spread, 15.0);

@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/application.h"
 #include "app/controller.h"
@@ -45,21 +47,18 @@ namespace {
 
 using testing_support::FixtureServer;
 
-constexpr int kLimitMs = 4 * 60 * 1000;
 constexpr int kSheetMs = 5000;  // a sheet's slide, with room for a slow machine
 
 QString sample(const char* name) {
   return QString::fromStdString((std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / name).string());
 }
 
-class Walkthrough : public ::testing::Test {
+class Walkthrough : public testing_support::WindowTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server_.isRunning()) << server_.error().toStdString();
     ASSERT_TRUE(home_.isValid());
     testing_support::useTemporaryHome(home_, server_.baseUrl());
-    qputenv("LANG", "en_GB.UTF-8");
-    qputenv("LANGUAGE", "en");
     // Local time 3.5 hours ahead of UTC: the default departure, tomorrow at 07:00, then comes
     // before sunrise in the Alps all year, so a slow walk has a sunrise mark whatever the date.
     qputenv("TZ", "<+0330>-03:30");
@@ -68,24 +67,30 @@ class Walkthrough : public ::testing::Test {
 
   void TearDown() override {
     app_.reset();
-    for (const QString& e : errors_.mid(0, 20)) std::printf("page: %s\n", qPrintable(e));
     testing_support::forgetServices();
     qunsetenv("TZ");
     tzset();
+    WindowTest::TearDown();
   }
 
-  void launch() {
+  [[nodiscard]] ::testing::AssertionResult launch() {
     app_ = std::make_unique<Application>(ApplicationOptions{});
     app_->start();
+    MapView* map = app_->mapView();
+    if (!map) return ::testing::AssertionFailure() << "no map view";
+    testing_support::watchPageErrors(pageErrors_, *app_);
+    QObject::connect(map, &MapView::idle, map, [this] { ++idles_; });
+    QObject::connect(map, &MapView::styleLoaded, map, [this] { ++styleLoads_; });
+    if (controller().preferences().locale != "en") {
+      return ::testing::AssertionFailure() << "not in English: " << controller().preferences().locale;
+    }
     app_->window()->resize(800, 560);
     // The user's window has the focus: keys such as Escape reach its shortcuts.
     app_->window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app_->window()));
-    MapView* map = app_->mapView();
-    ASSERT_NE(map, nullptr);
-    QObject::connect(map, &MapView::idle, map, [this] { ++idles_; });
-    QObject::connect(map, &MapView::styleLoaded, map, [this] { ++styleLoads_; });
-    QObject::connect(map, &MapView::scriptError, map, [this](const QString& m) { errors_ << m; });
+    if (!QTest::qWaitForWindowActive(app_->window())) {
+      return ::testing::AssertionFailure() << "the window never became active";
+    }
+    return ::testing::AssertionSuccess();
   }
 
   app::Controller& controller() { return *app_->controller(); }
@@ -94,7 +99,7 @@ class Walkthrough : public ::testing::Test {
 
   // Waits until the page has run every command sent so far and has drawn once more. The answers
   // may come after a failed wait, so they write into state that outlives this call.
-  void settle() {
+  [[nodiscard]] ::testing::AssertionResult settle() {
     struct Fence {
       bool answered = false;
       bool drawn = false;
@@ -105,14 +110,13 @@ class Walkthrough : public ::testing::Test {
       fence->answered = true;
       fence->idlesAtFence = idles_;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fence->answered; }, kLimitMs)) << "no answer from the page";
+    if (auto answer = waitFor([&] { return fence->answered; }, "the page's answer"); !answer) return answer;
     app_->mapView()->whenIdle([fence] { fence->drawn = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fence->drawn || idles_ > fence->idlesAtFence; }, kLimitMs))
-        << "the map never became idle";
+    return waitFor([&] { return fence->drawn || idles_ > fence->idlesAtFence; }, "the map to become idle");
   }
 
   // How far above the map's bottom edge the bottom-right control ends, and the zoom button's width.
-  std::pair<double, double> controlPlaces() {
+  [[nodiscard]] ::testing::AssertionResult controlPlaces(std::pair<double, double>& places) {
     auto lift = std::make_shared<std::optional<double>>();
     auto button = std::make_shared<std::optional<double>>();
     auto answers = std::make_shared<int>(0);
@@ -126,9 +130,12 @@ class Walkthrough : public ::testing::Test {
                                     if (box) *button = box->width;
                                     ++*answers;
                                   });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return *answers == 2; }, kLimitMs));
-    EXPECT_TRUE(lift->has_value() && button->has_value()) << "no controls on the page";
-    return {lift->value_or(-1), button->value_or(-1)};
+    if (auto answered = waitFor([&] { return *answers == 2; }, "the controls' boxes"); !answered)
+      return answered;
+    if (!lift->has_value() || !button->has_value())
+      return ::testing::AssertionFailure() << "no controls on the page";
+    places = {**lift, **button};
+    return ::testing::AssertionSuccess();
   }
 
   QImage picture(const QString& name) {
@@ -141,21 +148,22 @@ class Walkthrough : public ::testing::Test {
   }
 
   // The upload button's dialog, answered as a user would: the file chosen, then Open.
-  void chooseInTheDialog(const QString& file) {
+  [[nodiscard]] ::testing::AssertionResult chooseInTheDialog(const QString& file) {
     QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    auto shown = waitFor(
         [&] {
           dialog = app_->window()->findChild<QFileDialog*>();
           return dialog && dialog->isVisible();
         },
-        kLimitMs))
-        << "no file dialog";
+        "the file dialog");
+    if (!shown) return shown;
     const QStringList filters = dialog->nameFilters();
     EXPECT_TRUE(filters.join(' ').contains("*.gpx")) << filters.join(" | ").toStdString();
     EXPECT_TRUE(filters.join(' ').contains("*.kml")) << filters.join(" | ").toStdString();
     dialog->selectFile(file);
     // The dialog's own Open button.
     QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    return ::testing::AssertionSuccess();
   }
 
   // Files dropped on the map as a file manager drops them.
@@ -180,17 +188,27 @@ class Walkthrough : public ::testing::Test {
            toolbar().reset->isEnabled() || toolbar().info->isEnabled();
   }
 
-  void waitClosed(ui::Sheet* sheet, const char* how) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->isVisible(); }, kSheetMs)) << "not closed by " << how;
+  [[nodiscard]] ::testing::AssertionResult waitClosed(ui::Sheet* sheet, const char* how) {
+    if (auto closed =
+            waitFor([&] { return !sheet->isVisible(); }, std::string("the sheet closed by ") + how, kSheetMs);
+        !closed) {
+      return closed;
+    }
     EXPECT_FALSE(sheet->isOpen()) << how;
+    return ::testing::AssertionSuccess();
   }
 
-  void openSheet(QPushButton* button, ui::Sheet* sheet) {
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << button->objectName().toStdString();
+  [[nodiscard]] ::testing::AssertionResult openSheet(QPushButton* button, ui::Sheet* sheet) {
+    if (!button->isVisible() || !button->isEnabled()) {
+      return ::testing::AssertionFailure() << button->objectName().toStdString() << " cannot be pressed";
+    }
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(sheet->isOpen());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }, kSheetMs));
+    if (!sheet->isOpen()) return ::testing::AssertionFailure() << "the sheet did not open";
+    if (auto shown = waitFor([&] { return sheet->isVisible(); }, "the sheet to show", kSheetMs); !shown) {
+      return shown;
+    }
     QTest::qWait(600);  // let the slide finish for the picture
+    return ::testing::AssertionSuccess();
   }
 
   FixtureServer server_;
@@ -198,13 +216,12 @@ class Walkthrough : public ::testing::Test {
   std::unique_ptr<Application> app_;
   int idles_ = 0;
   int styleLoads_ = 0;
-  QStringList errors_;
 };
 
 TEST_F(Walkthrough, ANewUsersFirstSession) {
-  launch();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return styleLoads_ > 0; }, kLimitMs)) << "no style load";
-  settle();
+  ASSERT_TRUE(launch());
+  ASSERT_TRUE(waitFor([&] { return styleLoads_ > 0; }, "the first style load"));
+  ASSERT_TRUE(settle());
 
   // First start: the drop card over the relief, every track control disabled.
   EXPECT_EQ(controller().track(), nullptr);
@@ -216,8 +233,8 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
 
   // The upload button's file dialog opens the day hike.
   QTest::mouseClick(toolbar().upload, Qt::LeftButton);
-  chooseInTheDialog(sample("day-hike.gpx"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller().track() != nullptr; }, kLimitMs)) << "not loaded";
+  ASSERT_TRUE(chooseInTheDialog(sample("day-hike.gpx")));
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the chosen track"));
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
   EXPECT_FALSE(screen().dropOverlay()->isVisible());
   EXPECT_TRUE(toolbar().play->isEnabled());
@@ -232,7 +249,7 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
     f.write("<gpx><trk><trkseg><trkpt lat=\"45.9\" lon=\"6.8\"></trkseg>");
   }
   dropOnTheMap({broken});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen().errorToast()->isShown(); }, kLimitMs)) << "no toast";
+  ASSERT_TRUE(waitFor([&] { return screen().errorToast()->isShown(); }, "the error toast"));
   EXPECT_TRUE(screen().errorToast()->text().startsWith("Load failed: "))
       << screen().errorToast()->text().toStdString();
   EXPECT_EQ(controller().track(), nullptr);
@@ -243,12 +260,11 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
 
   // The three-day trek dropped on the map.
   dropOnTheMap({sample("three-day-trek.gpx")});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller().track() != nullptr; }, kLimitMs))
-      << "drop not loaded";
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the dropped track"));
   EXPECT_EQ(controller().trackName(), "three-day-trek.gpx");
   EXPECT_FALSE(screen().dropOverlay()->isVisible());
   EXPECT_TRUE(trackControlsEnabled());
-  settle();
+  ASSERT_TRUE(settle());
   const MapCamera fitted = app_->mapView()->camera();
   std::printf("fitted: zoom %.2f pitch %.1f bearing %.1f\n", fitted.zoom, fitted.pitch, fitted.bearing);
   EXPECT_LT(fitted.zoom, 13.0) << "the camera did not fit the whole trek";
@@ -268,21 +284,20 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
 
   // The cursor follows playback.
   QTest::mouseClick(toolbar().play, Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return controller().player()->state().progress > 0.05; }, kLimitMs))
-      << "playback did not move";
+  ASSERT_TRUE(waitFor([&] { return controller().player()->state().progress > 0.05; }, "playback past 5 %"));
   QTest::mouseClick(toolbar().play, Qt::LeftButton);
   ASSERT_FALSE(controller().player()->state().playing);
   const double stoppedAt = controller().player()->state().progress;
   ASSERT_TRUE(profile->cursor().has_value());
   EXPECT_NEAR(profile->cursor()->fraction, stoppedAt, 1e-9);
   EXPECT_FALSE(profile->currentLabel().isEmpty());
-  settle();
+  ASSERT_TRUE(settle());
   picture("profile-playing");
 
   // The settings sheet changes speed, pitch, exaggeration, follow mode and style; the close button
   // closes it.
   ui::SettingsSheet* settings = screen().settingsSheet();
-  openSheet(toolbar().settings, settings);
+  ASSERT_TRUE(openSheet(toolbar().settings, settings));
   picture("settings-sheet");
   const Preferences before = controller().preferences();
   settings->speed->slider()->setFocus();
@@ -306,15 +321,14 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   std::printf("sun at 10 km/h: %s\n", qPrintable(profile->sunLabels().join(", ")));
   EXPECT_GE(profile->sunLabels().size(), 1);
   QTest::mouseClick(settings->closeButton(), Qt::LeftButton);
-  waitClosed(settings, "the close button");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return styleLoads_ > loads; }, kLimitMs))
-      << "the dark style never loaded";
-  settle();
+  ASSERT_TRUE(waitClosed(settings, "the close button"));
+  ASSERT_TRUE(waitFor([&] { return styleLoads_ > loads; }, "the dark style"));
+  ASSERT_TRUE(settle());
   picture("dark-style");
 
   // The display sheet's toggles; a press on the backdrop closes it.
   ui::DisplaySheet* display = screen().displaySheet();
-  openSheet(toolbar().display, display);
+  ASSERT_TRUE(openSheet(toolbar().display, display));
   picture("display-sheet");
   const bool gradient = controller().preferences().showGradient;
   QTest::mouseClick(display->gradient, Qt::LeftButton);
@@ -327,32 +341,34 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   ASSERT_NE(backdrop, nullptr);
   ASSERT_TRUE(backdrop->isVisible());
   QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(12, backdrop->height() / 2));
-  waitClosed(display, "the backdrop");
+  ASSERT_TRUE(waitClosed(display, "the backdrop"));
 
   // The trip info sheet closes with Escape.
   ui::TripInfoSheet* info = screen().tripInfoSheet();
-  openSheet(toolbar().info, info);
+  ASSERT_TRUE(openSheet(toolbar().info, info));
   picture("trip-info-sheet");
   QTest::keyClick(app_->window(), Qt::Key_Escape);
-  waitClosed(info, "Escape");
+  ASSERT_TRUE(waitClosed(info, "Escape"));
 
   // The settings last: they are stored.
   EXPECT_EQ(controller().preferences().style, "dark");
 
   // 720 px wide is the wide layout, 719 px the narrow one with the more popup.
   app_->window()->resize(720, 640);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen().width() == 720; }, kLimitMs));
+  ASSERT_TRUE(waitFor([&] { return screen().width() == 720; }, "the window 720 px wide"));
   EXPECT_TRUE(screen().isWideLayout());
   EXPECT_TRUE(toolbar().isWide());
   EXPECT_TRUE(toolbar().settings->isVisible());
   EXPECT_FALSE(toolbar().more->isVisible());
-  settle();
-  EXPECT_EQ(controlPlaces(), std::make_pair(8.0, 40.0));
+  ASSERT_TRUE(settle());
+  std::pair<double, double> places;
+  ASSERT_TRUE(controlPlaces(places));
+  EXPECT_EQ(places, std::make_pair(8.0, 40.0));
   QTest::qWait(1500);  // the view shows the new size a little after the page drew it
   picture("720");
 
   app_->window()->resize(719, 640);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return screen().width() == 719; }, kLimitMs));
+  ASSERT_TRUE(waitFor([&] { return screen().width() == 719; }, "the window 719 px wide"));
   EXPECT_FALSE(screen().isWideLayout());
   EXPECT_FALSE(toolbar().isWide());
   EXPECT_TRUE(toolbar().more->isVisible());
@@ -362,21 +378,22 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_TRUE(screen().morePopup()->isOpen());
   EXPECT_TRUE(screen().morePopup()->library->isVisible());
   EXPECT_TRUE(screen().morePopup()->reset->isVisible());
-  settle();
+  ASSERT_TRUE(settle());
   // The attribution stands above the docked toolbar; the zoom buttons grow for fingers.
-  EXPECT_EQ(controlPlaces(), std::make_pair(116.0, 44.0));
+  ASSERT_TRUE(controlPlaces(places));
+  EXPECT_EQ(places, std::make_pair(116.0, 44.0));
   QTest::qWait(1500);
   picture("719-more");
   QTest::keyClick(app_->window(), Qt::Key_Escape);
   EXPECT_FALSE(screen().morePopup()->isOpen());
 
   // In the narrow layout the sheet docks to the bottom.
-  openSheet(toolbar().display, display);
+  ASSERT_TRUE(openSheet(toolbar().display, display));
   EXPECT_FALSE(display->isWide());
   EXPECT_NEAR(display->geometry().bottom(), screen().height() - 1, 1);
   picture("719-sheet");
   QTest::mouseClick(display->closeButton(), Qt::LeftButton);
-  waitClosed(display, "the close button (narrow)");
+  ASSERT_TRUE(waitClosed(display, "the close button (narrow)"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "core/geo/lng_lat.h"
@@ -222,11 +223,27 @@ TEST_F(DemSamplerTest, KeepsOnlyTheMostRecentlyUsedTiles) {
 }
 
 TEST_F(DemSamplerTest, AnswersAfterTheSamplerIsGoneAreIgnored) {
-  auto dem = std::make_unique<DemSampler>(http, clock, "http://dem.test/terrain");
+  // The next sampler takes the same storage: an answer that kept the old sampler's address would
+  // land in the new one.
+  std::optional<DemSampler> dem;
+  dem.emplace(http, clock, "http://dem.test/terrain");
+  const DemSampler* first = &*dem;
   at(*dem, kTile, 10, 10);
   dem.reset();
   EXPECT_EQ(http.cancelled, (std::vector<HttpRequestId>{http.sent[0].id}));
-  http.answer(0, 200, terrariumPng());  // must not touch the destroyed sampler
+
+  dem.emplace(http, clock, "http://dem.test/terrain");
+  ASSERT_EQ(&*dem, first);
+  EXPECT_FALSE(at(*dem, kTile, 10, 10));
+  ASSERT_EQ(http.sent.size(), 2u);      // the same tile, asked for anew
+  http.answer(0, 200, terrariumPng());  // the old sampler's answer, after all
+  EXPECT_EQ(dem->loadedTileCount(), 0u);
+  EXPECT_FALSE(at(*dem, kTile, 10, 10));
+  EXPECT_EQ(http.sent.size(), 2u);  // still waiting for its own answer
+
+  http.answer(1, 200, terrariumPng());
+  EXPECT_EQ(dem->loadedTileCount(), 1u);
+  EXPECT_TRUE(at(*dem, kTile, 10, 10));
 }
 
 TEST_F(DemSamplerTest, PointsOutsideTheWorldStillFindATile) {

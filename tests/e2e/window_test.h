@@ -1,0 +1,91 @@
+#pragma once
+// What every window test shares: waits that end the test at the first one that fails, and the
+// page's errors, each of which fails the test with its message.
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "map/map_view.h"
+
+namespace crestova::testing_support {
+
+// Software GL: the first frame with terrain can take minutes. Limits only, nothing timed.
+inline constexpr int kWaitLimitMs = 4 * 60 * 1000;
+
+// Messages of the page that are not faults, each with the reason. A message containing `text` is
+// printed but fails nothing. None so far: the page runs here without a single error.
+struct HarmlessPageMessage {
+  const char* text;
+  const char* reason;
+};
+inline const std::vector<HarmlessPageMessage> kHarmlessPageMessages = {};
+
+// Collects what the map reports as errors: console errors and uncaught exceptions of the page,
+// commands it could not run, MapLibre's own errors, and the page or its renderer process failing.
+class PageErrors : public QObject {
+ public:
+  void watch(MapView* map) {
+    if (!map) return;
+    QObject::connect(map, &MapView::scriptError, this, [this](const QString& m) { add(m); });
+    QObject::connect(map, &MapView::failed, this, [this](const QString& m) { add("FAILED " + m); });
+  }
+
+  // Every message, the harmless ones too.
+  const QStringList& all() const { return all_; }
+  // The messages that fail the test.
+  const QStringList& faults() const { return faults_; }
+
+  ::testing::AssertionResult none() const {
+    if (faults_.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the page reported " << faults_.size() << " error(s):\n  "
+                                         << faults_.join("\n  ").toStdString();
+  }
+
+ private:
+  void add(const QString& message) {
+    all_ << message;
+    for (const auto& harmless : kHarmlessPageMessages) {
+      if (message.contains(QLatin1String(harmless.text))) {
+        std::printf("page (harmless: %s): %s\n", harmless.reason, qPrintable(message));
+        return;
+      }
+    }
+    std::printf("page error: %s\n", qPrintable(message));
+    faults_ << message;
+  }
+
+  QStringList all_;
+  QStringList faults_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  // Derived fixtures end their own TearDown with this one.
+  void TearDown() override { EXPECT_TRUE(pageErrors_.none()); }
+
+  // Waits for `done`. Fails, and so ends the test when used with ASSERT_TRUE, once the limit is
+  // reached or as soon as the page reports an error: nothing after either can be trusted.
+  template <typename Done>
+  [[nodiscard]] ::testing::AssertionResult waitFor(Done done, const std::string& what,
+                                                   int limitMs = kWaitLimitMs) {
+    const bool happened = QTest::qWaitFor([&] { return !pageErrors_.faults().isEmpty() || done(); }, limitMs);
+    if (!pageErrors_.faults().isEmpty()) {
+      return ::testing::AssertionFailure() << "waiting for " << what << ": " << pageErrors_.none().message();
+    }
+    if (!happened) {
+      return ::testing::AssertionFailure() << "waited " << limitMs / 1000.0 << " s in vain for " << what;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  PageErrors pageErrors_;
+};
+
+}  // namespace crestova::testing_support
