@@ -40,7 +40,6 @@
 #include "ui/slider_control.h"
 #include "ui/toasts.h"
 #include "ui/toggle_control.h"
-#include "ui/trip_info_sheet.h"
 
 namespace crestova {
 namespace {
@@ -185,7 +184,7 @@ class Walkthrough : public testing_support::WindowTest {
 
   bool trackControlsEnabled() {
     return toolbar().play->isEnabled() || toolbar().scrub->isEnabled() || toolbar().fit->isEnabled() ||
-           toolbar().reset->isEnabled() || toolbar().info->isEnabled();
+           toolbar().reset->isEnabled() || toolbar().display->isEnabled();
   }
 
   [[nodiscard]] ::testing::AssertionResult waitClosed(ui::Sheet* sheet, const char* how) {
@@ -334,21 +333,22 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   QTest::mouseClick(display->gradient, Qt::LeftButton);
   EXPECT_EQ(controller().preferences().showGradient, !gradient);
   EXPECT_EQ(display->gradient->isOn(), !gradient);
-  const bool kmMarkers = controller().preferences().showKmMarkers;
-  QTest::mouseClick(display->kmMarkers, Qt::LeftButton);
-  EXPECT_EQ(controller().preferences().showKmMarkers, !kmMarkers);
+  const bool waypoints = controller().preferences().showWaypoints;
+  QTest::mouseClick(display->waypoints, Qt::LeftButton);
+  EXPECT_EQ(controller().preferences().showWaypoints, !waypoints);
+  // Switches of features this build does not offer are not shown.
+  EXPECT_FALSE(display->kmMarkers->isVisible());
+  EXPECT_FALSE(display->surface->isVisible());
   ui::Backdrop* backdrop = display->backdrop();
   ASSERT_NE(backdrop, nullptr);
   ASSERT_TRUE(backdrop->isVisible());
   QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(12, backdrop->height() / 2));
   ASSERT_TRUE(waitClosed(display, "the backdrop"));
 
-  // The trip info sheet closes with Escape.
-  ui::TripInfoSheet* info = screen().tripInfoSheet();
-  ASSERT_TRUE(openSheet(toolbar().info, info));
-  picture("trip-info-sheet");
+  // The display sheet closes with Escape too.
+  ASSERT_TRUE(openSheet(toolbar().display, display));
   QTest::keyClick(app_->window(), Qt::Key_Escape);
-  ASSERT_TRUE(waitClosed(info, "Escape"));
+  ASSERT_TRUE(waitClosed(display, "Escape"));
 
   // The settings last: they are stored.
   EXPECT_EQ(controller().preferences().style, "dark");
@@ -376,7 +376,7 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_FALSE(toolbar().reset->isVisible());
   QTest::mouseClick(toolbar().more, Qt::LeftButton);
   EXPECT_TRUE(screen().morePopup()->isOpen());
-  EXPECT_TRUE(screen().morePopup()->library->isVisible());
+  EXPECT_FALSE(screen().morePopup()->library->isVisible());  // no library in this build
   EXPECT_TRUE(screen().morePopup()->reset->isVisible());
   ASSERT_TRUE(settle());
   // The attribution stands above the docked toolbar; the zoom buttons grow for fingers.
