@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
+#include <initializer_list>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -420,6 +423,51 @@ TEST(DictionariesTest, FixedEnglishTexts) {
   };
   for (const auto& [key, text] : fixed) {
     EXPECT_EQ(translateIn("en", key), text) << key;
+  }
+}
+
+// Wording settled by a native speakers' review; a later edit must not bring the old mistakes back.
+TEST(DictionariesTest, ReviewedTranslations) {
+  struct Case {
+    const char* language;
+    const char* key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"en", "editor.mode_fresh_hint", "Closes the current track and deletes your draft."},
+      {"en", "drop_overlay.plan_btn_sub", "Click to add points; the route follows the trails."},
+      {"en", "share.hint", "A bundle holds the track with its photos, points and display settings."},
+      {"fr", "editor.mode_fresh_hint", "Ferme la trace actuelle et supprime votre brouillon."},
+      {"fr", "drop_overlay.plan_btn_sub", "Placez des points\u00a0: l’itinéraire suit les sentiers"},
+      {"es", "editor.mode_fresh_hint", "Quita el track actual y borra tu borrador."},
+      {"es", "toolbar.fit", "Encuadrar el track"},
+      {"es", "editor.profile_walking_fast", "Caminata"},
+      {"es", "settings.follow_chase", "Seguimiento"},
+      {"es", "poi.kind_shelter", "Cobertizo"},
+      {"pt", "editor.mode_fresh_hint", "Fecha o trilho atual e apaga o seu rascunho."},
+      {"pt", "overlay.pois", "Refúgios e água (OSM)"},
+      {"pt", "toolbar.fit", "Enquadrar o trilho"},
+      {"pt", "drop_overlay.library_examples", "GR 20, Tour du Mont Blanc, Caminho de Santiago…"},
+      {"pt", "settings.follow_chase", "Seguimento"},
+      {"de", "toolbar.library", "Tourenbibliothek"},
+      {"de", "library.title", "Tourenbibliothek"},
+      {"de", "toolbar.reset", "Von vorn abspielen"},
+      {"de", "editor.profile_walking_fast", "Spaziergang"},
+      {"de", "editor.close_loop", "Runde schließen"},
+      {"it", "photos.ingest_summary", "Foto aggiunte: {added} su {total}."},
+      {"it", "drop_overlay.plan_btn_sub", "Aggiungi punti: il percorso segue i sentieri"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(translateIn(c.language, c.key), c.text) << c.language << " " << c.key;
+  }
+  // Words the interface never shows, or that mean something else to hikers, are gone.
+  for (const auto& [language, word] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"de", "Markierungen"}, {"it", "segnaposti"}, {"es", "abrigo"}, {"pt", "abrigos e"}}) {
+    for (const char* key : {"share.hint", "overlay.pois_hint", "overlay.pois", "overlay.poi_loading"}) {
+      std::string text = translateIn(language, key);
+      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      EXPECT_EQ(text.find(word), std::string::npos) << language << " " << key << ": " << text;
+    }
   }
 }
 
