@@ -73,7 +73,8 @@ void Controller::start(const StartOptions& options) {
   windowLayout_.apply();
   scene_.watchMap();
 
-  if (!options.recordingSupported) state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
+  if (!options.recordingSupported)
+    state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
   state_.screen->setFileLoaded(false);
   state_.screen->setDurationHint(translate("time.load_gpx_hint"));
 

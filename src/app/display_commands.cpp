@@ -8,8 +8,9 @@
 
 namespace crestova::app {
 
-DisplayCommands::DisplayCommands(SessionState& state, PreferencesKeeper& preferences, WindowLayout& windowLayout,
-                                 SceneKeeper& scene, ProfileMarkers& profileMarkers)
+DisplayCommands::DisplayCommands(SessionState& state, PreferencesKeeper& preferences,
+                                 WindowLayout& windowLayout, SceneKeeper& scene,
+                                 ProfileMarkers& profileMarkers)
     : state_(state),
       preferences_(preferences),
       windowLayout_(windowLayout),

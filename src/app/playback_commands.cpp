@@ -47,7 +47,8 @@ void PlaybackCommands::recomputeDuration() {
   state_.player->setDuration(seconds);
   // The time display would otherwise show the old total until the next progress report.
   state_.screen->setTime(state_.player->state().progress * seconds, seconds);
-  settings.setDurationHint(translate("time.total_duration", {{"duration", i18n::formatTotalDuration(seconds)}}));
+  settings.setDurationHint(
+      translate("time.total_duration", {{"duration", i18n::formatTotalDuration(seconds)}}));
 }
 
 void PlaybackCommands::onPlayToggle() {

@@ -25,8 +25,7 @@ const std::vector<QString>& DisplaySheet::poiKinds() {
 
 DisplaySheet::DisplaySheet(const app::ScreenEvents& events, const app::InitialDisplayValues& initial,
                            const MarkerSvgSource& pictograms, Backdrop* backdrop, QWidget* parent)
-    : Sheet(translated("toolbar.display"), translated("settings.close"), backdrop, parent),
-      events_(events) {
+    : Sheet(translated("toolbar.display"), translated("settings.close"), backdrop, parent), events_(events) {
   addStyleClasses(this, QStringLiteral("sheet-display"));
   setObjectName(QStringLiteral("displaySheet"));
   content()->setSpacing(4);
@@ -50,14 +49,15 @@ DisplaySheet::DisplaySheet(const app::ScreenEvents& events, const app::InitialDi
                      forward(events_.display, &app::DisplayEvents::onShowElevation));
   gradient = toggle("settings.show_gradient", "settings.show_gradient_hint", true,
                     forward(events_.display, &app::DisplayEvents::onShowGradient));
-  waypoints = toggle("overlay.waypoints", "overlay.waypoints_hint", initial.showWaypoints,
-                     forward(events_.display, &app::DisplayEvents::onShowWaypoints), QStringLiteral("waypoint-flag"));
+  waypoints =
+      toggle("overlay.waypoints", "overlay.waypoints_hint", initial.showWaypoints,
+             forward(events_.display, &app::DisplayEvents::onShowWaypoints), QStringLiteral("waypoint-flag"));
   kmMarkers = toggle("overlay.km_markers", "overlay.km_markers_hint", initial.showKmMarkers,
                      forward(events_.markers, &app::MarkerEvents::onShowKmMarkers), QStringLiteral("km-pin"));
   surface = toggle("overlay.surface", "overlay.surface_hint", initial.showSurface,
                    forward(events_.outsideData, &app::OutsideDataEvents::onShowSurface));
-  photos = toggle("photos.show", "photos.show_hint", initial.showPhotos, forward(events_.photos, &app::PhotoEvents::onShowPhotos),
-                  QStringLiteral("photo-pin"));
+  photos = toggle("photos.show", "photos.show_hint", initial.showPhotos,
+                  forward(events_.photos, &app::PhotoEvents::onShowPhotos), QStringLiteral("photo-pin"));
 
   auto* pois = new SheetSection(translated("overlay.pois"), contentWidget());
   pois->body()->setSpacing(4);

@@ -4,8 +4,8 @@
 #include <QShortcut>
 #include <QSlider>
 
-#include "ui/drop_overlay.h"
 #include "ui/display_sheet.h"
+#include "ui/drop_overlay.h"
 #include "ui/flag_modal.h"
 #include "ui/library_sheet.h"
 #include "ui/main_toolbar.h"
@@ -73,7 +73,8 @@ void ScreenWidget::connectControls() {
     connect(contextMenu_, &MapContextMenu::addPhotoChosen, this,
             [p = e.photos](double lng, double lat) { p->onAddPhotoAt(lng, lat); });
   }
-  if (e.popups) mapPopup_->setLinkHandler([p = e.popups](const std::string& target) { p->onMapPopupLink(target); });
+  if (e.popups)
+    mapPopup_->setLinkHandler([p = e.popups](const std::string& target) { p->onMapPopupLink(target); });
   if (e.update) {
     connect(updateBanner_, &UpdateBanner::openRequested, this, [u = e.update] { u->onUpdateOpen(); });
     connect(updateBanner_, &UpdateBanner::dismissed, this, [u = e.update] { u->onUpdateDismiss(); });
@@ -82,7 +83,8 @@ void ScreenWidget::connectControls() {
   // Map input: drops on the map and on the drop card, the secondary click and long presses.
   mapInput_->setDropHandler([this](const QStringList& files) { dropFiles(files); });
   if (e.flags) {
-    mapInput_->setContextHandler([f = e.flags](const QPoint& point) { f->onMapContextRequest(point.x(), point.y()); });
+    mapInput_->setContextHandler(
+        [f = e.flags](const QPoint& point) { f->onMapContextRequest(point.x(), point.y()); });
   }
 
   // Keyboard

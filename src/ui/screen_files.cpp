@@ -12,7 +12,8 @@ namespace crestova::ui {
 namespace {
 
 QStringList trackFilters(bool bundles) {
-  return {bundles ? QStringLiteral("*.gpx *.kml *.csb *.GPX *.KML *.CSB") : QStringLiteral("*.gpx *.kml *.GPX *.KML")};
+  return {bundles ? QStringLiteral("*.gpx *.kml *.csb *.GPX *.KML *.CSB")
+                  : QStringLiteral("*.gpx *.kml *.GPX *.KML")};
 }
 
 // A bundle is JSON inside; the bundle picker accepts that name too.
@@ -41,8 +42,9 @@ app::Files toPaths(const QStringList& files) {
 }  // namespace
 
 void ScreenWidget::openTrackPicker() {
-  options_.fileDialogs->choose(this, {translated("toolbar.upload"), trackFilters(events_.bundles != nullptr), false},
-                               [this](const QStringList& files) { handlePickedTrack(files); });
+  options_.fileDialogs->choose(
+      this, {translated("toolbar.upload"), trackFilters(events_.bundles != nullptr), false},
+      [this](const QStringList& files) { handlePickedTrack(files); });
 }
 
 void ScreenWidget::handlePickedTrack(const QStringList& files) {
@@ -88,7 +90,8 @@ void ScreenWidget::dropFiles(const QStringList& paths) {
   if (events_.photos) {
     events_.photos->onPhotoFiles(toPaths(plan.photos));
   } else {
-    showError(i18n::translate("error.unsupported_file", {{"file", toPath(plan.photos.first()).filename().string()}}));
+    showError(i18n::translate("error.unsupported_file",
+                              {{"file", toPath(plan.photos.first()).filename().string()}}));
   }
 }
 

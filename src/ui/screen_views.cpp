@@ -190,7 +190,6 @@ void ScreenWidget::showUpdateBanner(const std::string& current, const std::strin
 
 app::WindowSize ScreenWidget::windowSize() const { return {width(), height()}; }
 
-
 void ScreenWidget::setCinemaMode(bool on) {
   cinemaMode_ = on;
   if (!on) cinemaReveal_ = false;

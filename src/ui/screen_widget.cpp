@@ -47,10 +47,7 @@ constexpr int kMapPopupLevel = 1;  // inside the map, under everything else
 
 ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
                            const app::InitialDisplayValues& initial, ScreenOptions options, QWidget* parent)
-    : QWidget(parent),
-      events_(events),
-      options_(std::move(options)),
-      departure_(initial.departure) {
+    : QWidget(parent), events_(events), options_(std::move(options)), departure_(initial.departure) {
   if (!options_.fileDialogs) options_.fileDialogs = qtFileDialogs();
   if (!options_.timers) options_.timers = qtTimerFactory();
   if (!options_.openExternal) options_.openExternal = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -95,8 +92,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   // 5.-8. Sheets over their backdrops.
   settingsBackdrop_ = new Backdrop(this);
   stack(settingsBackdrop_, theme::level::kSheetBackdrop);
-  settings_ =
-      new SettingsSheet(events_, qs(initial.locale), settingsBackdrop_, options_.openExternal, this);
+  settings_ = new SettingsSheet(events_, qs(initial.locale), settingsBackdrop_, options_.openExternal, this);
   stack(settings_, theme::level::kSheet);
   displayBackdrop_ = new Backdrop(this);
   stack(displayBackdrop_, theme::level::kSheetBackdrop);

@@ -29,15 +29,17 @@ QString speedBadge(double kmh) { return qs(i18n::formatSpeed(kmh)); }
 
 SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& locale, Backdrop* backdrop,
                              std::function<void(const QUrl&)> openExternal, QWidget* parent)
-    : Sheet(translated("settings.title"), translated("settings.close"), backdrop, parent),
-      events_(events) {
+    : Sheet(translated("settings.title"), translated("settings.close"), backdrop, parent), events_(events) {
   addStyleClasses(this, QStringLiteral("sheet-settings"));
   setObjectName(QStringLiteral("settingsSheet"));
 
   // Language
   auto* languageSection = new SheetSection(translated("settings.section_language"), contentWidget());
   language = new LanguageChoice(
-      locale, [this](const QString& code) { notify(events_.settings, [&](auto& e) { e.onLocale(code.toStdString()); }); },
+      locale,
+      [this](const QString& code) {
+        notify(events_.settings, [&](auto& e) { e.onLocale(code.toStdString()); });
+      },
       languageSection);
   languageSection->add(language);
   content()->addWidget(languageSection);
@@ -70,15 +72,20 @@ SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& loc
   content()->addWidget(fileSection);
   connect(changeFile, &QPushButton::clicked, this, &SettingsSheet::changeFileRequested);
   connect(importBundle, &QPushButton::clicked, this, &SettingsSheet::importBundleRequested);
-  connect(exportGpx, &QPushButton::clicked, this, [this] { notify(events_.bundles, [](auto& e) { e.onExportGpx(); }); });
-  connect(exportBundle, &QPushButton::clicked, this, [this] { notify(events_.bundles, [](auto& e) { e.onShare(); }); });
+  connect(exportGpx, &QPushButton::clicked, this,
+          [this] { notify(events_.bundles, [](auto& e) { e.onExportGpx(); }); });
+  connect(exportBundle, &QPushButton::clicked, this,
+          [this] { notify(events_.bundles, [](auto& e) { e.onShare(); }); });
 
   // Travel speed: positions 0..1000 on a logarithmic scale; the badge and callback use the rounded speed.
   auto* speedSection = new SheetSection(translated("settings.section_speed"), contentWidget());
   speed = new SliderControl(
       translated("settings.speed_label"), 0, kSpeedSliderMax, 1, speedToSlider(500),
       [](double position) { return speedBadge(sliderToSpeed(position)); },
-      [this](double position) { notify(events_.settings, [&](auto& e) { e.onSpeed(sliderToSpeed(position)); }); }, speedSection);
+      [this](double position) {
+        notify(events_.settings, [&](auto& e) { e.onSpeed(sliderToSpeed(position)); });
+      },
+      speedSection);
   speedSection->add(speed);
   durationHint = makeHint(QString(), speedSection);
   addStyleClasses(durationHint, QStringLiteral("duration-hint"));
@@ -92,7 +99,10 @@ SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& loc
        {QStringLiteral("topdown"), translated("settings.follow_topdown")},
        {QStringLiteral("side"), translated("settings.follow_side")}},
       QStringLiteral("chase"),
-      [this](const QString& code) { notify(events_.settings, [&](auto& e) { e.onFollow(code.toStdString()); }); }, cameraSection);
+      [this](const QString& code) {
+        notify(events_.settings, [&](auto& e) { e.onFollow(code.toStdString()); });
+      },
+      cameraSection);
   cameraSection->add(follow);
   pitch = new SliderControl(
       translated("settings.camera_pitch"), 0, 85, 1, 25,
@@ -109,7 +119,10 @@ SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& loc
        {QStringLiteral("positron"), QStringLiteral("Light")},
        {QStringLiteral("dark"), QStringLiteral("Dark")}},
       QStringLiteral("liberty"),
-      [this](const QString& code) { notify(events_.settings, [&](auto& e) { e.onStyle(code.toStdString()); }); }, mapSection);
+      [this](const QString& code) {
+        notify(events_.settings, [&](auto& e) { e.onStyle(code.toStdString()); });
+      },
+      mapSection);
   mapSection->add(style);
   exaggeration = new SliderControl(
       translated("settings.relief_exaggeration"), 1, 3, 0.1, 1.6,
@@ -133,8 +146,10 @@ SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& loc
   offlineSection->add(makeHint(translated("offline.hint"), offlineSection));
   content()->addWidget(offlineSection);
   offlineSection->setVisible(events_.offline != nullptr);
-  connect(prepareOffline, &QPushButton::clicked, this, [this] { notify(events_.offline, [](auto& e) { e.onPrepareOffline(); }); });
-  connect(clearOffline, &QPushButton::clicked, this, [this] { notify(events_.offline, [](auto& e) { e.onClearOffline(); }); });
+  connect(prepareOffline, &QPushButton::clicked, this,
+          [this] { notify(events_.offline, [](auto& e) { e.onPrepareOffline(); }); });
+  connect(clearOffline, &QPushButton::clicked, this,
+          [this] { notify(events_.offline, [](auto& e) { e.onClearOffline(); }); });
 
   // Video
   auto* exportSection = new SheetSection(translated("settings.section_export"), contentWidget());

@@ -60,13 +60,12 @@ TEST(AbsentFeatures, TheirControlsAreHiddenInBothLayouts) {
              f.screen->displaySheet()->surface, f.screen->displaySheet()->photos,
              f.screen->tripInfoSheet()->weatherRefresh}) {
       EXPECT_FALSE(offered(hidden)) << hidden->objectName().toStdString()
-                                                  << hidden->metaObject()->className();
+                                    << hidden->metaObject()->className();
     }
-    for (QWidget* shown : std::initializer_list<QWidget*>{bar->play, bar->upload, bar->fit, bar->settings,
-                                                          bar->display, f.screen->dropOverlay()->openFile,
-                                                          f.screen->displaySheet()->elevation,
-                                                          f.screen->displaySheet()->gradient,
-                                                          f.screen->displaySheet()->waypoints}) {
+    for (QWidget* shown : std::initializer_list<QWidget*>{
+             bar->play, bar->upload, bar->fit, bar->settings, bar->display, f.screen->dropOverlay()->openFile,
+             f.screen->displaySheet()->elevation, f.screen->displaySheet()->gradient,
+             f.screen->displaySheet()->waypoints}) {
       EXPECT_TRUE(offered(shown)) << shown->metaObject()->className();
     }
     EXPECT_EQ(offered(bar->reset), width >= 720);

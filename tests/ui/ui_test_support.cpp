@@ -165,9 +165,8 @@ app::ScreenEvents EventLog::events() {
 }
 
 int EventLog::count(const std::string& name) const {
-  return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
-    return call.rfind(name + "(", 0) == 0;
-  }));
+  return static_cast<int>(std::count_if(
+      calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(name + "(", 0) == 0; }));
 }
 
 namespace {
@@ -188,7 +187,9 @@ void EventLog::onPlayToggle() { calls.push_back("onPlayToggle()"); }
 void EventLog::onReset() { calls.push_back("onReset()"); }
 void EventLog::onScrub(double v) { calls.push_back("onScrub(" + number(v) + ")"); }
 void EventLog::onFit() { calls.push_back("onFit()"); }
-void EventLog::onFile(const std::filesystem::path& p) { calls.push_back("onFile(" + p.filename().string() + ")"); }
+void EventLog::onFile(const std::filesystem::path& p) {
+  calls.push_back("onFile(" + p.filename().string() + ")");
+}
 void EventLog::onSpeed(double v) { calls.push_back("onSpeed(" + number(v) + ")"); }
 void EventLog::onPitch(double v) { calls.push_back("onPitch(" + number(v) + ")"); }
 void EventLog::onExaggeration(double v) { calls.push_back("onExaggeration(" + number(v) + ")"); }
@@ -207,19 +208,25 @@ void EventLog::onShowKmMarkers(bool on) { calls.push_back("onShowKmMarkers(" + f
 void EventLog::onShowPhotos(bool on) { calls.push_back("onShowPhotos(" + flag(on) + ")"); }
 void EventLog::onPhotoFiles(const app::Files& l) { calls.push_back("onPhotoFiles(" + fileNames(l) + ")"); }
 void EventLog::onCameraPick(const app::Files& l) { calls.push_back("onCameraPick(" + fileNames(l) + ")"); }
-void EventLog::onAddPhotoAt(double lng, double lat) { calls.push_back("onAddPhotoAt(" + point(lng, lat) + ")"); }
+void EventLog::onAddPhotoAt(double lng, double lat) {
+  calls.push_back("onAddPhotoAt(" + point(lng, lat) + ")");
+}
 void EventLog::onMapContextRequest(int x, int y) { contextRequests.emplace_back(x, y); }
 void EventLog::onAddFlag(double lng, double lat) { calls.push_back("onAddFlag(" + point(lng, lat) + ")"); }
 void EventLog::onFlagSave(const app::FlagSaveRecord& flag) { savedFlags.push_back(flag); }
 void EventLog::onFlagDelete(const std::string& id) { calls.push_back("onFlagDelete(" + id + ")"); }
-void EventLog::onMapPopupLink(const std::string& target) { calls.push_back("onMapPopupLink(" + target + ")"); }
+void EventLog::onMapPopupLink(const std::string& target) {
+  calls.push_back("onMapPopupLink(" + target + ")");
+}
 void EventLog::onEscapeKey() { calls.push_back("onEscapeKey()"); }
 void EventLog::onShowSurface(bool on) { calls.push_back("onShowSurface(" + flag(on) + ")"); }
 void EventLog::onShowPoiKind(const std::string& kind, bool on) {
   calls.push_back("onShowPoiKind(" + kind + "," + flag(on) + ")");
 }
 void EventLog::onWeatherRefresh() { calls.push_back("onWeatherRefresh()"); }
-void EventLog::onBundle(const std::filesystem::path& p) { calls.push_back("onBundle(" + p.filename().string() + ")"); }
+void EventLog::onBundle(const std::filesystem::path& p) {
+  calls.push_back("onBundle(" + p.filename().string() + ")");
+}
 void EventLog::onShare() { calls.push_back("onShare()"); }
 void EventLog::onExportGpx() { calls.push_back("onExportGpx()"); }
 void EventLog::onEditorEnter() { calls.push_back("onEditorEnter()"); }
@@ -228,12 +235,17 @@ void EventLog::onEditorCancel() { calls.push_back("onEditorCancel()"); }
 void EventLog::onEditorUndo() { calls.push_back("onEditorUndo()"); }
 void EventLog::onEditorRedo() { calls.push_back("onEditorRedo()"); }
 void EventLog::onEditorClear() { calls.push_back("onEditorClear()"); }
-void EventLog::onEditorProfileChange(const std::string& s) { calls.push_back("onEditorProfileChange(" + s + ")"); }
+void EventLog::onEditorProfileChange(const std::string& s) {
+  calls.push_back("onEditorProfileChange(" + s + ")");
+}
 void EventLog::onEditorDownload() { calls.push_back("onEditorDownload()"); }
-void EventLog::onEditorWaypointSave(const std::string& id, const std::string& name, const std::string& description) {
+void EventLog::onEditorWaypointSave(const std::string& id, const std::string& name,
+                                    const std::string& description) {
   calls.push_back("onEditorWaypointSave(" + id + "," + name + "," + description + ")");
 }
-void EventLog::onEditorWaypointDelete(const std::string& id) { calls.push_back("onEditorWaypointDelete(" + id + ")"); }
+void EventLog::onEditorWaypointDelete(const std::string& id) {
+  calls.push_back("onEditorWaypointDelete(" + id + ")");
+}
 void EventLog::onEditorSearchSelect(double lng, double lat) {
   calls.push_back("onEditorSearchSelect(" + point(lng, lat) + ")");
 }

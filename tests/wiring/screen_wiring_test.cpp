@@ -18,15 +18,15 @@
 #include "app/controller_fakes.h"
 #include "platform/sqlite_key_value_store.h"
 #include "prefs/preferences_store.h"
-#include "ui/drop_overlay.h"
 #include "ui/display_sheet.h"
+#include "ui/drop_overlay.h"
 #include "ui/elevation_profile.h"
 #include "ui/flag_modal.h"
-#include "ui/motion.h"
 #include "ui/library_sheet.h"
 #include "ui/main_toolbar.h"
 #include "ui/map_context_menu.h"
 #include "ui/more_popup.h"
+#include "ui/motion.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
 #include "ui/style_class.h"
@@ -112,8 +112,9 @@ class ScreenWiring : public ::testing::Test {
     out << '|' << map.styles.size() << ' ' << map.fits.size() << ' ' << map.exaggerations.size() << ' '
         << map.gradientCalls.size() << '|' << dialogs->requests() << ' ' << restarts << ' ' << linksOpened;
     out << '|' << screen->settingsSheet()->isOpen() << screen->displaySheet()->isOpen()
-        << screen->tripInfoSheet()->isOpen() << screen->librarySheet()->isOpen() << screen->morePopup()->isOpen()
-        << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen() << profile->isVisible();
+        << screen->tripInfoSheet()->isOpen() << screen->librarySheet()->isOpen()
+        << screen->morePopup()->isOpen() << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen()
+        << profile->isVisible();
     out << '|' << screen->errorToast()->text().toStdString();
     return out.str();
   }
@@ -203,9 +204,9 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
   ASSERT_FALSE(screen->dropOverlay()->isVisible());
 
   const auto closeAll = [this] {
-    for (ui::Sheet* sheet : {static_cast<ui::Sheet*>(screen->settingsSheet()),
-                             static_cast<ui::Sheet*>(screen->displaySheet()),
-                             static_cast<ui::Sheet*>(screen->tripInfoSheet())}) {
+    for (ui::Sheet* sheet :
+         {static_cast<ui::Sheet*>(screen->settingsSheet()), static_cast<ui::Sheet*>(screen->displaySheet()),
+          static_cast<ui::Sheet*>(screen->tripInfoSheet())}) {
       sheet->close();
     }
     screen->morePopup()->close();

@@ -65,7 +65,8 @@ class CapturingReader : public xml::Handler {
   // The element being started is of this tag: its text answers every enclosing element waiting.
   void answer(std::size_t tag) {
     const CaptureId capture = ownCapture();
-    lookups_.answer(tag, capture, [this, tag](std::uint32_t depth, CaptureId id) { frames_[depth].slots[tag] = id; });
+    lookups_.answer(tag, capture,
+                    [this, tag](std::uint32_t depth, CaptureId id) { frames_[depth].slots[tag] = id; });
   }
 
   // The text of the element being started, captured for the reader itself.

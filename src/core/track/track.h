@@ -1,11 +1,10 @@
 #pragma once
 // The shared track types: one line (the current route) and its named points.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "geo/position.h"
 

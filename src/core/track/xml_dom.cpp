@@ -9,7 +9,8 @@ bool DomDocument::parse(std::string_view text) {
 }
 
 bool DomDocument::parseInPlace(std::span<char> text, unsigned int options) {
-  return static_cast<bool>(document_.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8));
+  return static_cast<bool>(
+      document_.load_buffer_inplace(text.data(), text.size(), options, pugi::encoding_utf8));
 }
 
 std::string_view DomDocument::rootName() const { return document_.document_element().name(); }

@@ -465,7 +465,8 @@ TEST(DictionariesTest, ReviewedTranslations) {
            {"de", "Markierungen"}, {"it", "segnaposti"}, {"es", "abrigo"}, {"pt", "abrigos e"}}) {
     for (const char* key : {"share.hint", "overlay.pois_hint", "overlay.pois", "overlay.poi_loading"}) {
       std::string text = translateIn(language, key);
-      std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+      std::transform(text.begin(), text.end(), text.begin(),
+                     [](unsigned char ch) { return std::tolower(ch); });
       EXPECT_EQ(text.find(word), std::string::npos) << language << " " << key << ": " << text;
     }
   }
