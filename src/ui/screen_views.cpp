@@ -116,7 +116,6 @@ void ScreenWidget::setEditorActive(bool active) {
   if (active) morePopup_->close();
   updateCinema();
   updateProfileBar();
-  emit editorActiveChanged(active);
 }
 
 void ScreenWidget::showError(const std::optional<std::string>& text) {

@@ -144,7 +144,6 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   setFileLoaded(false);
   resize(1280, 800);
   restack();
-  wide_ = !isWideLayout();  // so the first layout applies every size
   relayout();
 }
 
@@ -211,8 +210,6 @@ void ScreenWidget::relayout() {
   const layout::ScreenLayout places = layout::computeScreenLayout({width(), height()});
   const int w = width();
   const bool wide = places.wide;
-  const bool switched = wide != wide_;
-  wide_ = wide;
 
   mapContainer_->setGeometry(rect());
   dropOverlay_->setGeometry(rect());
@@ -250,7 +247,6 @@ void ScreenWidget::relayout() {
   updateBanner_->setWindowWidth(w);
   updateBanner_->setGeometry(0, updateBanner_->y() > 0 ? 0 : updateBanner_->y(), w, UpdateBanner::kHeight);
   placeToasts();
-  if (switched) emit layoutChanged(wide);
 }
 
 void ScreenWidget::placeSheet(Sheet* sheet) {
@@ -279,7 +275,6 @@ void ScreenWidget::updateCinema() {
   setStyleClass(this, QStringLiteral("cinema-reveal"), cinemaMode_ && cinemaReveal_);
   toolbar_->setVisible(!hideControls && !editorActive_);
   if (hideControls) morePopup_->close();
-  emit cinemaChanged(hideControls);
 }
 
 void ScreenWidget::escape() {
@@ -290,7 +285,6 @@ void ScreenWidget::escape() {
   flagModal_->close();
   contextMenu_->close();
   morePopup_->close();
-  emit escapePressed();
   if (events_.popups) events_.popups->onEscapeKey();
 }
 

@@ -134,12 +134,6 @@ class ScreenWidget : public QWidget, public app::Screen {
   QWidget* statsBox() const;
   QWidget* offlineStatusBox() const;
 
- signals:
-  void layoutChanged(bool wide);
-  void editorActiveChanged(bool active);
-  void cinemaChanged(bool controlsHidden);
-  void escapePressed();
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,7 +165,6 @@ class ScreenWidget : public QWidget, public app::Screen {
   bool recordingUnsupported_ = false;
   bool cinemaMode_ = false;
   bool cinemaReveal_ = false;
-  bool wide_ = true;
   std::vector<Layer> layers_;
   int nextOrder_ = 0;
 
