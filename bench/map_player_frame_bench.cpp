@@ -1,6 +1,6 @@
 // One playback frame through the map adapter's messages: the player's C++ work plus building the
 // bridge text the page receives, and the bytes of that text per frame. The page holds the whole
-// track already, so a frame carries a vertex count, the head and the camera.
+// track already, so a frame carries the travelled fraction (a paint change), the head and the camera.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include "core/player/track_player.h"
 #include "map/frame_commands.h"
 #include "map/player_map_adapter.h"
+#include "scene/track_layers.h"
 
 namespace {
 
@@ -56,13 +57,16 @@ class MessageMap : public PlayerMap {
  public:
   FrameRequestId requestFrame(std::function<void()>) override { return 1; }
   void cancelFrame(FrameRequestId) override {}
-  void updateProgressLine(std::size_t vertexCount, const Position& h) override {
-    add("trail", trailArgs(vertexCount, h.lon, h.lat));
+  void updateProgressLine(double travelledFraction, const Position& h) override {
+    add("setPaint", travelledLineArgs(travelledFraction));
+    updateHead(h);
   }
-  void updateHead(const Position& h) override { add("head", headArgs(h.lon, h.lat)); }
+  void updateHead(const Position& h) override {
+    add("moveMarker", moveMarkerArgs(scene::kTrackHeadMarker, h.lon, h.lat));
+  }
   void jumpTo(const CameraPlacement& c) override {
     camera_ = c;
-    add("jump", quietJumpArgs(cameraOptionsFor(c)));
+    add("jump", jumps_.args(cameraOptionsFor(c)));
   }
   CameraView camera() const override {
     return {camera_.lon, camera_.lat, camera_.zoom, camera_.bearing, camera_.pitch};
@@ -78,6 +82,7 @@ class MessageMap : public PlayerMap {
   }
 
   CameraPlacement camera_;
+  QuietJumps jumps_;
   std::size_t argsBytes = 0, messageBytes = 0, messages = 0;
 };
 

@@ -55,8 +55,8 @@ class RecordingMap : public PlayerMap {
  public:
   FrameRequestId requestFrame(std::function<void()>) override { return 1; }
   void cancelFrame(FrameRequestId) override {}
-  void updateProgressLine(std::size_t vertexCount, const Position& h) override {
-    trail = vertexCount;
+  void updateProgressLine(double travelledFraction, const Position& h) override {
+    trail = travelledFraction;
     head = h;
   }
   void updateHead(const Position& h) override {
@@ -70,7 +70,7 @@ class RecordingMap : public PlayerMap {
   std::optional<double> viewHeightPx() const override { return 800; }
   void setPlaybackPixelRatio(bool) override {}
 
-  std::optional<std::size_t> trail;
+  std::optional<double> trail;
   Position head;
   CameraPlacement camera_;
 };
@@ -149,7 +149,7 @@ void BM_ComputeSafetyTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeSafetyTarget);
 
-// Bytes of the per-frame message: head only (most frames) and with a new travelled vertex count.
+// Bytes of the per-frame message: head only (most frames) and with a new travelled fraction.
 void BM_FrameMessageBytes(benchmark::State& state) {
   RecordingMap map;
   SyntheticTerrain terrain;

@@ -47,9 +47,13 @@ void MapSceneAdapter::addTrackLayers(const Track& track) {
   removeTrackLayers();
   for (const auto& source : scene::trackSources(track)) view_.addSource(source.id, source.definition);
   for (const auto& layer : scene::trackLayers()) view_.addLayer(layer);
+  const Position first = track.coordinates.empty() ? Position{} : track.coordinates.front();
+  view_.addMarker(scene::kTrackHeadMarker, scene::markerElementJson(scene::headMarkerElement()), first.lon,
+                  first.lat);
 }
 
 void MapSceneAdapter::removeTrackLayers() {
+  view_.removeMarker(scene::kTrackHeadMarker);
   for (const auto& id : scene::trackLayerIdsForRemoval()) {
     if (view_.hasLayer(id)) view_.removeLayer(id);
   }
@@ -93,7 +97,9 @@ void MapSceneAdapter::fitToTrack(const Bounds& bounds, double paddingPx) {
 
 bool MapSceneAdapter::hasLayer(const std::string& id) const { return view_.hasLayer(id); }
 
-void MapSceneAdapter::setControlInsets(const layout::MapControlInsets& insets) { view_.setControlInsets(insets); }
+void MapSceneAdapter::setControlInsets(const layout::MapControlInsets& insets) {
+  view_.setControlInsets(insets);
+}
 
 void MapSceneAdapter::onStyleLoaded(std::function<void()> handler) {
   styleLoaded_.push_back(std::move(handler));

@@ -123,6 +123,7 @@ void MapView::createMap(const std::string& styleId, const std::string& language)
 }
 
 void MapView::startMap() {
+  quietJumps_.forget();  // a new map has no padding yet
   if (mapStarted_ || !pageReady_ || !language_) return;
   MapCreation creation;
   creation.styleUrl = styleUrlFor(styleId_, hosts_);
@@ -203,7 +204,7 @@ void MapView::removeLayer(const std::string& id) {
 
 void MapView::setPaintProperty(const std::string& layerId, const std::string& name,
                                const nlohmann::json& value) {
-  send("setPaint", {{"layer", layerId}, {"name", name}, {"value", value}});
+  send("setPaint", paintArgs(layerId, name, value));
 }
 
 void MapView::setLayoutProperty(const std::string& layerId, const std::string& name,
@@ -231,27 +232,32 @@ void MapView::jumpTo(const CameraOptions& camera) {
   if (camera.zoom) camera_.zoom = *camera.zoom;
   if (camera.bearing) camera_.bearing = *camera.bearing;
   if (camera.pitch) camera_.pitch = *camera.pitch;
+  quietJumps_.forget();
   send("jumpTo", cameraJson(camera));
 }
 
 void MapView::easeTo(const CameraOptions& camera, double durationMs) {
+  quietJumps_.forget();
   send("easeTo", cameraJson(camera, durationMs));
 }
 
 void MapView::fitBounds(const Bounds& bounds, const FitOptions& options) {
+  quietJumps_.forget();
   send("fitBounds", fitBoundsJson(bounds, options));
 }
 
-void MapView::bindTrail(const std::string& lineSource, const std::string& trailSource,
-                        const std::string& headSource) {
-  send("trailSources", trailSourcesArgs(lineSource, trailSource, headSource));
+void MapView::addMarker(const std::string& id, const nlohmann::json& element, double lon, double lat) {
+  markers_.insert(id);
+  send("addMarker", markerArgs(id, element, lon, lat));
 }
 
-void MapView::setTrail(std::size_t vertexCount, double lon, double lat) {
-  send("trail", trailArgs(vertexCount, lon, lat));
+void MapView::moveMarker(const std::string& id, double lon, double lat) {
+  send("moveMarker", moveMarkerArgs(id, lon, lat));
 }
 
-void MapView::moveHead(double lon, double lat) { send("head", headArgs(lon, lat)); }
+void MapView::removeMarker(const std::string& id) {
+  if (markers_.erase(id) > 0) send("removeMarker", {{"id", id}});
+}
 
 void MapView::jumpQuietly(const CameraOptions& camera) {
   if (camera.lon && camera.lat) {
@@ -261,7 +267,7 @@ void MapView::jumpQuietly(const CameraOptions& camera) {
   if (camera.zoom) camera_.zoom = *camera.zoom;
   if (camera.bearing) camera_.bearing = *camera.bearing;
   if (camera.pitch) camera_.pitch = *camera.pitch;
-  send("jump", quietJumpArgs(camera));
+  send("jump", quietJumps_.args(camera));
 }
 
 void MapView::queryCameraForBounds(const Bounds& bounds, const FitOptions& options,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "layout/screen_layout.h"
+#include "map/frame_commands.h"
 #include "map/map_bridge.h"
 #include "scene/camera_options.h"
 #include "scene/trackpad_gesture.h"
@@ -85,13 +86,11 @@ class MapView : public QWidget, private MapBridgeListener {
   void easeTo(const CameraOptions& camera, double durationMs);
   void fitBounds(const Bounds& bounds, const FitOptions& options = {});
 
-  // The player's per-frame path. The page keeps the coordinates of the GeoJSON line sources it is
-  // given, so the travelled line crosses the bridge as a vertex count and the head.
-  void bindTrail(const std::string& lineSource, const std::string& trailSource,
-                 const std::string& headSource);
-  // The first vertexCount points of the line source followed by the head; also moves the head.
-  void setTrail(std::size_t vertexCount, double lon, double lat);
-  void moveHead(double lon, double lat);
+  // Markers: page elements placed at a position, moved at once (no trip through the map's worker).
+  void addMarker(const std::string& id, const nlohmann::json& element, double lon, double lat);
+  void moveMarker(const std::string& id, double lon, double lat);
+  void removeMarker(const std::string& id);
+  bool hasMarker(const std::string& id) const { return markers_.count(id) > 0; }
   // A jump the page does not report as "moveend"; the caller announces its own moves.
   void jumpQuietly(const CameraOptions& camera);
   // The renderer's camera for the bounds (center and zoom), or none when it finds no camera.
@@ -119,6 +118,10 @@ class MapView : public QWidget, private MapBridgeListener {
   void queryTerrainElevation(double lon, double lat, std::function<void(std::optional<double>)> done);
   // Once everything sent so far is loaded and drawn (the next "idle" after a forced frame).
   void whenIdle(std::function<void()> done);
+  // Any question the page answers (bridge.js's query), answered with its JSON, null when the map
+  // cannot tell; "marker" with {"marker": id} tells where that marker is drawn.
+  void query(const char* what, std::function<void(const nlohmann::json&)> done,
+             nlohmann::json args = nlohmann::json::object());
   // As of the last "moveend" and the view's own camera calls.
   const MapCamera& camera() const { return camera_; }
 
@@ -141,9 +144,6 @@ class MapView : public QWidget, private MapBridgeListener {
  private:
   void send(const char* op, const nlohmann::json& args);
   void startMap();
-  void query(const char* what, std::function<void(const nlohmann::json&)> done,
-             nlohmann::json args = nlohmann::json::object());
-
   // MapBridgeListener
   void onPageReady(const QString& glRenderer, double devicePixelRatio) override;
   void onStyleLoaded() override;
@@ -174,6 +174,8 @@ class MapView : public QWidget, private MapBridgeListener {
   std::optional<layout::MapControlInsets> controlInsets_;
   std::set<std::string> sources_;
   std::set<std::string> layers_;
+  std::set<std::string> markers_;
+  QuietJumps quietJumps_;  // page elements; they outlive a style switch
   int nextQueryId_ = 1;
   std::map<int, std::function<void(const nlohmann::json&)>> queries_;
   MapCamera camera_;

@@ -18,8 +18,8 @@ CameraOptions cameraOptionsFor(const CameraPlacement& placement) {
   return camera;
 }
 
-PlayerMapAdapter::PlayerMapAdapter(MapView& view, QObject* parent) : QObject(parent), view_(view), alive_(&view) {
-  view_.bindTrail(scene::kTrackSource, scene::kTrackProgressSource, scene::kTrackHeadSource);
+PlayerMapAdapter::PlayerMapAdapter(MapView& view, QObject* parent)
+    : QObject(parent), view_(view), alive_(&view) {
   connect(&view_, &MapView::frameTick, this, [this](double) { onFrameTick(); });
 }
 
@@ -53,11 +53,17 @@ void PlayerMapAdapter::setTicking(bool on) {
   view_.setFrameTicks(on);
 }
 
-void PlayerMapAdapter::updateProgressLine(std::size_t vertexCount, const Position& head) {
-  view_.setTrail(vertexCount, head.lon, head.lat);
+void PlayerMapAdapter::updateProgressLine(double travelledFraction, const Position& head) {
+  if (view_.hasLayer(scene::kTrackProgressLayer)) {
+    view_.setPaintProperty(scene::kTrackProgressLayer, "line-gradient",
+                           scene::travelledGradient(travelledFraction));
+  }
+  updateHead(head);
 }
 
-void PlayerMapAdapter::updateHead(const Position& head) { view_.moveHead(head.lon, head.lat); }
+void PlayerMapAdapter::updateHead(const Position& head) {
+  if (view_.hasMarker(scene::kTrackHeadMarker)) view_.moveMarker(scene::kTrackHeadMarker, head.lon, head.lat);
+}
 
 void PlayerMapAdapter::jumpTo(const CameraPlacement& camera) {
   view_.jumpQuietly(cameraOptionsFor(camera));

@@ -27,7 +27,7 @@ class PlayerMapAdapter : public QObject, public PlayerMap {
 
   FrameRequestId requestFrame(std::function<void()> onFrame) override;
   void cancelFrame(FrameRequestId id) override;
-  void updateProgressLine(std::size_t vertexCount, const Position& head) override;
+  void updateProgressLine(double travelledFraction, const Position& head) override;
   void updateHead(const Position& head) override;
   void jumpTo(const CameraPlacement& camera) override;
   CameraView camera() const override;

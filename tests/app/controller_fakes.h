@@ -36,8 +36,8 @@ class FakePlayerMap : public PlayerMap {
     return next++;
   }
   void cancelFrame(FrameRequestId id) override { pending.erase(id); }
-  void updateProgressLine(std::size_t vertexCount, const Position& h) override {
-    trailVertexCounts.push_back(vertexCount);
+  void updateProgressLine(double travelledFraction, const Position& h) override {
+    trailFractions.push_back(travelledFraction);
     head = h;
   }
   void updateHead(const Position& h) override { head = h; }
@@ -58,7 +58,7 @@ class FakePlayerMap : public PlayerMap {
 
   std::map<FrameRequestId, std::function<void()>> pending;
   FrameRequestId next = 1;
-  std::vector<std::size_t> trailVertexCounts;
+  std::vector<double> trailFractions;
   std::optional<Position> head;
   std::vector<CameraPlacement> jumps;
   CameraView view{6.85, 45.9, 10, 0, 0};
@@ -82,7 +82,7 @@ class FakeMap : public MapScene {
   void addTrackLayers(const Track& track) override {
     removeTrackLayers();
     trackLayerAdds.push_back(track.coordinates.size());
-    layers = {"track-line-casing", "track-line", "track-progress", "track-head-halo", "track-head"};
+    layers = {"track-line-casing", "track-line", "track-progress"};
   }
   void removeTrackLayers() override {
     ++trackLayerRemovals;

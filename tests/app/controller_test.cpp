@@ -265,7 +265,7 @@ TEST_F(ControllerTest, RestoredProgressOfAHalfPlacesThePlayerOnceTheStyleHasLoad
   map->loadStyle();
   EXPECT_EQ(map->trackLayerAdds.size(), 1u);
   EXPECT_GT(playerMap->jumps.size(), jumps);
-  EXPECT_EQ(playerMap->trailVertexCounts.back(), trailCountAt(0.5));
+  EXPECT_DOUBLE_EQ(playerMap->trailFractions.back(), 0.5);
   EXPECT_GT(trailCountAt(0.5), 1u);
 
   const std::size_t afterStyle = playerMap->jumps.size();
@@ -306,13 +306,13 @@ TEST_F(ControllerTest, StyleSwitchRebuildsTheSceneAndPutsThePlayerBack) {
   EXPECT_EQ(storedPrefs().value("style", ""), "dark");
   EXPECT_TRUE(map->layers.empty());
 
-  playerMap->trailVertexCounts.clear();
+  playerMap->trailFractions.clear();
   map->loadStyle();
   EXPECT_EQ(map->terrain.back(), (std::pair<double, std::string>{1.6, "dark"}));
   EXPECT_EQ(map->trackLayerAdds.size(), 2u);
   EXPECT_TRUE(map->gradient.has_value());
-  ASSERT_FALSE(playerMap->trailVertexCounts.empty());
-  EXPECT_EQ(playerMap->trailVertexCounts.back(), trailCountAt(0.4));
+  ASSERT_FALSE(playerMap->trailFractions.empty());
+  EXPECT_DOUBLE_EQ(playerMap->trailFractions.back(), 0.4);
 }
 
 TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {
@@ -449,7 +449,7 @@ TEST_F(ControllerTest, PlayAtTheEndRestartsFromTheStart) {
   events.playback->onPlayToggle();
   EXPECT_TRUE(c.player()->state().playing);
   EXPECT_DOUBLE_EQ(c.player()->state().progress, 0.0);
-  EXPECT_EQ(playerMap->trailVertexCounts.back(), 1u);
+  EXPECT_DOUBLE_EQ(playerMap->trailFractions.back(), 0.0);
   EXPECT_EQ(screen->playing, true);
   EXPECT_TRUE(c.userMoved());
 

@@ -27,8 +27,7 @@ namespace {
 
 using testing_support::FixtureServer;
 
-const char* const kTrackLayers[] = {"track-line-casing", "track-line", "track-progress", "track-head-halo",
-                                    "track-head"};
+const char* const kTrackLayers[] = {"track-line-casing", "track-line", "track-progress"};
 
 bool near(QRgb pixel, QColor colour, int tolerance) {
   return std::abs(qRed(pixel) - colour.red()) <= tolerance &&
@@ -145,11 +144,37 @@ class AppWindow : public testing_support::WindowTest {
     QStringList found;
     for (const QString& e : pageErrors_.all()) {
       for (const char* op :
-           {"trail", "head", "jump", "query", "addSource", "addLayer", "setPaint", "FAILED"}) {
+           {"addMarker", "moveMarker", "jump", "query", "addSource", "addLayer", "setPaint", "FAILED"}) {
         if (e.startsWith(op)) found << e;
       }
     }
     return found;
+  }
+
+  // The head marker is drawn at the player's position, inside the view and above the bottom
+  // padding band that the profile and the toolbar cover.
+  void expectHeadInTheFreeView(double progress) {
+    auto answer = std::make_shared<std::optional<nlohmann::json>>();
+    app_->mapView()->query("marker", [answer](const nlohmann::json& a) { *answer = a; },
+                           {{"marker", "track-head"}});
+    ASSERT_TRUE(waitFor([&] { return answer->has_value(); }, "the head's place"));
+    const nlohmann::json& head = **answer;
+    ASSERT_TRUE(head.is_object()) << "no head marker";
+    const Position expected = controller().player()->pointAt(progress).pos;
+    EXPECT_NEAR(head["lon"].get<double>(), expected.lon, 1e-7);  // sent rounded to a centimetre
+    EXPECT_NEAR(head["lat"].get<double>(), expected.lat, 1e-7);
+    const double x = head["x"], y = head["y"], height = head["height"];
+    const double bottomBand = head["padding"]["bottom"];
+    std::printf("head at %.0f,%.0f in %.0fx%.0f, bottom padding %.0f\n", x, y, head["width"].get<double>(),
+                height, bottomBand);
+    EXPECT_GT(bottomBand, 0) << "the chase camera keeps no band free";
+    EXPECT_GT(x, 0);
+    EXPECT_LT(x, head["width"].get<double>());
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, height - bottomBand) << "the head is under the bottom bars";
+    // The element is where the projection puts it: moved with the camera, not a frame behind.
+    EXPECT_NEAR(head["elementX"].get<double>(), x, 2);
+    EXPECT_NEAR(head["elementY"].get<double>(), y, 2);
   }
 
   FixtureServer server_;
@@ -215,6 +240,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   std::printf("cyan pixels: at start %ld, after playing %ld\n", cyanAtStart, cyanPlayed);
   EXPECT_GT(cyanPlayed, 200) << "no travelled line in the chase view";
   EXPECT_GT(cyanPlayed, cyanAtStart);
+  expectHeadInTheFreeView(stoppedAt);
 
   // Closing saves; the next start (same data folder, no file) restores the track there.
   app_->window()->close();

@@ -1,6 +1,6 @@
 #pragma once
 // What the player needs of the map. The whole track is on the page already; per frame only the
-// travelled vertex count, the head and the camera cross the bridge.
+// travelled fraction, the head and the camera cross the bridge.
 
 #include <cstdint>
 #include <functional>
@@ -49,9 +49,9 @@ class PlayerMap {
   virtual FrameRequestId requestFrame(std::function<void()> onFrame) = 0;
   virtual void cancelFrame(FrameRequestId id) = 0;
 
-  // The travelled line: the first vertexCount track points (at least 1) followed by the head.
+  // The travelled line: the track from its start to travelledFraction (0..1) of its length.
   // Also moves the head.
-  virtual void updateProgressLine(std::size_t vertexCount, const Position& head) = 0;
+  virtual void updateProgressLine(double travelledFraction, const Position& head) = 0;
   // Moves the head only; the travelled line stays as last sent.
   virtual void updateHead(const Position& head) = 0;
 

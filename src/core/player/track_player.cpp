@@ -119,7 +119,8 @@ void TrackPlayer::setProgress(double progress, bool smooth) {
 
   const std::size_t i = std::min(path_.indexForProgress(p).i, path_.size() - 1);
   if (!smooth || lastTrailIdx_ != i) {
-    map_.updateProgressLine(i + 1, head);
+    // Progress is by distance, as the line's length is: the line ends at the head.
+    map_.updateProgressLine(p, head);
     lastTrailIdx_ = i;
   } else {
     map_.updateHead(head);

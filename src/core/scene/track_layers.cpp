@@ -1,10 +1,15 @@
 #include "scene/track_layers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace crestova::scene {
 
 using nlohmann::json;
 
 namespace {
+
+constexpr const char* kTravelledColor = "#22d3ee";
 
 json coordinate(const Position& p) {
   json c = json::array({p.lon, p.lat});
@@ -31,34 +36,15 @@ json trackFeature(const Track& track) {
               {"geometry", {{"type", "LineString"}, {"coordinates", std::move(coords)}}}};
 }
 
-json progressLineFeature(const std::vector<Position>& coords) {
-  json line = json::array();
-  if (coords.size() < 2) {
-    if (!coords.empty()) {
-      line.push_back(coordinate(coords.front()));
-      line.push_back(coordinate(coords.front()));
-    }
-  } else {
-    for (const auto& p : coords) line.push_back(coordinate(p));
-  }
-  return json{{"type", "Feature"},
-              {"properties", json::object()},
-              {"geometry", {{"type", "LineString"}, {"coordinates", std::move(line)}}}};
-}
-
-json headFeature(const Position& position) {
-  return json{{"type", "Feature"},
-              {"properties", json::object()},
-              {"geometry", {{"type", "Point"}, {"coordinates", coordinate(position)}}}};
+json travelledGradient(double fraction) {
+  // Rounded so the per-frame text stays short; 1e-7 of a 1000 km line is 10 cm.
+  const double f = std::round(std::clamp(fraction, 0.0, 1.0) * 1e7) / 1e7;
+  return json::array({"step", json::array({"line-progress"}), kTravelledColor, f, "transparent"});
 }
 
 std::vector<SourceDefinition> trackSources(const Track& track) {
-  const Position first = track.coordinates.empty() ? Position{} : track.coordinates.front();
-  return {
-      {kTrackSource, json{{"type", "geojson"}, {"data", trackFeature(track)}, {"lineMetrics", true}}},
-      {kTrackProgressSource, json{{"type", "geojson"}, {"data", progressLineFeature({first})}}},
-      {kTrackHeadSource, json{{"type", "geojson"}, {"data", headFeature(first)}}},
-  };
+  // Line metrics give line-progress, which both the slope colouring and the travelled part use.
+  return {{kTrackSource, json{{"type", "geojson"}, {"data", trackFeature(track)}, {"lineMetrics", true}}}};
 }
 
 std::vector<json> trackLayers() {
@@ -68,40 +54,46 @@ std::vector<json> trackLayers() {
            {"source", kTrackSource},
            {"layout", lineLayout()},
            {"paint", {{"line-color", "#0b1220"}, {"line-width", lineWidthRamp(7)}, {"line-opacity", 0.55}}}},
-      json{{"id", kTrackLineLayer},
+      json{
+          {"id", kTrackLineLayer},
+          {"type", "line"},
+          {"source", kTrackSource},
+          {"layout", lineLayout()},
+          {"paint", {{"line-color", "#a78bfa"}, {"line-width", lineWidthRamp(3.5)}, {"line-opacity", 0.65}}}},
+      json{{"id", kTrackProgressLayer},
            {"type", "line"},
            {"source", kTrackSource},
            {"layout", lineLayout()},
-           {"paint", {{"line-color", "#a78bfa"}, {"line-width", lineWidthRamp(3.5)}, {"line-opacity", 0.65}}}},
-      json{{"id", "track-progress"},
-           {"type", "line"},
-           {"source", kTrackProgressSource},
-           {"layout", lineLayout()},
-           {"paint", {{"line-color", "#22d3ee"}, {"line-width", lineWidthRamp(5)}, {"line-opacity", 0.95}}}},
-      json{{"id", "track-head-halo"},
-           {"type", "circle"},
-           {"source", kTrackHeadSource},
            {"paint",
-            {{"circle-radius", 14}, {"circle-color", "#22d3ee"}, {"circle-opacity", 0.25}, {"circle-blur", 0.6}}}},
-      json{{"id", "track-head"},
-           {"type", "circle"},
-           {"source", kTrackHeadSource},
-           {"paint",
-            {{"circle-radius", 6},
-             {"circle-color", "#ffffff"},
-             {"circle-stroke-color", "#22d3ee"},
-             {"circle-stroke-width", 3}}}},
+            {{"line-gradient", travelledGradient(0)},
+             {"line-width", lineWidthRamp(5)},
+             {"line-opacity", 0.95}}}},
   };
 }
 
+MarkerElement headMarkerElement() {
+  // Halo: radius 14, cyan at 0.25 fading over its outer 60 %. Dot: radius 6, white, 3 px cyan ring.
+  const std::string centred =
+      "position:absolute;left:50%;top:50%;transform:translate(-50%,-50%);border-radius:50%;";
+  return MarkerElement{
+      "width:28px;height:28px;pointer-events:none;",
+      {centred + "width:28px;height:28px;"
+                 "background:radial-gradient(circle,rgba(34,211,238,0.25) 40%,rgba(34,211,238,0) 100%);",
+       centred + "box-sizing:content-box;width:12px;height:12px;background:#ffffff;border:3px solid " +
+           kTravelledColor + ";"}};
+}
+
+json markerElementJson(const MarkerElement& element) {
+  return json{{"style", element.style}, {"children", element.childStyles}};
+}
+
 const std::vector<std::string>& trackLayerIdsForRemoval() {
-  static const std::vector<std::string> ids{"track-head", "track-head-halo", "track-progress", "track-line",
-                                            "track-line-casing"};
+  static const std::vector<std::string> ids{kTrackProgressLayer, kTrackLineLayer, "track-line-casing"};
   return ids;
 }
 
 const std::vector<std::string>& trackSourceIdsForRemoval() {
-  static const std::vector<std::string> ids{kTrackSource, kTrackProgressSource, kTrackHeadSource};
+  static const std::vector<std::string> ids{kTrackSource};
   return ids;
 }
 

@@ -8,18 +8,18 @@
   let framesWanted = false;
   let frameScheduled = false;
   let interactiveLayers = [];
-  const lines = {};     // coordinates of the GeoJSON line sources, to cut the travelled line from
-  let trail = null;     // {line, trail, head}: the sources of the player's per-frame path
+  const markers = {};   // page elements placed on the map, by id
 
-  function rememberLine(id, data) {
-    const geometry = data && data.type === 'Feature' ? data.geometry : data;
-    if (geometry && geometry.type === 'LineString') lines[id] = geometry.coordinates;
-    else delete lines[id];
-  }
-
-  function moveHead(h) {
-    const head = trail && map.getSource(trail.head);
-    if (head) head.setData({ type: 'Feature', properties: {}, geometry: { type: 'Point', coordinates: h } });
+  // A marker's element from its description: an outer element with styled children.
+  function markerElement(description) {
+    const element = document.createElement('div');
+    element.style.cssText = description.style || '';
+    for (const style of description.children || []) {
+      const child = document.createElement('div');
+      child.style.cssText = style;
+      element.appendChild(child);
+    }
+    return element;
   }
 
   // MapLibre fetches with fetch(), which fails for the application's scheme here; XHR works.
@@ -137,17 +137,14 @@
     addSource(a) {
       if (map.getSource(a.id)) return;
       map.addSource(a.id, a.source);
-      if (a.source.type === 'geojson') rememberLine(a.id, a.source.data);
     },
     removeSource(a) {
-      delete lines[a.id];
       if (map.getSource(a.id)) map.removeSource(a.id);
     },
     setSourceData(a) {
       const s = map.getSource(a.id);
       if (!s) return;
       s.setData(a.data);
-      rememberLine(a.id, a.data);
     },
     addLayer(a) {
       if (map.getLayer(a.layer.id)) return;
@@ -175,18 +172,17 @@
     },
     jumpTo(a) { map.jumpTo(a); },
     jump(a) { map.jumpTo(a, { crestovaQuiet: true }); },
-    trailSources(a) { trail = a; },
-    trail(a) {
-      const coords = trail && lines[trail.line];
-      const source = trail && map.getSource(trail.trail);
-      if (coords && source) {
-        const line = coords.slice(0, Math.max(1, a.n));
-        line.push(a.h);
-        source.setData({ type: 'Feature', properties: {}, geometry: { type: 'LineString', coordinates: line } });
-      }
-      moveHead(a.h);
+    addMarker(a) {
+      if (markers[a.id]) markers[a.id].remove();
+      markers[a.id] = new maplibregl.Marker({ element: markerElement(a.element) }).setLngLat(a.h).addTo(map);
     },
-    head(a) { moveHead(a.h); },
+    // Placed at once against the current camera, and again on every camera move: the head is
+    // where the camera of the same frame shows it.
+    moveMarker(a) { if (markers[a.id]) markers[a.id].setLngLat(a.h); },
+    removeMarker(a) {
+      if (markers[a.id]) markers[a.id].remove();
+      delete markers[a.id];
+    },
     easeTo(a) { map.easeTo(a); },
     fitBounds(a) { map.fitBounds(a.bounds, a.options); },
     interactiveLayers(a) { interactiveLayers = a.ids; },
@@ -212,6 +208,22 @@
           const element = document.querySelector(a.selector);
           const r = element && element.getBoundingClientRect();
           answer = r ? { x: r.x, y: r.y, width: r.width, height: r.height, pageHeight: window.innerHeight } : null;
+        }
+        else if (a.what === 'marker') {
+          // Where a marker is drawn: its position projected, its element's centre, and the view's
+          // height and padding, for checks that it lies in the free part of the view.
+          const m = markers[a.marker];
+          if (m) {
+            const at = m.getLngLat();
+            const p = map.project(at);
+            const r = m.getElement().getBoundingClientRect();
+            const view = map.getContainer().getBoundingClientRect();
+            answer = {
+              lon: at.lng, lat: at.lat, x: p.x, y: p.y,
+              elementX: r.x + r.width / 2 - view.x, elementY: r.y + r.height / 2 - view.y,
+              width: view.width, height: view.height, padding: map.getPadding(),
+            };
+          }
         }
         else if (a.what === 'elevation') answer = map.queryTerrainElevation([a.lon, a.lat]);
         else if (a.what === 'cameraForBounds') {

@@ -22,7 +22,7 @@ class FakeClock : public MonotonicClock {
 class FakeMap : public PlayerMap {
  public:
   struct Line {
-    std::size_t vertexCount;
+    double fraction;
     Position head;
   };
 
@@ -36,8 +36,8 @@ class FakeMap : public PlayerMap {
     pending.erase(id);
     ++cancels;
   }
-  void updateProgressLine(std::size_t vertexCount, const Position& head) override {
-    lines.push_back({vertexCount, head});
+  void updateProgressLine(double travelledFraction, const Position& head) override {
+    lines.push_back({travelledFraction, head});
     heads.push_back(head);
   }
   void updateHead(const Position& head) override { heads.push_back(head); }

@@ -189,7 +189,11 @@ TEST_F(TrackPlayerTest, TravelledLineIsRebuiltOnlyAtANewVertex) {
 
   // Frames cross the vertices at 1/3 and 2/3; the end is the last segment at its end.
   std::vector<std::size_t> counts;
-  for (const auto& line : map.lines) counts.push_back(line.vertexCount);
+  for (const auto& line : map.lines) {
+    counts.push_back(player->indexForProgress(line.fraction).i + 1);
+    // The line reaches the head: its fraction of the length is the head's progress.
+    EXPECT_NEAR(player->pointAt(line.fraction).pos.lon, line.head.lon, 1e-12);
+  }
   EXPECT_EQ(counts, (std::vector<std::size_t>{1, 2, 3}));
   EXPECT_EQ(map.heads.size(), 31u);  // one head per frame, with or without the line
   // The head moves every frame while the line waits for the next vertex.
@@ -199,7 +203,7 @@ TEST_F(TrackPlayerTest, TravelledLineIsRebuiltOnlyAtANewVertex) {
   player->setProgress(0.9, false);
   player->setProgress(0.95, false);
   ASSERT_EQ(map.lines.size(), 5u);
-  EXPECT_EQ(map.lines.back().vertexCount, 3u);
+  EXPECT_DOUBLE_EQ(map.lines.back().fraction, 0.95);
   EXPECT_NEAR(map.lines.back().head.lon, player->pointAt(0.95).pos.lon, 1e-12);
 }
 
@@ -210,7 +214,7 @@ TEST_F(TrackPlayerTest, TwoPointTrackPlaysWithOneLineVertex) {
   player->play();
   while (player->state().playing) frameAfter(100);
   ASSERT_EQ(map.lines.size(), 1u);
-  EXPECT_EQ(map.lines[0].vertexCount, 1u);
+  EXPECT_EQ(player->indexForProgress(map.lines[0].fraction).i, 0u);
   EXPECT_EQ(player->indexForProgress(1).i, 0u);
   EXPECT_EQ(player->state().progress, 1);
 }
@@ -259,7 +263,7 @@ TEST_F(TrackPlayerTest, ResetStopsAndReturnsToTheStart) {
   EXPECT_FALSE(player->state().playing);
   EXPECT_EQ(player->state().progress, 0);
   EXPECT_TRUE(map.pending.empty());
-  EXPECT_EQ(map.lines.back().vertexCount, 1u);
+  EXPECT_EQ(map.lines.back().fraction, 0.0);
   EXPECT_NEAR(map.heads.back().lon, track->coordinates[0].lon, 1e-12);
 }
 
