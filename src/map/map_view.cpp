@@ -259,7 +259,7 @@ void MapView::removeMarker(const std::string& id) {
   if (markers_.erase(id) > 0) send("removeMarker", {{"id", id}});
 }
 
-void MapView::jumpQuietly(const CameraOptions& camera) {
+void MapView::jumpQuietly(const CameraOptions& camera, bool yieldToFlight) {
   if (camera.lon && camera.lat) {
     camera_.lon = *camera.lon;
     camera_.lat = *camera.lat;
@@ -267,7 +267,12 @@ void MapView::jumpQuietly(const CameraOptions& camera) {
   if (camera.zoom) camera_.zoom = *camera.zoom;
   if (camera.bearing) camera_.bearing = *camera.bearing;
   if (camera.pitch) camera_.pitch = *camera.pitch;
-  send("jump", quietJumps_.args(camera));
+  nlohmann::json args = quietJumps_.args(camera);
+  if (yieldToFlight) {
+    args["yieldToFlight"] = true;
+    quietJumps_.forget();  // the page may drop this one, padding and all
+  }
+  send("jump", args);
 }
 
 void MapView::queryCameraForBounds(const Bounds& bounds, const FitOptions& options,

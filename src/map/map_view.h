@@ -92,7 +92,7 @@ class MapView : public QWidget, private MapBridgeListener {
   void removeMarker(const std::string& id);
   bool hasMarker(const std::string& id) const { return markers_.count(id) > 0; }
   // A jump the page does not report as "moveend"; the caller announces its own moves.
-  void jumpQuietly(const CameraOptions& camera);
+  void jumpQuietly(const CameraOptions& camera, bool yieldToFlight = false);
   // The renderer's camera for the bounds (center and zoom), or none when it finds no camera.
   void queryCameraForBounds(const Bounds& bounds, const FitOptions& options,
                             std::function<void(const std::optional<MapCamera>&)> done);

@@ -66,7 +66,7 @@ void PlayerMapAdapter::updateHead(const Position& head) {
 }
 
 void PlayerMapAdapter::jumpTo(const CameraPlacement& camera) {
-  view_.jumpQuietly(cameraOptionsFor(camera));
+  view_.jumpQuietly(cameraOptionsFor(camera), camera.yieldToFlight);
   if (onJumped_) onJumped_();
 }
 

@@ -28,6 +28,9 @@ struct CameraPlacement {
   double pitch = 0;            // degrees from looking straight down
   double centerElevation = 0;  // metres; the camera's target point may float above the ground
   CameraPadding padding;
+  // A correction of the view as it stands: dropped while a camera flight (a fit) is under way,
+  // whose end brings another correction.
+  bool yieldToFlight = false;
 };
 
 // The camera as the map currently shows it (the user may have moved it).

@@ -233,6 +233,7 @@ void TrackPlayer::safetyTick() {
   camera.pitch = std::min(pitch, view.pitch);
   camera.centerElevation = elev;
   camera.padding = padding();
+  camera.yieldToFlight = true;
   map_.jumpTo(camera);
   inSafetyTick_ = false;
 }

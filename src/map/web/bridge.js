@@ -171,7 +171,12 @@
       }
     },
     jumpTo(a) { map.jumpTo(a); },
-    jump(a) { map.jumpTo(a, { crestovaQuiet: true }); },
+    jump(a) {
+      // A correction of the view must not stop a flight; the flight's end brings another one.
+      if (a.yieldToFlight && map.isEasing()) return;
+      delete a.yieldToFlight;
+      map.jumpTo(a, { crestovaQuiet: true });
+    },
     addMarker(a) {
       if (markers[a.id]) markers[a.id].remove();
       markers[a.id] = new maplibregl.Marker({ element: markerElement(a.element) }).setLngLat(a.h).addTo(map);

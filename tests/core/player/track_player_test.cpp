@@ -457,6 +457,10 @@ TEST_F(TrackPlayerTest, SafetyTickNeverRaisesThePitchTheUserLeft) {
   EXPECT_EQ(map.jumps.back().pitch, 20);
   EXPECT_EQ(map.jumps.back().zoom, map.view.zoom);
   EXPECT_EQ(map.jumps.back().padding.bottom, 160);
+  // A correction, which must not stop a fit under way; the player's own placements do.
+  EXPECT_TRUE(map.jumps.back().yieldToFlight);
+  player->setProgress(0.6, false);
+  EXPECT_FALSE(map.jumps.back().yieldToFlight);
 }
 
 TEST_F(TrackPlayerTest, SafetyTickLiftsAndFlattensOverHighTerrain) {
