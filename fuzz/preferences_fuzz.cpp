@@ -48,8 +48,8 @@ std::size_t characterCount(std::string_view utf8) {
 }
 
 void checkRanges(const Preferences& prefs, const Preferences& defaults) {
-  FUZZ_CHECK(std::isfinite(prefs.speedKmh) && std::isfinite(prefs.pitch) && std::isfinite(prefs.exaggeration) &&
-                 std::isfinite(prefs.progress),
+  FUZZ_CHECK(std::isfinite(prefs.speedKmh) && std::isfinite(prefs.pitch) &&
+                 std::isfinite(prefs.exaggeration) && std::isfinite(prefs.progress),
              "numbers are finite");
   FUZZ_CHECK(isBaseStyle(prefs.style), "a known style");
   FUZZ_CHECK(!prefs.follow.empty() && !prefs.locale.empty(), "follow mode and language are set");
@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The last track: the text up to the first NUL, then the name.
   const std::size_t split = text.find('\0');
   const std::string_view trackText = text.substr(0, split);
-  const std::string_view trackName = split == std::string_view::npos ? std::string_view() : text.substr(split + 1);
+  const std::string_view trackName =
+      split == std::string_view::npos ? std::string_view() : text.substr(split + 1);
   MemoryStore tracks;
   FUZZ_CHECK(storeLastTrack(tracks, trackText, trackName), "the memory store takes the last track");
   const auto last = readLastTrack(tracks);

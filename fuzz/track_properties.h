@@ -83,8 +83,9 @@ inline void checkFiniteStats(const Track& track) {
   FUZZ_CHECK(finite(stats.powerAvg) && finite(stats.powerMax), "power");
   FUZZ_CHECK(stats.pointCount == track.coordinates.size(), "point count");
   const Bounds& b = stats.bounds;
-  FUZZ_CHECK(std::isfinite(b.west) && std::isfinite(b.south) && std::isfinite(b.east) && std::isfinite(b.north),
-             "bounds");
+  FUZZ_CHECK(
+      std::isfinite(b.west) && std::isfinite(b.south) && std::isfinite(b.east) && std::isfinite(b.north),
+      "bounds");
   if (stats.stages) {
     for (const Stage& stage : *stats.stages) {
       FUZZ_CHECK(std::isfinite(stage.distanceMeters) && std::isfinite(stage.gainMeters) &&
