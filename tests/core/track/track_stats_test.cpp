@@ -151,6 +151,14 @@ TEST(TrackStats, ExtremeValuesFromAFileGiveFiniteStatistics) {
   EXPECT_EQ(stats.minElevation, -1e308);
   EXPECT_EQ(stats.maxElevation, 1e308);
 
+  // Latitudes far off the globe, as written (the reader takes any finite number).
+  const TrackReadResult offGlobe = readTrackText(
+      "<kml><Placemark><LineString><coordinates>0,1e308 3,-1e308 4,1e308</coordinates></LineString>"
+      "</Placemark></kml>",
+      "track.kml");
+  ASSERT_EQ(offGlobe.track.coordinates.size(), 3u);
+  EXPECT_TRUE(std::isfinite(computeTrackStats(offGlobe.track).distanceMeters));
+
   Track track = lineNorth({1e308, -1e308, 1e308});
   track.coordTimes =
       std::vector<std::string>{"2024-06-01T08:00:00Z", "2024-06-01T09:00:00Z", "2024-06-02T08:00:00Z"};
