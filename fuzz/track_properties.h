@@ -96,7 +96,8 @@ inline void checkFiniteStats(const Track& track) {
   }
 }
 
-// The writer's six decimals, as the round-trip tests allow; the elevation is written with one.
+// The writer's six decimals, as the round-trip tests allow (the elevation is written with one), plus
+// the last digits a double holds of a number far off the globe.
 inline bool near(double a, double b, double tolerance) {
   return std::fabs(a - b) <= tolerance + std::fabs(a) * 1e-15;
 }
