@@ -1,11 +1,24 @@
 #include "track/stages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geo/haversine.h"
 #include "track/iso_time.h"
 
 namespace crestova {
+
+void addClimb(double from, double to, double& gain, double& loss) {
+  // Infinite only for elevations near the limits of a double; then min() saturates.
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const double diff = to - from;
+  if (diff > 0) {
+    gain = std::min(gain + diff, kLargest);
+  } else {
+    loss = std::min(loss - diff, kLargest);
+  }
+}
 
 std::optional<std::vector<Stage>> detectStages(const std::vector<Position>& points,
                                                const std::optional<std::vector<std::string>>& coordTimes) {
@@ -44,12 +57,7 @@ std::optional<std::vector<Stage>> detectStages(const std::vector<Position>& poin
       const auto& prev = points[i - 1].ele;
       const auto& cur = points[i].ele;
       if (prev && cur && std::isfinite(*prev) && std::isfinite(*cur)) {
-        const double diff = *cur - *prev;
-        if (diff > 0) {
-          stage.gainMeters += diff;
-        } else {
-          stage.lossMeters += -diff;
-        }
+        addClimb(*prev, *cur, stage.gainMeters, stage.lossMeters);
       }
     }
     stages.push_back(stage);

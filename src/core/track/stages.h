@@ -31,6 +31,10 @@ struct Stage {
   friend bool operator==(const Stage&, const Stage&) = default;
 };
 
+// Adds the rise from `from` to `to` to gain, or the fall to loss. The sums saturate at the largest
+// double, so that elevations near its limits (which a file may hold) never give an infinite climb.
+void addClimb(double from, double to, double& gain, double& loss);
+
 // At least two stages, or nothing when the track has no readable time for every point or no pause.
 std::optional<std::vector<Stage>> detectStages(const std::vector<Position>& points,
                                                const std::optional<std::vector<std::string>>& coordTimes);

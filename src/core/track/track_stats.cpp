@@ -29,7 +29,16 @@ SeriesSummary summarise(const std::optional<SensorSeries>& series) {
     ++count;
   }
   if (count == 0) return {};
-  return {sum / static_cast<double>(count), largest};
+  const double n = static_cast<double>(count);
+  if (std::isinf(sum)) {
+    // Values near the largest double overflow the sum; their shares do not.
+    sum = 0.0;
+    for (const auto& value : *series) {
+      if (value && std::isfinite(*value)) sum += *value / n;
+    }
+    return {sum, largest};
+  }
+  return {sum / n, largest};
 }
 
 }  // namespace
@@ -55,14 +64,8 @@ TrackStats computeTrackStats(const Track& track) {
       const Position& prev = points[i - 1];
       stats.distanceMeters += haversineMeters(prev, p);
       // A point without elevation breaks the chain: no climb is counted across it.
-      if (hasElevation(prev) && hasElevation(p)) {
-        const double diff = *p.ele - *prev.ele;
-        if (diff > 0) {
-          stats.gainMeters += diff;
-        } else {
-          stats.lossMeters += -diff;
-        }
-      }
+      if (hasElevation(prev) && hasElevation(p))
+        addClimb(*prev.ele, *p.ele, stats.gainMeters, stats.lossMeters);
     }
     stats.bounds = b;
   }

@@ -33,6 +33,27 @@ TEST(Haversine, KnownDistances) {
   }
 }
 
+// Found by fuzzing the track reader: files may hold coordinates far off the globe. Every distance is
+// still a finite number between zero and half the earth's circumference.
+TEST(Haversine, CoordinatesOffTheGlobeGiveFiniteDistances) {
+  constexpr double kHalfCircumference = std::numbers::pi * kEarthRadiusMeters;
+  const struct {
+    double lonA, latA, lonB, latB;
+  } cases[] = {
+      {0, 1e308, 3, -1e308}, {1e308, 0, -1e308, 0}, {0, 1.7976931348623157e308, 0, -1.7976931348623157e308},
+      {0, 100, 0, -100},     {0, 1e300, 0, 1e300},  {0, 0, 180, 0},
+      {45, 30, -135, -30},
+  };
+  for (const auto& c : cases) {
+    const double d = haversineMeters(c.lonA, c.latA, c.lonB, c.latB);
+    EXPECT_TRUE(std::isfinite(d)) << c.latA << " " << c.latB;
+    EXPECT_GE(d, 0.0);
+    EXPECT_LE(d, kHalfCircumference * (1 + 1e-12));
+  }
+  EXPECT_NEAR(haversineMeters(0, 0, 180, 0), kHalfCircumference, 1e-6);
+  EXPECT_NEAR(haversineMeters(45, 30, -135, -30), kHalfCircumference, 1e-3);
+}
+
 TEST(Haversine, IgnoresElevation) {
   EXPECT_DOUBLE_EQ(haversineMeters(Position{6, 45, 0.0}, Position{6, 45.01, 3000.0}),
                    haversineMeters(Position{6, 45, {}}, Position{6, 45.01, {}}));

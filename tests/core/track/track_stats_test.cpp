@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "geo/haversine.h"
+#include "track/track_reader.h"
 
 namespace crestova {
 namespace {
@@ -134,6 +135,44 @@ TEST(TrackStats, SeriesAreIndependent) {
   EXPECT_EQ(stats.cadenceAvg, std::nullopt);
   EXPECT_EQ(stats.powerAvg, 200.0);
   EXPECT_EQ(stats.powerMax, 200.0);
+}
+
+// Found by fuzzing: a file may hold elevations and sensor values near the limits of a double, whose
+// differences and sums overflow. The statistics stay finite, the climb saturating at the largest double.
+TEST(TrackStats, ExtremeValuesFromAFileGiveFiniteStatistics) {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  const TrackReadResult kml = readTrackText(
+      "<kml><Placemark><LineString><coordinates>1,2,1e308 3,4,-1e308 5,6,1e308 7,8,-1e308</coordinates>"
+      "</LineString></Placemark></kml>",
+      "track.kml");
+  const TrackStats stats = computeTrackStats(kml.track);
+  EXPECT_EQ(stats.gainMeters, kLargest);
+  EXPECT_EQ(stats.lossMeters, kLargest);
+  EXPECT_EQ(stats.minElevation, -1e308);
+  EXPECT_EQ(stats.maxElevation, 1e308);
+
+  // Latitudes far off the globe, as written (the reader takes any finite number).
+  const TrackReadResult offGlobe = readTrackText(
+      "<kml><Placemark><LineString><coordinates>0,1e308 3,-1e308 4,1e308</coordinates></LineString>"
+      "</Placemark></kml>",
+      "track.kml");
+  ASSERT_EQ(offGlobe.track.coordinates.size(), 3u);
+  EXPECT_TRUE(std::isfinite(computeTrackStats(offGlobe.track).distanceMeters));
+
+  Track track = lineNorth({1e308, -1e308, 1e308});
+  track.coordTimes =
+      std::vector<std::string>{"2024-06-01T08:00:00Z", "2024-06-01T09:00:00Z", "2024-06-02T08:00:00Z"};
+  track.heartRates = SensorSeries{1.5e308, 1.5e308, std::nullopt};
+  track.powers = SensorSeries{1e308, -1e308, 1e308};
+  const TrackStats days = computeTrackStats(track);
+  ASSERT_TRUE(days.stages);
+  ASSERT_EQ(days.stages->size(), 2u);
+  EXPECT_EQ((*days.stages)[0].lossMeters, kLargest);
+  EXPECT_EQ((*days.stages)[0].gainMeters, 0.0);
+  EXPECT_EQ(days.hrAvg, 1.5e308);
+  EXPECT_EQ(days.hrMax, 1.5e308);
+  ASSERT_TRUE(days.powerAvg);
+  EXPECT_NEAR(*days.powerAvg, 1e308 / 3, 1e293);
 }
 
 TEST(TrackStats, Bounds) {
