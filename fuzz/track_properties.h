@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/track/track_outcomes.h"
 #include "fuzz_check.h"
 #include "track/gpx_writer.h"
 #include "track/track_reader.h"
@@ -15,16 +16,8 @@
 
 namespace crestova::fuzzing {
 
-using Outcome = std::variant<TrackReadResult, std::string>;  // the result, or the failure's message
-
-template <typename Read>
-Outcome outcomeOf(Read&& read) {
-  try {
-    return read();
-  } catch (const TrackReadError& error) {
-    return std::string(error.what());
-  }
-}
+using testing::Outcome;
+using testing::outcomeOf;
 
 inline bool sameNumber(const std::optional<double>& a, const std::optional<double>& b) {
   if (a.has_value() != b.has_value()) return false;
@@ -127,18 +120,11 @@ inline void checkGpxRoundTrip(const TrackReadResult& read) {
 // Reads text through the public entry point, through pugixml and through the streaming pass, checks
 // that they agree, and checks what a track that reads must hold.
 inline void checkTrackText(std::string_view text, std::string_view name) {
-  const Outcome automatic = outcomeOf([&] { return readTrackText(text, name); });
-  const Outcome dom = outcomeOf([&] { return detail::readTrackTextWithDom(text, name); });
-  checkSameOutcome(automatic, dom, "public reading against pugixml");
-  std::optional<Outcome> streamed;
-  try {
-    if (auto result = detail::readTrackTextStreaming(text, name)) streamed = std::move(*result);
-  } catch (const TrackReadError& error) {
-    streamed = std::string(error.what());
-  }
-  if (streamed) checkSameOutcome(*streamed, dom, "streaming against pugixml");
-  if (automatic.index() != 0) return;
-  const TrackReadResult& read = std::get<0>(automatic);
+  const testing::ThreeWayReading reading = testing::readThreeWays(text, name);
+  checkSameOutcome(reading.automatic, reading.dom, "public reading against pugixml");
+  if (reading.streamed) checkSameOutcome(*reading.streamed, reading.dom, "streaming against pugixml");
+  if (reading.automatic.index() != 0) return;
+  const TrackReadResult& read = std::get<0>(reading.automatic);
   FUZZ_CHECK(!read.track.coordinates.empty(), "a track that reads has points");
   checkFiniteStats(read.track);
   checkGpxRoundTrip(read);

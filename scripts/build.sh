@@ -11,12 +11,6 @@ fi
 build="${CRESTOVA_BUILD_DIR:-$root/build}"
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
-# A compiler cache in the home folder survives between CI runs on the same machine; checkouts in
-# different folders share it.
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR=1
-fi
+source "$root/scripts/compiler-cache.sh"
 cmake -S "$root" -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$(nproc)"

@@ -21,11 +21,7 @@ fi
 build="${CRESTOVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$root")}" CCACHE_NOHASHDIR=1
-fi
+source "$root/scripts/compiler-cache.sh"
 cmake -S "$root" -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCRESTOVA_FUZZ=ON \
   -DCRESTOVA_WITH_QT=OFF -DCRESTOVA_WITH_TESTS=OFF -DCRESTOVA_WITH_BENCH=OFF >/dev/null

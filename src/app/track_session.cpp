@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
@@ -23,6 +24,17 @@ using i18n::translate;
 
 // Below this the restored camera is the fit's, not the player's.
 constexpr double kUserMovedThreshold = 0.001;
+
+// The text's track when it reads and has at least two points.
+std::optional<TrackReadResult> readUsable(const std::string& text, const std::string& name) {
+  try {
+    auto read = readTrackText(text, name);
+    if (read.track.coordinates.size() >= 2) return read;
+  } catch (const std::exception&) {
+    // Not a track: the caller says what that means.
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -131,37 +143,27 @@ void TrackSession::showNoTrackForm() {
 void TrackSession::restoreLastTrack() {
   auto stored = readLastTrack(*parts_.store);
   if (!stored) return;
-  TrackReadResult read;
-  try {
-    read = readTrackText(stored->text, stored->name);
-  } catch (const std::exception&) {
+  auto read = readUsable(stored->text, stored->name);
+  if (!read) {
     deleteLastTrack(*parts_.store);
     return;
   }
-  if (read.track.coordinates.size() < 2) {
-    deleteLastTrack(*parts_.store);
-    return;
-  }
-  state_.waypoints = std::move(read.waypoints);
+  state_.waypoints = std::move(read->waypoints);
   // The progress is read only here, from the store as it is now.
   const double progress = readPreferences(*parts_.store, Preferences{}).progress;
-  loadTrack(std::move(read.track), std::move(stored->text), std::move(stored->name), false, progress);
+  loadTrack(std::move(read->track), std::move(stored->text), std::move(stored->name), false, progress);
 }
 
 bool TrackSession::loadShareLink(const std::string& address) {
   auto text = readShareLink(address);
   if (!text) return false;
   const std::string name = translate(kSharedTrackNameKey);
-  try {
-    auto read = readTrackText(*text, name);
-    if (read.track.coordinates.size() < 2) return false;
-    state_.waypoints = std::move(read.waypoints);
-    loadTrack(std::move(read.track), std::move(*text), name, true);
-    return true;
-  } catch (const std::exception&) {
-    // A link that does not read is ignored; the ordinary startup goes on.
-    return false;
-  }
+  // A link that does not read is ignored; the ordinary startup goes on.
+  auto read = readUsable(*text, name);
+  if (!read) return false;
+  state_.waypoints = std::move(read->waypoints);
+  loadTrack(std::move(read->track), std::move(*text), name, true);
+  return true;
 }
 
 }  // namespace crestova::app

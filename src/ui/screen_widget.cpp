@@ -183,7 +183,9 @@ QWidget* ScreenWidget::statsBox() const { return tripInfo_->statsBox; }
 
 QWidget* ScreenWidget::offlineStatusBox() const { return settings_->offlineStatus; }
 
-bool ScreenWidget::isWideLayout() const { return layout::computeScreenLayout({width(), height()}).wide; }
+layout::ScreenLayout ScreenWidget::places() const { return layout::computeScreenLayout({width(), height()}); }
+
+bool ScreenWidget::isWideLayout() const { return places().wide; }
 
 void ScreenWidget::resizeEvent(QResizeEvent*) {
   relayout();
@@ -207,7 +209,7 @@ bool ScreenWidget::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ScreenWidget::relayout() {
-  const layout::ScreenLayout places = layout::computeScreenLayout({width(), height()});
+  const layout::ScreenLayout places = this->places();
   const int w = width();
   const bool wide = places.wide;
 
@@ -250,14 +252,14 @@ void ScreenWidget::relayout() {
 }
 
 void ScreenWidget::placeSheet(Sheet* sheet) {
-  const layout::ScreenLayout places = layout::computeScreenLayout({width(), height()});
+  const layout::ScreenLayout places = this->places();
   const layout::SheetKind kind = sheet == library_ ? layout::SheetKind::Library : layout::SheetKind::Standard;
   const int height = sheet->preferredHeight(layout::sheetWidth(places, kind));
   sheet->place(toQRect(layout::sheetRect(places, kind, height)));
 }
 
 void ScreenWidget::placeToasts() {
-  const layout::ScreenLayout places = layout::computeScreenLayout({width(), height()});
+  const layout::ScreenLayout places = this->places();
   errorToast_->place(toQPoint(places.errorToastTopCentre), width());
   const QSize status = statusToast_->preferredSize(width());
   statusToast_->setGeometry(toQRect(layout::statusToastRect(places, status.width(), status.height())));

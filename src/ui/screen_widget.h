@@ -12,6 +12,7 @@
 
 #include "app/screen.h"
 #include "app/screen_events.h"
+#include "layout/screen_layout.h"
 #include "ui/file_dialogs.h"
 #include "ui/one_shot_timer.h"
 #include "ui/pictograms.h"
@@ -144,6 +145,8 @@ class ScreenWidget : public QWidget, public app::Screen {
     int level;
     int order;
   };
+  // Where everything goes at the window's present size.
+  layout::ScreenLayout places() const;
   void stack(QWidget* widget, int level);
   void restack();
   void relayout();

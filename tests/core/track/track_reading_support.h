@@ -10,8 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "core/track/track_outcomes.h"
 #include "track/track_reader.h"
-#include "track/track_reading.h"
 
 namespace crestova::testing {
 
@@ -50,17 +50,6 @@ inline void expectSameResult(const TrackReadResult& a, const TrackReadResult& b)
   expectSameWaypoints(a.waypoints, b.waypoints);
 }
 
-using Outcome = std::variant<TrackReadResult, std::string>;  // the result, or the failure's message
-
-template <typename Read>
-Outcome outcomeOf(Read&& read) {
-  try {
-    return read();
-  } catch (const TrackReadError& error) {
-    return std::string(error.what());
-  }
-}
-
 inline void expectSameOutcome(const Outcome& a, const Outcome& b, std::string_view what) {
   ASSERT_EQ(a.index(), b.index()) << what << ": " << (a.index() == 1 ? std::get<1>(a) : std::get<1>(b));
   if (a.index() == 1) {
@@ -74,17 +63,10 @@ inline void expectSameOutcome(const Outcome& a, const Outcome& b, std::string_vi
 // Reads text through the public entry point, through pugixml, and through the streaming pass when
 // it accepts the text; all must agree. Answers the public entry point's outcome.
 inline Outcome readEveryWay(std::string_view text, std::string_view name) {
-  Outcome automatic = outcomeOf([&] { return readTrackText(text, name); });
-  const Outcome dom = outcomeOf([&] { return detail::readTrackTextWithDom(text, name); });
-  expectSameOutcome(automatic, dom, "public reading against pugixml");
-  std::optional<Outcome> streamed;
-  try {
-    if (auto result = detail::readTrackTextStreaming(text, name)) streamed = std::move(*result);
-  } catch (const TrackReadError& error) {
-    streamed = std::string(error.what());
-  }
-  if (streamed) expectSameOutcome(*streamed, dom, "streaming against pugixml");
-  return automatic;
+  ThreeWayReading reading = readThreeWays(text, name);
+  expectSameOutcome(reading.automatic, reading.dom, "public reading against pugixml");
+  if (reading.streamed) expectSameOutcome(*reading.streamed, reading.dom, "streaming against pugixml");
+  return std::move(reading.automatic);
 }
 
 }  // namespace crestova::testing
