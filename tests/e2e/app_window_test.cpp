@@ -223,6 +223,8 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   controller().events().display->onShowGradient(true);
   ASSERT_TRUE(settle());
   const long cyanAtStart = cyanPixels(picture("crestova-e2e-start.png"));
+  // At the fitted overview the head stands on the start, on the terrain that loaded meanwhile.
+  expectHeadInTheFreeView(0);
 
   // Playback, started with the play button, runs for a while.
   QPushButton* play = app_->screen()->toolbar()->play;
@@ -270,6 +272,9 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
                    [this] { idlesAtStyleLoad_ = idles_; });
   idlesAtStyleLoad_ = -1;
   ASSERT_TRUE(waitForTheScene());
+  // The rebuilt map places the head before its terrain has loaded; once drawn, it stands on it.
+  ASSERT_TRUE(settle());
+  expectHeadInTheFreeView(stoppedAt);
   picture("crestova-e2e-french.png");
 
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();

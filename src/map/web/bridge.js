@@ -123,7 +123,12 @@
       map = new maplibregl.Map(options);
       for (const c of a.controls) map.addControl(controlTypes[c.type](c.options), c.position);
       map.on('style.load', () => host.styleLoaded());
-      map.on('idle', () => host.idle());
+      map.on('idle', () => {
+        // Terrain that arrived after the last move changes where a marker stands; MapLibre only
+        // re-projects markers on moves.
+        for (const id in markers) markers[id].setLngLat(markers[id].getLngLat());
+        host.idle();
+      });
       map.on('moveend', (e) => {
         if (e && e.crestovaQuiet) return;  // the application's own jump; it announces it itself
         const c = map.getCenter();
