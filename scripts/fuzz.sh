@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets (clang, core only, AddressSanitizer and UndefinedBehaviorSanitizer) into
 # build-fuzz/ (or $CRESTOVA_FUZZ_BUILD_DIR) and runs each for 60 seconds; `fuzz.sh TARGET SECONDS`
 # runs one. Prints libFuzzer's closing statistics per target; exits non-zero on any finding, whose
-# input is left in <build>/findings/TARGET/.
+# input is left in <build>/findings/TARGET/. `fuzz.sh all SECONDS` runs every target for SECONDS.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -10,7 +10,7 @@ cd "$root"
 
 targets=(track_reader_fuzz share_link_fuzz preferences_fuzz)
 seconds=60
-if [ $# -ge 1 ]; then
+if [ $# -ge 1 ] && [ "$1" != all ]; then
   case " ${targets[*]} " in
     *" $1 "*) targets=("$1") ;;
     *) echo "unknown target '$1' (one of: ${targets[*]})" >&2; exit 2 ;;

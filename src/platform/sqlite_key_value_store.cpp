@@ -2,11 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "platform/sqlite_file.h"
 
 namespace crestova {
 
@@ -33,11 +34,6 @@ bool bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   // A null pointer would bind SQL NULL; an empty text must stay a text.
   const char* data = text.empty() ? "" : text.data();
   return sqlite3_bind_text64(stmt, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK;
-}
-
-bool isDamage(int code) {
-  const int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   auto failed = [this](int code) {
-    return isDamage(code) || isDamage(sqlite3_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+    return isSqliteDamage(code) || isSqliteDamage(sqlite3_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
   };
 
   // journal_mode answers a row with the mode in force.
@@ -93,13 +89,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
   if (rc != SQLITE_OK) return failed(rc);
 
   // A file with a valid header can still be damaged inside.
-  rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &stmt, nullptr);
+  rc = sqliteQuickCheck(db_);
   if (rc != SQLITE_OK) return failed(rc);
-  rc = sqlite3_step(stmt);
-  const bool healthy = rc == SQLITE_ROW &&
-                       std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) == "ok";
-  sqlite3_finalize(stmt);
-  if (!healthy) return rc == SQLITE_ROW ? OpenResult::Damaged : failed(rc);
 
   const struct {
     sqlite3_stmt** stmt;
@@ -136,19 +127,8 @@ void SqliteKeyValueStore::close() {
 }
 
 bool SqliteKeyValueStore::moveDamagedFileAside() {
-  const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-hhmmss");
-  QString target = path_ + ".damaged-" + stamp;
-  for (int n = 2; QFileInfo::exists(target); ++n)
-    target = path_ + ".damaged-" + stamp + "-" + QString::number(n);
-  if (!QFile::rename(path_, target)) return false;
-  setAsidePath_ = target;
-  // The journal files belong to the damaged file; left in place they would be replayed into the new one.
-  for (const char* suffix : {"-wal", "-shm"}) {
-    if (QFileInfo::exists(path_ + suffix) && !QFile::rename(path_ + suffix, target + suffix)) {
-      QFile::remove(path_ + suffix);
-    }
-  }
-  return true;
+  setAsidePath_ = setDamagedFileAside(path_);
+  return !setAsidePath_.isEmpty();
 }
 
 std::optional<std::string> SqliteKeyValueStore::get(std::string_view key) {

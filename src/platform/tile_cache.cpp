@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
 
+#include "platform/sqlite_file.h"
+
 namespace crestova {
 
 namespace {
@@ -43,21 +45,33 @@ QString TileCache::defaultPath() {
 
 TileCache::TileCache(const QString& path) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    return;
+  // A damaged file is kept for the user; the cache starts empty rather than staying off for good.
+  if (open(path) == OpenResult::Damaged) {
+    setAsidePath_ = setDamagedFileAside(path);
+    if (!setAsidePath_.isEmpty()) open(path);
   }
-  sqlite3_busy_timeout(db_, 2000);
-  // A file that is not a database (or cannot be written) fails here, not on first use.
-  if (!exec(db_, "PRAGMA journal_mode=WAL") ||
-      !exec(db_,
-            "CREATE TABLE IF NOT EXISTS responses(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
-            "headers TEXT NOT NULL, body BLOB NOT NULL)")) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+}
+
+TileCache::OpenResult TileCache::open(const QString& path) {
+  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // A file that is not a database (or cannot be written) fails here, not on first use.
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(db_,
+                        "CREATE TABLE IF NOT EXISTS responses(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
+                        "headers TEXT NOT NULL, body BLOB NOT NULL)",
+                        nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) rc = sqliteQuickCheck(db_);
+    if (rc == SQLITE_OK) return OpenResult::Ok;
   }
+  const bool damaged = isSqliteDamage(rc) || (db_ != nullptr && isSqliteDamage(sqlite3_errcode(db_)));
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return damaged ? OpenResult::Damaged : OpenResult::Failed;
 }
 
 TileCache::~TileCache() { sqlite3_close(db_); }

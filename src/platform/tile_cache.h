@@ -32,6 +32,8 @@ class TileCache {
   TileCache& operator=(const TileCache&) = delete;
 
   bool isOpen() const { return db_ != nullptr; }
+  // Where a damaged file found at opening was moved; empty when none was.
+  const QString& setAsidePath() const { return setAsidePath_; }
   // None when absent or when the store fails.
   std::optional<CachedResponse> find(std::string_view url);
   bool contains(std::string_view url);
@@ -41,7 +43,11 @@ class TileCache {
   bool clear();
 
  private:
+  enum class OpenResult { Ok, Damaged, Failed };
+  OpenResult open(const QString& path);
+
   sqlite3* db_ = nullptr;
+  QString setAsidePath_;
 };
 
 }  // namespace crestova

@@ -58,14 +58,13 @@ TEST(TileCache, StoresResponsesByExactAddressAndKeepsThemAcrossRuns) {
   EXPECT_FALSE(cache.find("https://t.example/terrarium/6/33/22.png").has_value());
 }
 
-TEST(TileCache, AFileThatIsNotADatabaseFailsCleanly) {
+// A damaged file is set aside instead (see the crash tests).
+TEST(TileCache, AFileThatCannotBeOpenedFailsCleanly) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("crestova-tiles-v1.sqlite");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(8192, 'x'));
-  file.close();
-  TileCache cache(path);
+  QFile blocker(dir.filePath("not-a-folder"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  TileCache cache(dir.filePath("not-a-folder/crestova-tiles-v1.sqlite"));
   EXPECT_FALSE(cache.isOpen());
   EXPECT_FALSE(cache.find("https://t.example/a").has_value());
   EXPECT_FALSE(cache.store("https://t.example/a", response("x")));

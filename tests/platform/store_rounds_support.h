@@ -1,0 +1,25 @@
+#pragma once
+// What the store writer child and the crash test agree on: the keys written, the value written in
+// round n of each, and how a value read back names its round (or shows it is torn).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace crestova::testing_support {
+
+// A value of `size` bytes that only round n writes: "n=<n>;" then the text of n repeated.
+std::string roundValue(long round, std::size_t size);
+// The round a value names, or none when it is not exactly what roundValue wrote for that round.
+std::optional<long> roundOf(std::string_view value, std::size_t size);
+
+inline constexpr std::string_view kFlagsKey = "crestova:v1:flags:round-test";
+inline constexpr std::string_view kLargeKey = "crestova:v1:large";
+inline constexpr std::size_t kFlagsBytes = 2 * 1024;
+inline constexpr std::size_t kLargeBytes = 2 * 1024 * 1024;
+inline constexpr std::size_t kTileBytes = 256 * 1024;
+inline constexpr int kTileAddresses = 4;
+std::string tileAddress(int index);
+
+}  // namespace crestova::testing_support

@@ -1,0 +1,62 @@
+// The child of the crash test: writes to a real store in a loop until it is killed, and prints
+// "<key> <round>" after each write the store has committed.
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sqlite_key_value_store.h"
+#include "platform/store_rounds_support.h"
+#include "platform/tile_cache.h"
+#include "prefs/preferences_store.h"
+
+using namespace crestova;
+using namespace crestova::testing_support;
+
+namespace {
+
+void committed(std::string_view key, long round) {
+  std::printf("%.*s %ld\n", static_cast<int>(key.size()), key.data(), round);
+  std::fflush(stdout);
+}
+
+int writeKeyValueStore(const QString& path, long first) {
+  SqliteKeyValueStore store(path, 64 * 1024 * 1024);
+  if (!store.isOpen()) return 3;
+  Preferences prefs;
+  for (long round = first;; ++round) {
+    prefs.progress = static_cast<double>(round) / 1e6;
+    if (!savePreferences(store, prefs)) return 4;
+    committed(kPreferencesKey, round);
+    if (!store.set(kFlagsKey, roundValue(round, kFlagsBytes))) return 4;
+    committed(kFlagsKey, round);
+    if (!store.set(kLargeKey, roundValue(round, kLargeBytes))) return 4;
+    committed(kLargeKey, round);
+  }
+}
+
+int writeTileCache(const QString& path, long first) {
+  TileCache cache(path);
+  if (!cache.isOpen()) return 3;
+  for (long round = first;; ++round) {
+    const std::string address = tileAddress(static_cast<int>(round % kTileAddresses));
+    if (!cache.store(address, CachedResponse{200, {{"content-type", "image/png"}}, roundValue(round, kTileBytes)}))
+      return 4;
+    committed(address, round);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s kv|tiles PATH FIRST-ROUND\n", argv[0]);
+    return 2;
+  }
+  const QString path = QString::fromLocal8Bit(argv[2]);
+  const long first = std::strtol(argv[3], nullptr, 10);
+  if (std::strcmp(argv[1], "kv") == 0) return writeKeyValueStore(path, first);
+  if (std::strcmp(argv[1], "tiles") == 0) return writeTileCache(path, first);
+  return 2;
+}
