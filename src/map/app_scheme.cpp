@@ -37,8 +37,11 @@ bool isAppOrigin(const QUrl& url) {
   return url.scheme() == kAppScheme && url.host() == kAppHost && url.port() == -1 && url.userInfo().isEmpty();
 }
 
-bool hasDotSegment(const QString& path) {
-  const auto segments = path.split('/');
+// Dot segments, and what some servers read as separators or string ends: a backslash, a doubled
+// slash, a NUL byte. Each could step out of a service's base on the far side.
+bool leavesItsFolder(const QString& decodedPath) {
+  if (decodedPath.contains('\\') || decodedPath.contains(QChar(0)) || decodedPath.contains("//")) return true;
+  const auto segments = decodedPath.split('/');
   return std::any_of(segments.begin(), segments.end(),
                      [](const QString& s) { return s == "." || s == ".."; });
 }
@@ -76,7 +79,7 @@ std::optional<std::string> serviceTarget(const QUrl& url, const ServiceHosts& ho
   const QUrl target(address, QUrl::StrictMode);
   if (!target.isValid() || target.isRelative() || !target.userInfo().isEmpty() ||
       (target.scheme() != "http" && target.scheme() != "https") ||
-      hasDotSegment(target.path(QUrl::FullyDecoded))) {
+      leavesItsFolder(target.path(QUrl::FullyDecoded))) {
     return std::nullopt;
   }
   auto underBase = [&](const std::string& baseText) {

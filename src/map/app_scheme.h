@@ -31,7 +31,8 @@ struct AppResource {
 std::optional<AppResource> resolveAppResource(const QUrl& url);
 
 // The service address a "/svc" request asks for, when it lies under the OpenFreeMap or terrain
-// base of hosts; none otherwise (other hosts, other services, dot segments, credentials).
+// base of hosts; none otherwise (other hosts, other services, credentials, and paths with dot segments,
+// backslashes, doubled slashes or NUL bytes, encoded or not).
 std::optional<std::string> serviceTarget(const QUrl& url, const ServiceHosts& hosts);
 
 }  // namespace crestova
