@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -151,30 +152,45 @@ class AppWindow : public testing_support::WindowTest {
     return found;
   }
 
-  // The head marker is drawn at the player's position, inside the view and above the bottom
-  // padding band that the profile and the toolbar cover.
-  void expectHeadInTheFreeView(double progress) {
+  struct HeadPlacement {
+    double lon = 0, lat = 0, x = 0, y = 0, width = 0, height = 0, bottomBand = 0, elementX = 0, elementY = 0;
+  };
+
+  // Where the page draws the head marker now: the map's projection of its coordinates and its element.
+  [[nodiscard]] ::testing::AssertionResult headPlacement(HeadPlacement& placement) {
     auto answer = std::make_shared<std::optional<nlohmann::json>>();
     app_->mapView()->query("marker", [answer](const nlohmann::json& a) { *answer = a; },
                            {{"marker", "track-head"}});
-    ASSERT_TRUE(waitFor([&] { return answer->has_value(); }, "the head's place"));
+    if (auto answered = waitFor([&] { return answer->has_value(); }, "the head's place"); !answered) return answered;
     const nlohmann::json& head = **answer;
-    ASSERT_TRUE(head.is_object()) << "no head marker";
+    if (!head.is_object()) return ::testing::AssertionFailure() << "no head marker";
+    placement = {head["lon"], head["lat"], head["x"], head["y"], head["width"], head["height"],
+                 head["padding"]["bottom"], head["elementX"], head["elementY"]};
+    return ::testing::AssertionSuccess();
+  }
+
+  // Inside the view and above the bottom padding band that the profile and the toolbar cover; the
+  // element where the projection puts it: moved with the camera, not a frame behind.
+  static void expectInTheFreeView(const HeadPlacement& head) {
+    std::printf("head at %.0f,%.0f in %.0fx%.0f, bottom padding %.0f\n", head.x, head.y, head.width, head.height,
+                head.bottomBand);
+    EXPECT_GT(head.bottomBand, 0) << "the camera keeps no band free";
+    EXPECT_GT(head.x, 0);
+    EXPECT_LT(head.x, head.width);
+    EXPECT_GT(head.y, 0);
+    EXPECT_LT(head.y, head.height - head.bottomBand) << "the head is under the bottom bars";
+    EXPECT_NEAR(head.elementX, head.x, 2);
+    EXPECT_NEAR(head.elementY, head.y, 2);
+  }
+
+  // The head marker is drawn at the player's position, in the free part of the view.
+  void expectHeadInTheFreeView(double progress) {
+    HeadPlacement head;
+    ASSERT_TRUE(headPlacement(head));
     const Position expected = controller().player()->pointAt(progress).pos;
-    EXPECT_NEAR(head["lon"].get<double>(), expected.lon, 1e-7);  // sent rounded to a centimetre
-    EXPECT_NEAR(head["lat"].get<double>(), expected.lat, 1e-7);
-    const double x = head["x"], y = head["y"], height = head["height"];
-    const double bottomBand = head["padding"]["bottom"];
-    std::printf("head at %.0f,%.0f in %.0fx%.0f, bottom padding %.0f\n", x, y, head["width"].get<double>(),
-                height, bottomBand);
-    EXPECT_GT(bottomBand, 0) << "the chase camera keeps no band free";
-    EXPECT_GT(x, 0);
-    EXPECT_LT(x, head["width"].get<double>());
-    EXPECT_GT(y, 0);
-    EXPECT_LT(y, height - bottomBand) << "the head is under the bottom bars";
-    // The element is where the projection puts it: moved with the camera, not a frame behind.
-    EXPECT_NEAR(head["elementX"].get<double>(), x, 2);
-    EXPECT_NEAR(head["elementY"].get<double>(), y, 2);
+    EXPECT_NEAR(head.lon, expected.lon, 1e-7);  // sent rounded to a centimetre
+    EXPECT_NEAR(head.lat, expected.lat, 1e-7);
+    expectInTheFreeView(head);
   }
 
   FixtureServer server_;
@@ -277,6 +293,51 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   expectHeadInTheFreeView(stoppedAt);
   picture("crestova-e2e-french.png");
 
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// Every follow mode, with the profile shown and hidden, in the wide and the narrow layout: while the
+// trek plays, the head is in the free part of the view in every sampled frame after the first second.
+TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInEveryFollowMode) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitForTheScene());
+
+  const struct {
+    const char* name;
+    int width, height;
+  } sizes[] = {{"wide", 800, 560}, {"narrow", 460, 640}};
+  const char* const modes[] = {"chase", "topdown", "side"};
+  constexpr int kSamples = 2;
+  // One stretch of the trek, played on from combination to combination: its tiles stay loaded.
+  controller().events().playback->onScrub(0.3);
+  for (const auto& size : sizes) {
+    app_->window()->resize(size.width, size.height);
+    for (bool profile : {true, false}) {
+      controller().events().display->onShowElevation(profile);
+      for (const char* mode : modes) {
+        SCOPED_TRACE(std::string(size.name) + (profile ? ", profile shown, " : ", profile hidden, ") + mode);
+        controller().events().settings->onFollow(mode);
+        controller().events().playback->onPlayToggle();
+        ASSERT_TRUE(controller().player()->state().playing);
+        QElapsedTimer playing;
+        playing.start();
+        ASSERT_TRUE(waitFor([&] { return playing.elapsed() >= 1000; }, "the first second of playback"));
+        for (int sample = 0; sample < kSamples; ++sample) {
+          HeadPlacement head;
+          ASSERT_TRUE(headPlacement(head));
+          ASSERT_TRUE(controller().player()->state().playing) << "the trek ended while sampling";
+          EXPECT_EQ(head.width, size.width);
+          expectInTheFreeView(head);
+        }
+        picture(QString("crestova-e2e-playing-%1-%2-%3.png").arg(size.name, profile ? "profile" : "bare", mode));
+        controller().events().playback->onPlayToggle();
+        ASSERT_FALSE(controller().player()->state().playing);
+      }
+    }
+  }
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
