@@ -9,6 +9,7 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 
 targets=(track_reader_fuzz share_link_fuzz preferences_fuzz)
+targets+=(editor_draft_fuzz brouter_answer_fuzz photon_answer_fuzz)
 seconds=60
 if [ $# -ge 1 ] && [ "$1" != all ]; then
   case " ${targets[*]} " in

@@ -1,5 +1,7 @@
 #include "fixture_server/routes.h"
 
+#include "fixture_server/place_search.h"
+#include "fixture_server/routing_service.h"
 #include "fixture_server/test_endpoints.h"
 #include "services/service_hosts.h"
 
@@ -11,6 +13,8 @@ Routes::Routes(HttpServer& server) {
   terrain_.install(server, QByteArray::fromStdString(paths.terrain));
   world_.install(server, QByteArray::fromStdString(paths.openFreeMap));
   installTestEndpoints(server);
+  installRoutingService(server, QByteArray::fromStdString(paths.brouter));
+  installPlaceSearch(server, QByteArray::fromStdString(paths.photon));
 }
 
 }  // namespace crestova::fixture

@@ -1,0 +1,29 @@
+// The Photon answer reader on any body: places have finite coordinates, a name, and labels whose
+// primary line is that name.
+
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "services/photon_geocoder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace crestova;
+  const std::string_view body(reinterpret_cast<const char*>(data), size);
+  const auto places = readPhotonAnswer(body);
+  if (!places) return 0;
+  for (const auto& place : *places) {
+    FUZZ_CHECK(std::isfinite(place.lng) && std::isfinite(place.lat), "finite coordinates");
+    FUZZ_CHECK(!place.name.empty(), "every place has a name");
+    if (place.countryCode) {
+      for (char c : *place.countryCode) FUZZ_CHECK(!std::isupper(static_cast<unsigned char>(c)), "lower case");
+    }
+    const auto label = formatGeocodeLabel(place);
+    FUZZ_CHECK(label.primary == place.name, "primary line is the name");
+    FUZZ_CHECK(label.secondary.rfind(" · ", 0) != 0, "no leading separator");
+  }
+  return 0;
+}

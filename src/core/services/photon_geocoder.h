@@ -1,0 +1,66 @@
+#pragma once
+// Places by name from a Photon server: the request, the reading of its GeoJSON answer and the two
+// label lines a result is listed with.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "services/http_client.h"
+
+namespace crestova {
+
+struct Place {
+  std::string name;  // the feature's name, else its city, else "?"
+  std::optional<std::string> city, state, country;
+  std::optional<std::string> countryCode;  // lower case
+  std::optional<std::string> kind;         // Photon's "type"
+  double lng = 0.0;
+  double lat = 0.0;
+
+  friend bool operator==(const Place&, const Place&) = default;
+};
+
+struct PlaceLabel {
+  std::string primary;
+  std::string secondary;
+
+  friend bool operator==(const PlaceLabel&, const PlaceLabel&) = default;
+};
+
+PlaceLabel formatGeocodeLabel(const Place& place);
+
+struct GeocodeOptions {
+  int limit = 5;
+  std::optional<std::string> lang;
+};
+
+// host + "/api/?q=...&limit=...[&lang=...]"; the query as given (trimmed by the caller).
+std::string photonRequestUrl(std::string_view host, std::string_view query, const GeocodeOptions& options);
+// The places of an answer, in its order; none when the body is not a JSON object.
+std::optional<std::vector<Place>> readPhotonAnswer(std::string_view body);
+
+struct GeocodeFailure {
+  bool cancelled = false;
+  std::string message;
+};
+using GeocodeOutcome = std::variant<std::vector<Place>, GeocodeFailure>;
+
+class PhotonGeocoder {
+ public:
+  PhotonGeocoder(HttpClient& http, std::string host);
+  // A query shorter than 2 characters once trimmed gives an empty list at once and 0, without a
+  // request; otherwise done runs later, exactly once.
+  HttpRequestId geocode(std::string_view query, const GeocodeOptions& options,
+                        std::function<void(const GeocodeOutcome&)> done);
+  void cancel(HttpRequestId id);
+
+ private:
+  HttpClient& http_;
+  std::string host_;
+};
+
+}  // namespace crestova
