@@ -19,7 +19,8 @@ Controller::Controller(ControllerParts parts)
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
-              playback_, scene_, profileMarkers_, windowLayout_) {
+              playback_, scene_, profileMarkers_, windowLayout_),
+      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_) {
   state_.map = parts_.map;
 }
 
@@ -32,6 +33,7 @@ ScreenEvents Controller::events() {
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
+  if (bundles_.available()) events.bundles = &bundles_;
   return events;
 }
 
