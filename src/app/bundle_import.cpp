@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "app/bundle_commands.h"
@@ -26,11 +24,6 @@ namespace {
 
 constexpr const char* kPoiKinds[] = {"hut", "shelter", "spring", "water", "peak"};
 
-std::string readWholeFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 struct BundleCommands::Import {
@@ -51,7 +44,7 @@ void BundleCommands::onBundle(const std::filesystem::path& file) {
   parts_.work->run(
       [import, file] {
         try {
-          import->bundle = readBundle(readWholeFile(file));
+          import->bundle = readBundleFile(file);
         } catch (const std::exception& error) {
           import->bundleError = error.what();
           return;

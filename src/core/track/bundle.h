@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -101,6 +102,8 @@ class BundleError : public std::exception {
 // Reads a bundle's bytes; the text's UTF-8 errors are replaced as a decoder does. The bytes are
 // consumed so that a big bundle is not held twice. Throws BundleError.
 BundleContents readBundle(std::string bytes);
+// The same for a file, read whole in one go; a file that cannot be read counts as empty.
+BundleContents readBundleFile(const std::filesystem::path& file);
 
 // The bundle's file name for a track name: "Mont Blanc: jour 1/3" gives "Mont-Blanc-jour-1-3.csb".
 std::string bundleFileName(std::string_view trackName);

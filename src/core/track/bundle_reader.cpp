@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "codec/base64.h"
@@ -205,6 +206,22 @@ BundleContents readBundle(std::string bytes) {
   auto speed = root.find("speedKmh");
   if (speed != root.end() && speed->is_number()) contents.speedKmh = speed->get<double>();
   return contents;
+}
+
+BundleContents readBundleFile(const std::filesystem::path& file) {
+  std::string bytes;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (in) {
+    // Sized once: a big bundle is not copied while a growing buffer doubles.
+    const std::streamoff size = in.tellg();
+    if (size > 0) {
+      bytes.resize(static_cast<std::size_t>(size));
+      in.seekg(0);
+      in.read(bytes.data(), size);
+      bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+  }
+  return readBundle(std::move(bytes));
 }
 
 }  // namespace crestova

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -219,6 +221,19 @@ TEST(Bundle, AKmlTrackTravelsAsKml) {
   const BundleContents read = readBundle(writeBundle(Fixture{}.input(kml, "walk.kml")));
   EXPECT_EQ(read.trackText, kml);
   EXPECT_EQ(readTrackText(read.trackText, read.trackName).track.coordinates.size(), 2u);
+}
+
+TEST(Bundle, AFileReadsWholeAndAMissingOneIsNotJson) {
+  const auto path = std::filesystem::temp_directory_path() / "crestova-bundle-test.csb";
+  { std::ofstream(path, std::ios::binary) << writeBundle(Fixture{}.input()); }
+  EXPECT_EQ(readBundleFile(path).photos.size(), 2u);
+  std::filesystem::remove(path);
+  try {
+    readBundleFile(path);
+    ADD_FAILURE() << "a missing file read";
+  } catch (const BundleError& error) {
+    EXPECT_STREQ(error.what(), "Bundle file is not valid JSON");
+  }
 }
 
 TEST(Bundle, FileNames) {
