@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include <cctype>
 #include <utility>
 
 #include "i18n/translate.h"
@@ -8,6 +9,17 @@
 namespace crestova::app {
 
 using i18n::translate;
+
+namespace {
+
+// A project bundle by its name: ".csb" in any letter case.
+bool isBundleFile(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".csb";
+}
+
+}  // namespace
 
 Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
@@ -106,7 +118,11 @@ void Controller::loadFirstTrack(const StartOptions& options) {
     return;
   }
   if (options.startFile) {
-    tracks_.onFile(*options.startFile);
+    if (bundles_.available() && isBundleFile(*options.startFile)) {
+      bundles_.onBundle(*options.startFile);
+    } else {
+      tracks_.onFile(*options.startFile);
+    }
     return;
   }
   tracks_.restoreLastTrack();

@@ -104,6 +104,11 @@ class BundleCommandsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"));
+    start();
+  }
+
+  void start(std::optional<std::filesystem::path> startFile = std::nullopt) {
+    controller.reset();
     ControllerParts parts;
     parts.store = store.get();
     parts.clock = &clock;
@@ -121,6 +126,7 @@ class BundleCommandsTest : public ::testing::Test {
     StartOptions options;
     options.now = 1781604000;
     options.systemLanguage = "en";
+    options.startFile = startFile;
     controller->start(options);
     map.styleLoaded = true;
   }
@@ -317,6 +323,13 @@ TEST_F(BundleCommandsTest, DeliveryFailuresAndCancelsSayWhatHappened) {
   EXPECT_FALSE(screen.lastError());
   EXPECT_EQ(screen.statuses.back(), std::nullopt) << "a cancelled save clears the status toast";
   EXPECT_TRUE(work.timers.empty());
+}
+
+TEST_F(BundleCommandsTest, ABundleGivenAtStartIsImported) {
+  start(writeFile("Trip.CSB", bundleBytes("Trip", kWalk)));
+  work.runAll();
+  EXPECT_EQ(controller->trackName(), "Trip");
+  EXPECT_EQ(controller->photos().records().size(), 2u);
 }
 
 TEST_F(BundleCommandsTest, WorkFinishingAfterTheControllerIsGoneDoesNothing) {
