@@ -8,8 +8,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh"
 
-targets=(track_reader_fuzz share_link_fuzz preferences_fuzz)
-targets+=(editor_draft_fuzz brouter_answer_fuzz photon_answer_fuzz)
+# Every fuzz/<reader>_fuzz.cpp is a target, with its dictionary fuzz/<reader>.dict.
+targets=()
+for source in "$root"/fuzz/*_fuzz.cpp; do
+  name="$(basename "$source" .cpp)"
+  targets+=("$name")
+done
 seconds=60
 if [ $# -ge 1 ] && [ "$1" != all ]; then
   case " ${targets[*]} " in

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -17,11 +18,15 @@
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
 #include "platform/dem_sampler.h"
+#include "platform/key_value_bundle_stores.h"
+#include "platform/qt_background_work.h"
+#include "platform/save_file_delivery.h"
 #include "platform/qt_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
 #include "ui/elevation_profile.h"
+#include "ui/file_dialogs.h"
 #include "ui/screen_widget.h"
 
 namespace crestova {
@@ -87,6 +92,15 @@ Application::Application(ApplicationOptions options, QObject* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   window_->installEventFilter(this);
 
+  bundleStores_ = std::make_unique<KeyValueBundleStores>(*store_);
+  work_ = std::make_unique<QtBackgroundWork>();
+  saveDialogs_ = ui::qtFileDialogs();
+  delivery_ = std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
+    saveDialogs_->chooseSave(window_.get(),
+                             {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
+                             std::move(done));
+  });
+
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && controller_) {
       controller_->onWindowHidden();
@@ -99,6 +113,8 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
 Application::~Application() {
   teardown();
+  delivery_.reset();
+  work_.reset();
   window_.reset();
   terrain_.reset();
   http_.reset();
@@ -162,6 +178,11 @@ void Application::build() {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
   };
+  parts.bundles = {bundleStores_.get(), delivery_.get(), work_.get(), [] {
+                     return std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+                   }};
   controller_ = std::make_unique<app::Controller>(std::move(parts));
 
   app::StartOptions start;

@@ -20,6 +20,9 @@ class QWidget;
 namespace crestova {
 
 class DemSampler;
+class KeyValueBundleStores;
+class QtBackgroundWork;
+class SaveFileDelivery;
 class MapSceneAdapter;
 class MapView;
 class PlayerMapAdapter;
@@ -33,8 +36,9 @@ class ProfileView;
 }  // namespace app
 
 namespace ui {
+class FileDialogs;
 class ScreenWidget;
-}
+}  // namespace ui
 
 struct ApplicationOptions {
   std::optional<std::string> startAddress;         // an address whose "#g=" fragment carries a track
@@ -81,6 +85,11 @@ class Application : public QObject {
   std::unique_ptr<TileCacheLookup> http_;
   std::unique_ptr<DemSampler> terrain_;
   std::unique_ptr<QWidget> window_;
+  // Bundles and exports; the stores outlive the work that uses them.
+  std::unique_ptr<KeyValueBundleStores> bundleStores_;
+  std::unique_ptr<QtBackgroundWork> work_;
+  std::unique_ptr<ui::FileDialogs> saveDialogs_;
+  std::unique_ptr<SaveFileDelivery> delivery_;
 
   // One set per interface run.
   QPointer<MapView> mapView_;

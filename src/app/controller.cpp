@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include <cctype>
 #include <utility>
 
 #include "i18n/translate.h"
@@ -8,6 +9,17 @@
 namespace crestova::app {
 
 using i18n::translate;
+
+namespace {
+
+// A project bundle by its name: ".csb" in any letter case.
+bool isBundleFile(const std::filesystem::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".csb";
+}
+
+}  // namespace
 
 Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
@@ -19,7 +31,8 @@ Controller::Controller(ControllerParts parts)
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
-              playback_, scene_, profileMarkers_, windowLayout_) {
+              playback_, scene_, profileMarkers_, windowLayout_),
+      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_) {
   state_.map = parts_.map;
 }
 
@@ -32,6 +45,7 @@ ScreenEvents Controller::events() {
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
+  if (bundles_.available()) events.bundles = &bundles_;
   return events;
 }
 
@@ -104,7 +118,11 @@ void Controller::loadFirstTrack(const StartOptions& options) {
     return;
   }
   if (options.startFile) {
-    tracks_.onFile(*options.startFile);
+    if (bundles_.available() && isBundleFile(*options.startFile)) {
+      bundles_.onBundle(*options.startFile);
+    } else {
+      tracks_.onFile(*options.startFile);
+    }
     return;
   }
   tracks_.restoreLastTrack();

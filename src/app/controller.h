@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/bundle_commands.h"
 #include "app/display_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
@@ -41,6 +42,8 @@ struct ControllerParts {
   std::function<void()> clearShareLink;
   // Messages of failed file loads, for the terminal.
   std::function<void(const std::string& message)> reportError;
+  // Bundles and exports; offered only when all of them are given.
+  BundleParts bundles;
 };
 
 struct StartOptions {
@@ -77,6 +80,8 @@ class Controller {
   const std::optional<std::string>& trackName() const { return state_.trackName; }
   const std::optional<std::string>& trackText() const { return state_.trackText; }
   const std::vector<Waypoint>& waypoints() const { return state_.waypoints; }
+  const PhotoList<BundlePhoto>& photos() const { return state_.photos; }
+  const std::vector<BundleFlag>& flags() const { return state_.flags; }
   TrackPlayer* player() const { return state_.player.get(); }
   bool userMoved() const { return state_.userMoved; }
   bool styleLoaded() const { return state_.styleLoaded; }
@@ -96,6 +101,7 @@ class Controller {
   DisplayCommands display_;
   SettingsCommands settings_;
   TrackSession tracks_;
+  BundleCommands bundles_;
   bool started_ = false;
 };
 

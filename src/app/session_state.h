@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/map_scene.h"
+#include "app/photo_list.h"
 #include "app/profile_view.h"
 #include "app/screen.h"
 #include "core/player/track_player.h"
 #include "prefs/preferences.h"
+#include "track/bundle.h"
 #include "track/track.h"
 #include "track/track_stats.h"
 
@@ -25,6 +27,8 @@ struct SessionState {
   std::optional<std::string> trackText;
   std::vector<Waypoint> waypoints;
   std::unique_ptr<TrackPlayer> player;
+  PhotoList<BundlePhoto> photos;  // of the track key
+  std::vector<BundleFlag> flags;  // of the track key
 
   bool mapCreated = false;
   bool styleLoaded = false;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <memory>
 
 namespace crestova::ui {
 namespace {
@@ -19,6 +20,30 @@ class QtFileDialogs final : public FileDialogs {
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [this, done](const QStringList& files) {
       if (!files.isEmpty()) lastDirectory_ = QFileInfo(files.first()).absolutePath();
       if (done) done(files);
+    });
+    dialog->open();
+  }
+
+  void chooseSave(QWidget* parent, const SaveFileRequest& request,
+                  std::function<void(const QString&)> done) override {
+    auto* dialog = new QFileDialog(parent, request.title, request.directory);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setNameFilters(request.nameFilters);
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->selectFile(request.suggestedName);
+    dialog->setWindowModality(Qt::WindowModal);
+    // Exactly one answer: the chosen file, or nothing when the dialog closes otherwise.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& file) {
+      *answered = true;
+      if (done) done(file);
+    });
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [done, answered](int) {
+      if (*answered) return;
+      *answered = true;
+      if (done) done(QString());
     });
     dialog->open();
   }

@@ -16,12 +16,24 @@ struct FilePickerRequest {
   bool multiple = false;
 };
 
+struct SaveFileRequest {
+  QString title;
+  QString directory;
+  QString suggestedName;
+  QStringList nameFilters;  // "*.gpx"
+  QString defaultSuffix;    // added when the typed name has none
+};
+
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
   // Asks for files without blocking; done receives the chosen paths, or nothing when cancelled.
   virtual void choose(QWidget* parent, const FilePickerRequest& request,
                       std::function<void(const QStringList& files)> done) = 0;
+  // Asks where to save without blocking (the system asks before replacing a file); done receives the
+  // path, or an empty one when cancelled.
+  virtual void chooseSave(QWidget* parent, const SaveFileRequest& request,
+                          std::function<void(const QString& file)> done) = 0;
 };
 
 // Window-modal QFileDialogs; every request gets a fresh dialog, so the same file can be chosen again.

@@ -71,6 +71,19 @@ void FakeFileDialogs::answer(const QStringList& files) {
   if (done) done(files);
 }
 
+void FakeFileDialogs::chooseSave(QWidget*, const SaveFileRequest& request,
+                                 std::function<void(const QString&)> done) {
+  ++requests_;
+  lastSave_ = request;
+  saveDone_ = std::move(done);
+}
+
+void FakeFileDialogs::answerSave(const QString& file) {
+  auto done = std::move(saveDone_);
+  saveDone_ = nullptr;
+  if (done) done(file);
+}
+
 void MapStandIn::acceptTouches() {
   acceptTouches_ = true;
   setAttribute(Qt::WA_AcceptTouchEvents);

@@ -57,6 +57,11 @@ class FakeFileDialogs final : public FileDialogs {
   void choose(QWidget* parent, const FilePickerRequest& request,
               std::function<void(const QStringList&)> done) override;
   void answer(const QStringList& files);  // as if the user chose these (empty: cancelled)
+  void chooseSave(QWidget* parent, const SaveFileRequest& request,
+                  std::function<void(const QString&)> done) override;
+  // As if the user chose this file to save to (empty: cancelled).
+  void answerSave(const QString& file);
+  const SaveFileRequest& lastSaveRequest() const { return lastSave_; }
   int requests() const { return requests_; }
   const FilePickerRequest& lastRequest() const { return last_; }
 
@@ -64,6 +69,8 @@ class FakeFileDialogs final : public FileDialogs {
   int requests_ = 0;
   FilePickerRequest last_;
   std::function<void(const QStringList&)> done_;
+  SaveFileRequest lastSave_;
+  std::function<void(const QString&)> saveDone_;
 };
 
 // A widget painted like a terrain map with a track, standing in for the web map.

@@ -16,6 +16,8 @@
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
+#include "platform/key_value_bundle_stores.h"
+#include "platform/save_file_delivery.h"
 #include "platform/sqlite_key_value_store.h"
 #include "prefs/preferences_store.h"
 #include "ui/display_sheet.h"
@@ -41,6 +43,16 @@ using app::testing::FakeClock;
 using app::testing::FakeMap;
 using app::testing::FakePlayerMap;
 using app::testing::NoTerrain;
+
+// Background work done at once, so that a control's effect is there when the test looks.
+class ImmediateWork : public app::BackgroundWork {
+ public:
+  void run(std::function<void()> work, std::function<void()> done) override {
+    work();
+    done();
+  }
+  void later(int, std::function<void()>) override {}
+};
 
 const char* kWalk = R"(<?xml version="1.0"?>
 <gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1"><wpt lat="45.905" lon="6.855"><name>Hut</name></wpt>
@@ -88,6 +100,13 @@ class ScreenWiring : public ::testing::Test {
     };
     parts.placeProfile = [this](app::ProfileView&) { screen->setProfileBar(profile); };
     parts.restartInterface = [this] { ++restarts; };
+    bundleStores = std::make_unique<KeyValueBundleStores>(*store);
+    delivery = std::make_unique<SaveFileDelivery>(*store, [this](const SaveLocationRequest& where, auto done) {
+      dialogs->chooseSave(screen.get(), {QString(), where.directory, where.suggestedName, where.nameFilters,
+                                         where.defaultSuffix},
+                          std::move(done));
+    });
+    parts.bundles = {bundleStores.get(), delivery.get(), &work, [] { return std::int64_t{1781604000000}; }};
     controller = std::make_unique<app::Controller>(std::move(parts));
     app::StartOptions start;
     start.now = 1781604000;  // 2026-06-16, 10:00 UTC
@@ -178,6 +197,9 @@ class ScreenWiring : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<SqliteKeyValueStore> store;
+  std::unique_ptr<KeyValueBundleStores> bundleStores;
+  std::unique_ptr<SaveFileDelivery> delivery;
+  ImmediateWork work;
   std::string walk;
   FakeClock clock;
   NoTerrain terrain;

@@ -195,7 +195,10 @@ std::optional<std::int64_t> parseIsoTimeMs(std::string_view text) {
   return *local + millis;
 }
 
-std::string formatIsoTimeUtc(std::int64_t epochMs) {
+namespace {
+
+// With the milliseconds always, or only when they are not zero.
+std::string formatUtc(std::int64_t epochMs, bool alwaysMillis) {
   const std::chrono::milliseconds ms{epochMs};
   const Days days = std::chrono::floor<Days>(ms);
   const Civil date = civilFromDays(days);
@@ -207,9 +210,15 @@ std::string formatIsoTimeUtc(std::int64_t epochMs) {
   n += std::snprintf(buffer + n, sizeof buffer - n, "-%02u-%02uT%02d:%02d:%02d", date.month, date.day,
                      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
                      static_cast<int>(clock.seconds().count()));
-  if (millis != 0) n += std::snprintf(buffer + n, sizeof buffer - n, ".%03d", millis);
+  if (millis != 0 || alwaysMillis) n += std::snprintf(buffer + n, sizeof buffer - n, ".%03d", millis);
   std::snprintf(buffer + n, sizeof buffer - n, "Z");
   return buffer;
 }
+
+}  // namespace
+
+std::string formatIsoTimeUtc(std::int64_t epochMs) { return formatUtc(epochMs, false); }
+
+std::string formatIsoTimeUtcMillis(std::int64_t epochMs) { return formatUtc(epochMs, true); }
 
 }  // namespace crestova

@@ -17,5 +17,7 @@ std::optional<std::int64_t> parseIsoTimeMs(std::string_view text);
 
 // "2024-07-02T06:31:12Z" in UTC, with ".mmm" only when the milliseconds are not zero.
 std::string formatIsoTimeUtc(std::int64_t epochMs);
+// The same with ".mmm" always: "2024-07-02T06:31:12.000Z".
+std::string formatIsoTimeUtcMillis(std::int64_t epochMs);
 
 }  // namespace crestova

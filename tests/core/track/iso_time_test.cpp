@@ -104,6 +104,12 @@ TEST(IsoTime, TextWithoutZoneIsLocalTime) {
   }
 }
 
+TEST(IsoTime, FormatsUtcWithMillisecondsAlwaysOnRequest) {
+  EXPECT_EQ(formatIsoTimeUtcMillis(kJuly2), "2024-07-02T06:31:12.000Z");
+  EXPECT_EQ(formatIsoTimeUtcMillis(kJuly2 + 7), "2024-07-02T06:31:12.007Z");
+  EXPECT_EQ(formatIsoTimeUtcMillis(-1), "1969-12-31T23:59:59.999Z");
+}
+
 TEST(IsoTime, FormatsUtcWithMillisecondsOnlyWhenPresent) {
   EXPECT_EQ(formatIsoTimeUtc(kJuly2), "2024-07-02T06:31:12Z");
   EXPECT_EQ(formatIsoTimeUtc(kJuly2 + 7), "2024-07-02T06:31:12.007Z");

@@ -1,0 +1,68 @@
+// The project bundle reader. Any bytes either read or fail with a BundleError; a bundle that reads is
+// written back and read again, and must give the same contents.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_check.h"
+#include "track/bundle.h"
+
+namespace {
+
+using namespace crestova;
+
+bool sameContents(const BundleContents& a, const BundleContents& b) {
+  if (a.trackText != b.trackText || a.trackName != b.trackName || a.flags != b.flags ||
+      a.display != b.display || a.departure != b.departure || a.speedKmh != b.speedKmh ||
+      a.photos.size() != b.photos.size())
+    return false;
+  for (std::size_t k = 0; k < a.photos.size(); ++k) {
+    if (!(a.photos[k].photo == b.photos[k].photo) || a.photos[k].image.bytes != b.photos[k].image.bytes ||
+        a.photos[k].image.mediaType != b.photos[k].image.mediaType)
+      return false;
+  }
+  return true;
+}
+
+std::string writeBack(const BundleContents& contents) {
+  std::vector<BundlePhoto> photos;
+  for (const auto& photo : contents.photos) photos.push_back(photo.photo);
+  BundleWriteInput input;
+  input.trackText = contents.trackText;
+  input.trackName = contents.trackName;
+  input.photos = &photos;
+  input.readImage = [&](const BundlePhoto& photo) -> std::optional<BundleImage> {
+    for (const auto& held : contents.photos) {
+      if (&held.photo == &photo || held.photo == photo) return held.image;
+    }
+    return std::nullopt;
+  };
+  input.flags = &contents.flags;
+  input.display = contents.display;
+  input.departure = contents.departure;
+  input.speedKmh = contents.speedKmh;
+  input.createdAtMs = 1781546671112;
+  return writeBundle(input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  BundleContents first;
+  try {
+    first = readBundle(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (const BundleError&) {
+    return 0;
+  }
+  FUZZ_CHECK(!first.trackName.empty(), "a bundle always names its track");
+  FUZZ_CHECK(first.trackText.size() >= 10, "a bundle holds a track text");
+  BundleContents second;
+  try {
+    second = readBundle(writeBack(first));
+  } catch (const BundleError& error) {
+    FUZZ_CHECK(false, error.what());
+  }
+  FUZZ_CHECK(sameContents(first, second), "a written bundle reads back to the same contents");
+  return 0;
+}

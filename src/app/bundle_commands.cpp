@@ -1,0 +1,138 @@
+#include "app/bundle_commands.h"
+
+#include <exception>
+#include <optional>
+
+#include "app/preferences_keeper.h"
+#include "app/session_state.h"
+#include "i18n/translate.h"
+#include "track/gpx_writer.h"
+
+namespace crestova::app {
+
+using i18n::translate;
+
+namespace {
+
+constexpr int kStatusClearMs = 2500;
+
+}  // namespace
+
+BundleCommands::BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks,
+                               PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
+                               ProfileMarkers& profileMarkers, WindowLayout& windowLayout)
+    : state_(state),
+      parts_(std::move(parts)),
+      tracks_(tracks),
+      preferences_(preferences),
+      playback_(playback),
+      scene_(scene),
+      profileMarkers_(profileMarkers),
+      windowLayout_(windowLayout) {}
+
+void BundleCommands::clearStatusLater() {
+  parts_.work->later(kStatusClearMs, [this, alive = alive_] {
+    if (*alive) state_.screen->setStatus(std::nullopt);
+  });
+}
+
+void BundleCommands::deliver(std::string bytes, std::string name, std::string mediaType,
+                             std::function<void()> onSaved) {
+  parts_.delivery->deliver(
+      {std::move(bytes), std::move(name), std::move(mediaType)},
+      [this, alive = alive_, onSaved = std::move(onSaved)](const host::DeliveryOutcome& outcome) {
+        if (!*alive) return;
+        if (outcome.kind == host::DeliveryOutcome::Kind::Saved) {
+          if (onSaved) onSaved();
+          return;
+        }
+        state_.screen->setStatus(std::nullopt);
+        if (outcome.kind == host::DeliveryOutcome::Kind::Failed)
+          state_.screen->showError(translate("error.save_failed", {{"error", outcome.message}}));
+      });
+}
+
+void BundleCommands::onExportGpx() {
+  if (!state_.track) return;
+  const std::string base = stripTrackExtension(state_.trackName.value_or("track"));
+  std::string gpx;
+  try {
+    gpx = writeGpx(*state_.track, base, gpxWaypointsOf(state_.waypoints));
+  } catch (const std::exception& error) {
+    state_.screen->showError(translate("error.save_failed", {{"error", error.what()}}));
+    return;
+  }
+  deliver(std::move(gpx), base + ".gpx", "application/gpx+xml", nullptr);
+}
+
+void BundleCommands::onShare() {
+  if (!state_.track) {
+    state_.screen->showError(translate("error.no_file_record"));
+    return;
+  }
+  std::string name = state_.trackName.value_or("");
+  if (name.empty()) name = state_.track->name.value_or("");
+  if (name.empty()) name = "crestova-bundle";
+  state_.screen->setStatus(translate("share.exporting"));
+
+  // Everything the writer needs, copied: the worker must not read the controller's state.
+  struct Export {
+    std::string trackKey;
+    std::string text;
+    std::string name;
+    std::vector<BundlePhoto> photos;
+    std::vector<BundleFlag> flags;
+    BundleDisplay display;
+    std::string departure;
+    double speedKmh = 0;
+    std::int64_t now = 0;
+    std::string bytes;
+    bool failed = false;
+  };
+  auto job = std::make_shared<Export>();
+  const Preferences& settings = state_.settings;
+  job->trackKey = state_.trackName.value_or("");
+  job->text = state_.trackText.value_or("");
+  job->name = name;
+  job->photos = state_.photos.records();
+  job->flags = state_.flags;
+  job->display = {settings.showElevation, settings.showGradient, settings.showWaypoints, settings.showKmMarkers,
+                  settings.showSurface,   settings.showPhotos,   settings.visiblePoiKinds};
+  job->departure = settings.departure;
+  job->speedKmh = settings.speedKmh;
+  job->now = parts_.nowMs();
+
+  BundleStores* stores = parts_.stores;
+  parts_.work->run(
+      [job, stores] {
+        try {
+          BundleWriteInput input;
+          input.trackText = job->text;
+          input.trackName = job->name;
+          input.photos = &job->photos;
+          input.readImage = [&](const BundlePhoto& photo) { return stores->photoImage(job->trackKey, photo.id); };
+          input.flags = &job->flags;
+          input.display = job->display;
+          input.departure = job->departure;
+          input.speedKmh = job->speedKmh;
+          input.createdAtMs = job->now;
+          job->bytes = writeBundle(input);
+        } catch (const std::exception&) {
+          job->failed = true;
+        }
+      },
+      [this, alive = alive_, job] {
+        if (!*alive) return;
+        if (job->failed) {
+          state_.screen->setStatus(std::nullopt);
+          state_.screen->showError(translate("share.unsupported"));
+          return;
+        }
+        deliver(std::move(job->bytes), bundleFileName(job->name), "application/octet-stream", [this] {
+          state_.screen->setStatus(translate("share.exported"));
+          clearStatusLater();
+        });
+      });
+}
+
+}  // namespace crestova::app

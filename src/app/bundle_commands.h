@@ -1,0 +1,72 @@
+#pragma once
+// Project bundles and exports: importing a bundle, exporting the track as a bundle or as GPX, and
+// handing the file to the user.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/background_work.h"
+#include "app/bundle_stores.h"
+#include "app/screen_events.h"
+#include "host/file_delivery.h"
+
+namespace crestova::app {
+
+struct SessionState;
+class PlaybackCommands;
+class PreferencesKeeper;
+class ProfileMarkers;
+class SceneKeeper;
+class TrackSession;
+class WindowLayout;
+
+struct BundleParts {
+  BundleStores* stores = nullptr;
+  host::FileDelivery* delivery = nullptr;
+  BackgroundWork* work = nullptr;
+  std::function<std::int64_t()> nowMs;  // epoch milliseconds, for the bundle's creation time
+
+  bool complete() const { return stores && delivery && work && nowMs; }
+};
+
+class BundleCommands : public BundleEvents {
+ public:
+  BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks, PreferencesKeeper& preferences,
+                 PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
+                 WindowLayout& windowLayout);
+  ~BundleCommands() override { *alive_ = false; }
+  BundleCommands(const BundleCommands&) = delete;
+  BundleCommands& operator=(const BundleCommands&) = delete;
+
+  void onBundle(const std::filesystem::path& file) override;
+  void onShare() override;
+  void onExportGpx() override;
+
+  bool available() const { return parts_.complete(); }
+
+ private:
+  struct Import;
+  void applyImportedTrack(const std::shared_ptr<Import>& import);
+  void storeNextPhoto(const std::shared_ptr<Import>& import, std::size_t index);
+  void finishImport(const std::shared_ptr<Import>& import);
+  void applyDisplay(const struct BundleDisplay& display);
+  void failImport(const std::string& message);
+  void deliver(std::string bytes, std::string name, std::string mediaType,
+               std::function<void()> onSaved);
+  void clearStatusLater();
+
+  SessionState& state_;
+  BundleParts parts_;
+  TrackSession& tracks_;
+  PreferencesKeeper& preferences_;
+  PlaybackCommands& playback_;
+  SceneKeeper& scene_;
+  ProfileMarkers& profileMarkers_;
+  WindowLayout& windowLayout_;
+  // Work finishing after the controller is gone finds this false and does nothing.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace crestova::app

@@ -1,0 +1,185 @@
+// Importing a project bundle: read and decode it off the event thread, load its track, store its
+// photos one after the other, then apply its flags, display settings, departure and speed.
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+
+#include "app/bundle_commands.h"
+#include "app/playback_commands.h"
+#include "app/preferences_keeper.h"
+#include "app/profile_markers.h"
+#include "app/scene_keeper.h"
+#include "app/session_state.h"
+#include "app/track_session.h"
+#include "app/window_layout.h"
+#include "i18n/translate.h"
+#include "track/track_reader.h"
+
+namespace crestova::app {
+
+using i18n::translate;
+
+namespace {
+
+constexpr const char* kPoiKinds[] = {"hut", "shelter", "spring", "water", "peak"};
+
+}  // namespace
+
+struct BundleCommands::Import {
+  std::optional<BundleContents> bundle;
+  std::string bundleError;
+  std::optional<TrackReadResult> track;
+  std::string trackError;  // empty with a track of fewer than 2 points
+};
+
+void BundleCommands::failImport(const std::string& message) {
+  state_.screen->setStatus(std::nullopt);
+  state_.screen->showError(translate("error.load_failed", {{"error", message}}));
+}
+
+void BundleCommands::onBundle(const std::filesystem::path& file) {
+  state_.screen->setStatus(translate("share.exporting"));
+  auto import = std::make_shared<Import>();
+  parts_.work->run(
+      [import, file] {
+        try {
+          import->bundle = readBundleFile(file);
+        } catch (const std::exception& error) {
+          import->bundleError = error.what();
+          return;
+        }
+        try {
+          import->track = readTrackText(import->bundle->trackText, import->bundle->trackName);
+        } catch (const std::exception& error) {
+          import->trackError = error.what();
+        }
+      },
+      [this, alive = alive_, import] {
+        if (!*alive) return;
+        if (!import->bundle) {
+          failImport(import->bundleError);
+          return;
+        }
+        applyImportedTrack(import);
+      });
+}
+
+void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
+  if (!import->track) {
+    failImport(import->trackError);
+    return;
+  }
+  if (import->track->track.coordinates.size() < 2) {
+    failImport(translate("error.empty_track"));
+    return;
+  }
+  BundleContents& bundle = *import->bundle;
+  state_.waypoints = std::move(import->track->waypoints);
+  state_.photos.reset(bundle.trackName);
+  state_.flags.clear();
+  tracks_.loadTrack(std::move(import->track->track), bundle.trackText, bundle.trackName, true);
+  import->track.reset();
+  // Before the map exists no track loads; there is nothing to store the photos under.
+  if (state_.trackName != bundle.trackName) {
+    state_.screen->setStatus(std::nullopt);
+    return;
+  }
+  storeNextPhoto(import, 0);
+}
+
+void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::size_t index) {
+  BundleContents& bundle = *import->bundle;
+  if (index >= bundle.photos.size()) {
+    finishImport(import);
+    return;
+  }
+  auto stored = std::make_shared<std::optional<BundlePhoto>>();
+  BundleStores* stores = parts_.stores;
+  parts_.work->run(
+      [import, index, stored, stores] {
+        BundlePhotoWithImage& photo = import->bundle->photos[index];
+        try {
+          *stored = stores->putPhotoFromBundle(import->bundle->trackName, photo.photo, photo.image);
+        } catch (const std::exception&) {
+          // Not stored: the photo is left out like one the store refused.
+        }
+        photo.image = {};  // stored or not, its bytes are no longer needed
+      },
+      [this, alive = alive_, import, index, stored] {
+        if (!*alive) return;
+        if (*stored) state_.photos.add(import->bundle->trackName, std::move(**stored));
+        storeNextPhoto(import, index + 1);
+      });
+}
+
+void BundleCommands::applyDisplay(const BundleDisplay& display) {
+  Preferences& settings = state_.settings;
+  Screen& screen = *state_.screen;
+  if (display.showElevation) {
+    settings.showElevation = *display.showElevation;
+    screen.setShowElevation(settings.showElevation);
+    state_.profile->setVisible(settings.showElevation);
+    windowLayout_.apply();
+  }
+  if (display.showGradient) {
+    settings.showGradient = *display.showGradient;
+    screen.setShowGradient(settings.showGradient);
+    scene_.refreshGradient();
+  }
+  if (display.showWaypoints) {
+    settings.showWaypoints = *display.showWaypoints;
+    screen.setShowWaypoints(settings.showWaypoints);
+    profileMarkers_.refreshPois();
+  }
+  if (display.showKmMarkers) {
+    settings.showKmMarkers = *display.showKmMarkers;
+    screen.setShowKmMarkers(settings.showKmMarkers);
+  }
+  if (display.showSurface) {
+    settings.showSurface = *display.showSurface;
+    screen.setShowSurface(settings.showSurface);
+  }
+  if (display.showPhotos) {
+    settings.showPhotos = *display.showPhotos;
+    screen.setShowPhotos(settings.showPhotos);
+  }
+  if (display.visiblePoiKinds) {
+    settings.visiblePoiKinds.clear();
+    for (const std::string& kind : *display.visiblePoiKinds) {
+      if (std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) ==
+          settings.visiblePoiKinds.end())
+        settings.visiblePoiKinds.push_back(kind);
+    }
+    for (const char* kind : kPoiKinds) {
+      const bool on = std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) !=
+                      settings.visiblePoiKinds.end();
+      screen.setShowPoiKind(kind, on);
+    }
+    profileMarkers_.refreshPois();
+  }
+}
+
+void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
+  BundleContents& bundle = *import->bundle;
+  if (!bundle.flags.empty()) {
+    state_.flags = bundle.flags;
+    parts_.stores->saveFlags(bundle.trackName, state_.flags);
+  }
+  applyDisplay(bundle.display);
+  if (bundle.departure) {
+    state_.settings.departure = *bundle.departure;
+    state_.screen->setDeparture(*bundle.departure);
+    profileMarkers_.refreshSunMarkers();
+  }
+  if (bundle.speedKmh) {
+    state_.settings.speedKmh = *bundle.speedKmh;
+    state_.screen->setSpeed(*bundle.speedKmh);
+    playback_.recomputeDuration();
+  }
+  preferences_.save();
+  state_.screen->setStatus(translate("share.import_loaded"));
+  clearStatusLater();
+}
+
+}  // namespace crestova::app

@@ -1,0 +1,343 @@
+// The bundle import and export flows and the GPX export, against the fakes of the screen and map, a
+// scripted background and delivery, and the real key-value store.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "app/controller.h"
+#include "app/controller_fakes.h"
+#include "i18n/translate.h"
+#include "platform/sqlite_key_value_store.h"
+#include "prefs/preferences_store.h"
+#include "track/track_reader.h"
+
+namespace crestova::app {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeMap;
+using testing::FakePlayerMap;
+using testing::FakeProfile;
+using testing::FakeScreen;
+using testing::NoTerrain;
+
+const std::string kWalk =
+    R"(<?xml version="1.0"?><gpx version="1.1"><wpt lat="45.9005" lon="6.8501"><ele>1510</ele><name>Refuge</name></wpt>)"
+    R"(<wpt lat="45.9006" lon="6.8502"></wpt><trk><name>Walk</name><trkseg>)"
+    R"(<trkpt lat="45.90" lon="6.85"><ele>1500</ele></trkpt><trkpt lat="45.91" lon="6.85"><ele>1550</ele></trkpt>)"
+    R"(<trkpt lat="45.92" lon="6.86"><ele>1600</ele></trkpt></trkseg></trk></gpx>)";
+
+class BundleScreen : public FakeScreen {
+ public:
+  void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
+  void setDeparture(const std::string& d) override { departure = d; }
+  void setShowKmMarkers(bool on) override { toggles["km"] = on; }
+  void setShowSurface(bool on) override { toggles["surface"] = on; }
+  void setShowPhotos(bool on) override { toggles["photos"] = on; }
+  void setShowWaypoints(bool on) override { toggles["waypoints"] = on; }
+  void setShowPoiKind(const std::string& kind, bool on) override { toggles[kind] = on; }
+
+  std::vector<std::optional<std::string>> statuses;
+  std::string departure;
+  std::map<std::string, bool> toggles;
+};
+
+// Work waits until the test runs it, so the test chooses what finishes first.
+class ScriptedWork : public BackgroundWork {
+ public:
+  void run(std::function<void()> work, std::function<void()> done) override {
+    jobs.push_back({std::move(work), std::move(done)});
+  }
+  void later(int ms, std::function<void()> action) override { timers.push_back({ms, std::move(action)}); }
+  bool step() {
+    if (jobs.empty()) return false;
+    auto job = std::move(jobs.front());
+    jobs.pop_front();
+    job.first();
+    job.second();
+    return true;
+  }
+  void runAll() {
+    while (step()) {
+    }
+  }
+  std::deque<std::pair<std::function<void()>, std::function<void()>>> jobs;
+  std::vector<std::pair<int, std::function<void()>>> timers;
+};
+
+class ScriptedDelivery : public host::FileDelivery {
+ public:
+  void deliver(host::DeliveryRequest request, std::function<void(const host::DeliveryOutcome&)> done) override {
+    requests.push_back(std::move(request));
+    done(answer);
+  }
+  std::vector<host::DeliveryRequest> requests;
+  host::DeliveryOutcome answer{host::DeliveryOutcome::Kind::Saved, {}};
+};
+
+class MemoryStores : public BundleStores {
+ public:
+  std::optional<BundleImage> photoImage(const std::string& key, const std::string& id) override {
+    auto it = images.find({key, id});
+    if (it == images.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<BundlePhoto> putPhotoFromBundle(const std::string& key, const BundlePhoto& photo,
+                                                const BundleImage& image) override {
+    if (refuse == photo.id) return std::nullopt;
+    images[{key, photo.id}] = image;
+    return photo;
+  }
+  void saveFlags(const std::string& key, const std::vector<BundleFlag>& list) override { flags[key] = list; }
+
+  std::map<std::pair<std::string, std::string>, BundleImage> images;
+  std::map<std::string, std::vector<BundleFlag>> flags;
+  std::string refuse;
+};
+
+class BundleCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"));
+    start();
+  }
+
+  void start(std::optional<std::filesystem::path> startFile = std::nullopt) {
+    controller.reset();
+    ControllerParts parts;
+    parts.store = store.get();
+    parts.clock = &clock;
+    parts.map = &map;
+    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
+      return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), start);
+    };
+    parts.createProfile = [this]() -> ProfileView& { return profile; };
+    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues&) -> Screen& {
+      events = e;
+      return screen;
+    };
+    parts.bundles = {&stores, &delivery, &work, [] { return std::int64_t{1781546671112}; }};
+    controller = std::make_unique<Controller>(std::move(parts));
+    StartOptions options;
+    options.now = 1781604000;
+    options.systemLanguage = "en";
+    options.startFile = startFile;
+    controller->start(options);
+    map.styleLoaded = true;
+  }
+
+  std::filesystem::path writeFile(const std::string& name, const std::string& content) {
+    const std::filesystem::path path = dir.filePath(QString::fromStdString(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  void openWalk(const std::string& name = "Walk.GPX") { events.track->onFile(writeFile(name, kWalk)); }
+
+  std::string bundleBytes(const std::string& name, const std::string& text) {
+    BundleWriteInput in;
+    in.trackText = text;
+    in.trackName = name;
+    in.photos = &photos;
+    in.readImage = [this](const BundlePhoto& p) { return std::optional<BundleImage>(images.at(p.id)); };
+    in.flags = &flags;
+    in.display = {false, false, false, false, true, false, std::vector<std::string>{"peak", "hut"}};
+    in.departure = "2026-07-01T06:15";
+    in.speedKmh = 3.5;
+    in.createdAtMs = 1;
+    return writeBundle(in);
+  }
+
+  Preferences storedPreferences() { return readPreferences(*store, Preferences{}); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<SqliteKeyValueStore> store;
+  FakeClock clock;
+  NoTerrain terrain;
+  FakeMap map;
+  FakePlayerMap playerMap;
+  FakeProfile profile;
+  BundleScreen screen;
+  ScriptedWork work;
+  ScriptedDelivery delivery;
+  MemoryStores stores;
+  ScreenEvents events;
+  std::unique_ptr<Controller> controller;
+
+  std::vector<BundlePhoto> photos{{"a.jpg-3-1", 6.851, 45.905, "a.jpg", 1750000000000, "Lac"},
+                                  {"b.jpg-3-2", 6.852, 45.906, "b.jpg", std::nullopt, std::nullopt}};
+  std::map<std::string, BundleImage> images{{"a.jpg-3-1", {std::string("\xFF\xD8\xFF", 3), "image/jpeg"}},
+                                            {"b.jpg-3-2", {"\x89PNG", "image/png"}}};
+  std::vector<BundleFlag> flags{{"f-1-1", 6.85, 45.91, "Source", "", "2026-06-15T10:00:00.000Z"},
+                                {"f-2-2", 6.86, 45.92, "Col", "Vent", "2026-06-15T11:00:00.000Z"}};
+};
+
+TEST_F(BundleCommandsTest, ImportRestoresTrackPhotosFlagsSettingsAndSaysSo) {
+  ASSERT_NE(events.bundles, nullptr) << "the feature is offered";
+  events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Mont Blanc", kWalk)));
+  EXPECT_EQ(screen.statuses.back(), "Building bundle…");
+  EXPECT_EQ(controller->track(), nullptr) << "nothing changes before the bundle is read off the event thread";
+  work.runAll();
+
+  ASSERT_NE(controller->track(), nullptr);
+  EXPECT_EQ(controller->trackName(), "Mont Blanc");
+  EXPECT_EQ(controller->trackText(), kWalk);
+  EXPECT_EQ(controller->waypoints().size(), 2u);
+  EXPECT_EQ(controller->photos().records(), photos);
+  EXPECT_EQ(stores.images.at({"Mont Blanc", "b.jpg-3-2"}).bytes, "\x89PNG");
+  EXPECT_EQ(controller->flags(), flags);
+  EXPECT_EQ(stores.flags.at("Mont Blanc"), flags);
+
+  const Preferences stored = storedPreferences();
+  EXPECT_FALSE(stored.showElevation);
+  EXPECT_FALSE(stored.showGradient);
+  EXPECT_TRUE(stored.showSurface);
+  EXPECT_EQ(stored.visiblePoiKinds, (std::vector<std::string>{"peak", "hut"}));
+  EXPECT_EQ(stored.departure, "2026-07-01T06:15");
+  EXPECT_EQ(stored.speedKmh, 3.5);
+  EXPECT_EQ(screen.showElevation, false);
+  EXPECT_EQ(profile.visible, false);
+  EXPECT_EQ(screen.toggles, (std::map<std::string, bool>{{"km", false}, {"surface", true}, {"photos", false},
+                                                          {"waypoints", false}, {"hut", true}, {"shelter", false},
+                                                          {"spring", false}, {"water", false}, {"peak", true}}));
+  EXPECT_EQ(screen.departure, "2026-07-01T06:15");
+  EXPECT_EQ(screen.speed, 3.5);
+
+  EXPECT_EQ(screen.statuses.back(), "Bundle imported");
+  ASSERT_EQ(work.timers.size(), 1u);
+  EXPECT_EQ(work.timers[0].first, 2500);
+  work.timers[0].second();
+  EXPECT_EQ(screen.statuses.back(), std::nullopt);
+}
+
+TEST_F(BundleCommandsTest, ExportWritesWhatImportRestores) {
+  events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Mont Blanc: jour 1/3", kWalk)));
+  work.runAll();
+  events.bundles->onShare();
+  EXPECT_EQ(screen.statuses.back(), "Building bundle…");
+  EXPECT_TRUE(delivery.requests.empty()) << "the bundle is written off the event thread";
+  work.runAll();
+  ASSERT_EQ(delivery.requests.size(), 1u);
+  EXPECT_EQ(delivery.requests[0].suggestedName, "Mont-Blanc-jour-1-3.csb");
+  EXPECT_EQ(delivery.requests[0].mediaType, "application/octet-stream");
+  EXPECT_EQ(screen.statuses.back(), "Bundle ready, downloading…");
+
+  const BundleContents back = readBundle(delivery.requests[0].bytes);
+  EXPECT_EQ(back.trackText, kWalk);
+  EXPECT_EQ(back.trackName, "Mont Blanc: jour 1/3");
+  ASSERT_EQ(back.photos.size(), 2u);
+  EXPECT_EQ(back.photos[0].photo, photos[0]);
+  EXPECT_EQ(back.photos[1].image.bytes, "\x89PNG");
+  EXPECT_EQ(back.flags, flags);
+  EXPECT_EQ(back.display.showElevation, false);
+  EXPECT_EQ(back.display.visiblePoiKinds, (std::vector<std::string>{"peak", "hut"}));
+  EXPECT_EQ(back.departure, "2026-07-01T06:15");
+  EXPECT_EQ(back.speedKmh, 3.5);
+}
+
+TEST_F(BundleCommandsTest, ABundleThatFailsKeepsTheCurrentTrack) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"truncated", bundleBytes("X", kWalk).substr(0, 300), "Load failed: Bundle file is not valid JSON"},
+      {"another shape", R"({"type":"FeatureCollection"})", "Load failed: Unsupported bundle version: undefined"},
+      {"GPX that does not read", bundleBytes("X", "<gpx><trk><trkseg><trkpt"), "Load failed: "},
+      {"one point", bundleBytes("X", R"(<gpx><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)"),
+       std::string("Load failed: ") + kNoTrackMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    openWalk();
+    ASSERT_EQ(controller->trackName(), "Walk.GPX");
+    events.bundles->onBundle(writeFile("bad.csb", c.bytes));
+    work.runAll();
+    EXPECT_EQ(controller->trackName(), "Walk.GPX");
+    ASSERT_TRUE(screen.lastError());
+    EXPECT_EQ(screen.lastError()->rfind(c.error, 0), 0u) << *screen.lastError();
+    EXPECT_EQ(screen.statuses.back(), std::nullopt) << "the status toast is cleared";
+    EXPECT_TRUE(stores.images.empty());
+  }
+}
+
+TEST_F(BundleCommandsTest, APhotoTheStoreRefusesIsLeftOut) {
+  stores.refuse = "a.jpg-3-1";
+  events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Trip", kWalk)));
+  work.runAll();
+  ASSERT_EQ(controller->photos().records().size(), 1u);
+  EXPECT_EQ(controller->photos().records()[0].id, "b.jpg-3-2");
+  EXPECT_EQ(screen.statuses.back(), "Bundle imported");
+}
+
+TEST_F(BundleCommandsTest, ABundleWithoutSettingsLeavesThemAlone) {
+  const Preferences before = controller->preferences();
+  events.bundles->onBundle(writeFile("bare.csb", nlohmann::json{{"version", 1}, {"gpx", kWalk}}.dump()));
+  work.runAll();
+  EXPECT_EQ(controller->trackName(), "Imported bundle");
+  const Preferences after = storedPreferences();
+  EXPECT_EQ(after.showElevation, before.showElevation);
+  EXPECT_EQ(after.visiblePoiKinds, before.visiblePoiKinds);
+  EXPECT_EQ(after.departure, before.departure);
+  EXPECT_EQ(after.speedKmh, before.speedKmh);
+  EXPECT_TRUE(screen.toggles.empty());
+  EXPECT_TRUE(stores.flags.empty()) << "no flags: the stored ones stay";
+}
+
+TEST_F(BundleCommandsTest, GpxExportOffersTheTrackNameWithOneExtension) {
+  events.bundles->onExportGpx();
+  EXPECT_TRUE(delivery.requests.empty()) << "no track, nothing happens";
+  EXPECT_FALSE(screen.lastError());
+
+  for (const auto& [file, offered] : {std::pair{"Walk.GPX", "Walk.gpx"}, {"route.kml.gpx", "route.kml.gpx"}}) {
+    openWalk(file);
+    events.bundles->onExportGpx();
+    ASSERT_FALSE(delivery.requests.empty());
+    EXPECT_EQ(delivery.requests.back().suggestedName, offered);
+    EXPECT_EQ(delivery.requests.back().mediaType, "application/gpx+xml");
+  }
+  const std::string& gpx = delivery.requests.back().bytes;
+  EXPECT_NE(gpx.find("<name>route.kml</name>"), std::string::npos);
+  EXPECT_NE(gpx.find("<name>Refuge</name>"), std::string::npos);
+  EXPECT_EQ(readTrackText(gpx, "x.gpx").waypoints.size(), 1u) << "only named waypoints";
+}
+
+TEST_F(BundleCommandsTest, DeliveryFailuresAndCancelsSayWhatHappened) {
+  events.bundles->onShare();
+  EXPECT_EQ(screen.lastError(), "Load a GPX file before exporting.");
+
+  openWalk();
+  delivery.answer = {host::DeliveryOutcome::Kind::Failed, "Permission denied"};
+  events.bundles->onExportGpx();
+  EXPECT_EQ(screen.lastError(), "Could not save the file: Permission denied");
+
+  delivery.answer = {host::DeliveryOutcome::Kind::Cancelled, {}};
+  screen.errors.clear();
+  events.bundles->onShare();
+  work.runAll();
+  EXPECT_FALSE(screen.lastError());
+  EXPECT_EQ(screen.statuses.back(), std::nullopt) << "a cancelled save clears the status toast";
+  EXPECT_TRUE(work.timers.empty());
+}
+
+TEST_F(BundleCommandsTest, ABundleGivenAtStartIsImported) {
+  start(writeFile("Trip.CSB", bundleBytes("Trip", kWalk)));
+  work.runAll();
+  EXPECT_EQ(controller->trackName(), "Trip");
+  EXPECT_EQ(controller->photos().records().size(), 2u);
+}
+
+TEST_F(BundleCommandsTest, WorkFinishingAfterTheControllerIsGoneDoesNothing) {
+  events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Trip", kWalk)));
+  controller.reset();
+  work.runAll();
+  EXPECT_TRUE(stores.images.empty());
+}
+
+}  // namespace
+}  // namespace crestova::app
