@@ -13,10 +13,13 @@
 #include <ctime>
 
 #include "app/controller.h"
+#include "map/map_frame_capture.h"
 #include "map/map_scene_adapter.h"
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
 #include "platform/dem_sampler.h"
+#include "platform/ffmpeg_video_encoder.h"
+#include "platform/movies_folder_delivery.h"
 #include "platform/qt_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/tile_cache.h"
@@ -79,6 +82,16 @@ Application::Application(ApplicationOptions options, QObject* parent)
   http_ = std::make_unique<TileCacheLookup>(*network_, TileCache::defaultPath(), hosts_);
   terrain_ = std::make_unique<DemSampler>(*http_, clock_, hosts_.terrain);
 
+  videoEncoders_ = std::make_unique<FfmpegVideoEncoders>();
+  // Finished videos: the user's video folder, and a word where.
+  videoDelivery_ = std::make_unique<MoviesFolderDelivery>([this](const std::string& message) {
+    if (!screen_) return;
+    screen_->setStatus(message);
+    QTimer::singleShot(2500, screen_.data(), [screen = screen_] {
+      if (screen) screen->setStatus(std::nullopt);
+    });
+  });
+
   window_ = std::make_unique<QWidget>();
   window_->setWindowTitle(QStringLiteral("Crestova"));
   window_->setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -100,6 +113,8 @@ Application::Application(ApplicationOptions options, QObject* parent)
 Application::~Application() {
   teardown();
   window_.reset();
+  videoDelivery_.reset();
+  videoEncoders_.reset();
   terrain_.reset();
   http_.reset();
   network_.reset();
@@ -158,6 +173,9 @@ void Application::build() {
     QTimer::singleShot(0, this, &Application::restart);
   };
   parts.clearShareLink = [this] { options_.startAddress.reset(); };
+  frames_ = std::make_unique<MapFrameCapture>(*mapView_);
+  parts.video = {frames_.get(), videoEncoders_.get(), videoDelivery_.get(),
+                 [] { return std::chrono::system_clock::now(); }};
   parts.reportError = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
@@ -178,6 +196,7 @@ void Application::build() {
 void Application::teardown() {
   // The controller first: its player still talks to the map.
   controller_.reset();
+  frames_.reset();
   playerMap_.reset();
   scene_.reset();
   delete screen_.data();  // takes the map view and the profile's bar with it

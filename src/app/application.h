@@ -20,6 +20,9 @@ class QWidget;
 namespace crestova {
 
 class DemSampler;
+class FfmpegVideoEncoders;
+class MapFrameCapture;
+class MoviesFolderDelivery;
 class MapSceneAdapter;
 class MapView;
 class PlayerMapAdapter;
@@ -80,6 +83,8 @@ class Application : public QObject {
   std::unique_ptr<QtHttpClient> network_;
   std::unique_ptr<TileCacheLookup> http_;
   std::unique_ptr<DemSampler> terrain_;
+  std::unique_ptr<FfmpegVideoEncoders> videoEncoders_;
+  std::unique_ptr<MoviesFolderDelivery> videoDelivery_;
   std::unique_ptr<QWidget> window_;
 
   // One set per interface run.
@@ -89,6 +94,7 @@ class Application : public QObject {
   QPointer<QWidget> profileWidget_;  // the same profile, as the screen's bar
   std::unique_ptr<MapSceneAdapter> scene_;
   std::unique_ptr<PlayerMapAdapter> playerMap_;
+  std::unique_ptr<MapFrameCapture> frames_;
   std::unique_ptr<app::Controller> controller_;
   bool restartPending_ = false;
 };

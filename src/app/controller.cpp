@@ -21,9 +21,15 @@ Controller::Controller(ControllerParts parts)
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
               playback_, scene_, profileMarkers_, windowLayout_) {
   state_.map = parts_.map;
+  const VideoParts& video = parts_.video;
+  if (video.frames && video.encoders && video.delivery && video.now)
+    videoExport_ = std::make_unique<VideoExport>(state_, video, *parts_.clock);
 }
 
-Controller::~Controller() { playback_.dropPlayer(); }
+Controller::~Controller() {
+  videoExport_.reset();  // it still holds the player
+  playback_.dropPlayer();
+}
 
 ScreenEvents Controller::events() {
   ScreenEvents events;
@@ -32,6 +38,7 @@ ScreenEvents Controller::events() {
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
+  events.videoExport = videoExport_.get();
   return events;
 }
 

@@ -19,6 +19,7 @@
 #include "app/session_state.h"
 #include "app/settings_commands.h"
 #include "app/track_session.h"
+#include "app/video_export.h"
 #include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
 
@@ -41,6 +42,8 @@ struct ControllerParts {
   std::function<void()> clearShareLink;
   // Messages of failed file loads, for the terminal.
   std::function<void(const std::string& message)> reportError;
+  // Frame-exact video export; not offered without frames, encoders and a delivery.
+  VideoParts video;
 };
 
 struct StartOptions {
@@ -96,6 +99,7 @@ class Controller {
   DisplayCommands display_;
   SettingsCommands settings_;
   TrackSession tracks_;
+  std::unique_ptr<VideoExport> videoExport_;
   bool started_ = false;
 };
 

@@ -228,6 +228,7 @@ void ScreenWidget::relayout() {
   recordingBox_->setGeometry(toQRect(layout::recordingBoxRect(places, boxHeight)));
 
   toolbar_->setWide(wide);
+  morePopup_->setWide(wide);
   toolbar_->setGeometry(toQRect(places.toolbar));
   if (wide && morePopup_->isOpen()) morePopup_->close();
 

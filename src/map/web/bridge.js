@@ -253,6 +253,11 @@
     },
   };
 
+  // Commands of the page's other scripts (capture.js), given what they need of this one.
+  for (const extend of window.crestovaExtensions || []) {
+    Object.assign(commands, extend({ map: () => map, markers: markers, host: () => host }));
+  }
+
   function run(op, argsJson) {
     const command = commands[op];
     if (!command) {
