@@ -14,6 +14,7 @@
 
 #include "app/controller.h"
 #include "map/map_frame_capture.h"
+#include "map/map_live_recorder.h"
 #include "map/map_scene_adapter.h"
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
@@ -176,6 +177,25 @@ void Application::build() {
   frames_ = std::make_unique<MapFrameCapture>(*mapView_);
   parts.video = {frames_.get(), videoEncoders_.get(), videoDelivery_.get(),
                  [] { return std::chrono::system_clock::now(); }};
+  recorder_ = std::make_unique<MapLiveRecorder>(*mapView_);
+  parts.recorder = recorder_.get();
+  parts.cinema.setFullScreen = [this](bool on) {
+    if (on) {
+      window_->showFullScreen();
+    } else {
+      window_->showNormal();
+    }
+  };
+  parts.cinema.isFullScreen = [this] { return window_->isFullScreen(); };
+  parts.cinema.setMapControlsHidden = [view = mapView_](bool hidden) {
+    if (view) view->sendCommand("mapControlsHidden", {{"hidden", hidden}});
+  };
+  parts.cinema.later = [this](int ms, std::function<void()> then) {
+    QTimer::singleShot(ms, screen_.data(), std::move(then));
+  };
+  connect(mapView_, &MapView::clicked, this, [this] {
+    if (controller_ && controller_->cinemaMode()) controller_->cinemaMode()->reveal();
+  });
   parts.reportError = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
@@ -187,7 +207,8 @@ void Application::build() {
   start.now = std::time(nullptr);
   start.startAddress = options_.startAddress;
   start.startFile = options_.startFile;
-  start.recordingSupported = false;
+  // The page tells later whether its encoder takes one of the recording's types.
+  start.recordingSupported = true;
   // A file given at start opens once; a restart restores it as the last track.
   options_.startFile.reset();
   controller_->start(start);
@@ -196,6 +217,7 @@ void Application::build() {
 void Application::teardown() {
   // The controller first: its player still talks to the map.
   controller_.reset();
+  recorder_.reset();
   frames_.reset();
   playerMap_.reset();
   scene_.reset();
@@ -220,6 +242,7 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::WindowStateChange:
         if (window_->isMinimized()) controller_->onWindowHidden();
+        if (app::CinemaMode* cinema = controller_->cinemaMode()) cinema->onFullScreenChanged(window_->isFullScreen());
         break;
       case QEvent::Close:
         controller_->onWindowClosing();

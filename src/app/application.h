@@ -22,6 +22,7 @@ namespace crestova {
 class DemSampler;
 class FfmpegVideoEncoders;
 class MapFrameCapture;
+class MapLiveRecorder;
 class MoviesFolderDelivery;
 class MapSceneAdapter;
 class MapView;
@@ -95,6 +96,7 @@ class Application : public QObject {
   std::unique_ptr<MapSceneAdapter> scene_;
   std::unique_ptr<PlayerMapAdapter> playerMap_;
   std::unique_ptr<MapFrameCapture> frames_;
+  std::unique_ptr<MapLiveRecorder> recorder_;
   std::unique_ptr<app::Controller> controller_;
   bool restartPending_ = false;
 };

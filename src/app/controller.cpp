@@ -24,10 +24,14 @@ Controller::Controller(ControllerParts parts)
   const VideoParts& video = parts_.video;
   if (video.frames && video.encoders && video.delivery && video.now)
     videoExport_ = std::make_unique<VideoExport>(state_, video, *parts_.clock);
+  if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(state_, parts_.cinema);
+  if (parts_.recorder && video.delivery && video.now)
+    recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now, cinema_.get());
 }
 
 Controller::~Controller() {
-  videoExport_.reset();  // it still holds the player
+  recording_.reset();  // these still hold the player
+  videoExport_.reset();
   playback_.dropPlayer();
 }
 
@@ -39,6 +43,7 @@ ScreenEvents Controller::events() {
   events.settings = &settings_;
   events.display = &display_;
   events.videoExport = videoExport_.get();
+  events.recording = recording_.get();
   return events;
 }
 
@@ -82,6 +87,8 @@ void Controller::start(const StartOptions& options) {
 
   if (!options.recordingSupported)
     state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
+  else if (recording_)
+    recording_->checkSupport();
   state_.screen->setFileLoaded(false);
   state_.screen->setDurationHint(translate("time.load_gpx_hint"));
 

@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "app/cinema_mode.h"
 #include "app/display_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
+#include "app/recording_commands.h"
 #include "app/profile_markers.h"
 #include "app/scene_keeper.h"
 #include "app/screen_events.h"
@@ -44,6 +46,10 @@ struct ControllerParts {
   std::function<void(const std::string& message)> reportError;
   // Frame-exact video export; not offered without frames, encoders and a delivery.
   VideoParts video;
+  // Live recording; not offered without it (and without the video delivery).
+  LiveRecorder* recorder = nullptr;
+  // Cinema mode; not offered without its timer.
+  CinemaParts cinema;
 };
 
 struct StartOptions {
@@ -72,6 +78,8 @@ class Controller {
 
   TrackSession& trackSession() { return tracks_; }
   PreferencesKeeper& preferencesKeeper() { return preferences_; }
+  // None when not offered. The wiring reports map clicks and fullscreen changes to it.
+  CinemaMode* cinemaMode() { return cinema_.get(); }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
@@ -100,6 +108,8 @@ class Controller {
   SettingsCommands settings_;
   TrackSession tracks_;
   std::unique_ptr<VideoExport> videoExport_;
+  std::unique_ptr<CinemaMode> cinema_;
+  std::unique_ptr<RecordingCommands> recording_;
   bool started_ = false;
 };
 

@@ -74,3 +74,26 @@ class VideoDelivery {
 };
 
 }  // namespace crestova::app
+
+namespace crestova::app {
+
+// The live recording of the map's drawing surface by the platform's own video encoder.
+class LiveRecorder {
+ public:
+  virtual ~LiveRecorder() = default;
+  // The first of `types` the platform records, none when it records none of them.
+  virtual void supportedType(const std::vector<std::string>& types,
+                             std::function<void(std::optional<std::string>)> done) = 0;
+  struct Events {
+    std::function<void()> stopped;                    // the last data is in
+    std::function<void(const std::string&)> failed;  // the encoder's message, may be empty
+  };
+  // Starts once the map has settled; started gets none, or the reason it could not start.
+  virtual void start(const std::string& type, int fps, int bitsPerSecond,
+                     std::function<void(std::optional<std::string>)> started, Events events) = 0;
+  virtual void stop() = 0;
+  // After `stopped`: puts the recorded video at `file`; false when it could not.
+  virtual bool saveTo(const std::filesystem::path& file) = 0;
+};
+
+}  // namespace crestova::app

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <nlohmann/json.hpp>
 
 #include "app/video_ports.h"
 

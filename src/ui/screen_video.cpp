@@ -19,7 +19,12 @@ void ScreenWidget::openVideoExportDialog(const app::VideoExportOffer& offer) {
 
 void ScreenWidget::setVideoExportProgress(const std::optional<app::VideoExportProgress>& progress) {
   if (!progress) {
-    delete videoProgress_.data();
+    // Also from inside its own cancel button's click.
+    if (videoProgress_) {
+      videoProgress_->hide();
+      videoProgress_->deleteLater();
+      videoProgress_ = nullptr;
+    }
     return;
   }
   if (!videoProgress_) {

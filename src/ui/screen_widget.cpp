@@ -288,6 +288,8 @@ void ScreenWidget::escape() {
   flagModal_->close();
   contextMenu_->close();
   morePopup_->close();
+  // Escape leaves cinema mode; "f" switches it both ways.
+  if (cinemaMode_ && events_.recording) events_.recording->onCinemaKey();
   if (events_.popups) events_.popups->onEscapeKey();
 }
 

@@ -196,6 +196,8 @@
     easeTo(a) { map.easeTo(a); },
     fitBounds(a) { map.fitBounds(a.bounds, a.options); },
     interactiveLayers(a) { interactiveLayers = a.ids; },
+    // Cinema mode: the four control corners fade out and take no input.
+    mapControlsHidden(a) { document.body.classList.toggle('controls-hidden', a.hidden); },
     frames(a) { framesWanted = a.on; scheduleFrame(); },
     query(a) {
       if (!map) {
