@@ -27,6 +27,7 @@
 #include "ui/main_toolbar.h"
 #include "ui/screen_widget.h"
 #include "ui/more_popup.h"
+#include "ui/recording_overlay.h"
 #include "ui/video_export_dialog.h"
 #include "platform/video_probe_support.h"
 
@@ -289,14 +290,20 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
 }
 
 
-// The travelled line and the head ring in a decoded RGB frame.
+// The travelled line and the head ring (#22d3ee) in a decoded RGB frame, by hue: the encoder's
+// chroma subsampling shifts thin lines' colours but keeps their hue.
 long cyanInRgb(const std::vector<std::uint8_t>& rgb) {
   long count = 0;
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    if (std::abs(rgb[i] - 0x22) <= 40 && std::abs(rgb[i + 1] - 0xd3) <= 40 && std::abs(rgb[i + 2] - 0xee) <= 40)
+    const QColor colour(rgb[i], rgb[i + 1], rgb[i + 2]);
+    if (colour.hsvHue() >= 175 && colour.hsvHue() <= 200 && colour.hsvSaturation() > 100 && colour.value() > 120)
       ++count;
   }
   return count;
+}
+
+QImage rgbPicture(const testing_support::VideoProbe& probe, const std::vector<std::uint8_t>& rgb) {
+  return QImage(rgb.data(), probe.width, probe.height, probe.width * 3, QImage::Format_RGB888).copy();
 }
 
 TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesNothing) {
@@ -343,6 +350,8 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
   EXPECT_EQ(probe->decodedFrames, 12);
   EXPECT_NEAR(probe->durationSeconds, 0.4, 0.05);
   // The first frame is the start, the last the whole line travelled, head and all.
+  rgbPicture(*probe, probe->firstRgb).save("/tmp/crestova-e2e-export-first.png");
+  rgbPicture(*probe, probe->lastRgb).save("/tmp/crestova-e2e-export-last.png");
   const long cyanFirst = cyanInRgb(probe->firstRgb), cyanLast = cyanInRgb(probe->lastRgb);
   std::printf("cyan in the first frame %ld, in the last %ld\n", cyanFirst, cyanLast);
   EXPECT_GT(cyanFirst, 30) << "no head in the first frame";
@@ -356,6 +365,30 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
   EXPECT_EQ(screen->videoExportProgress(), nullptr);
   EXPECT_EQ(movies.entryList(QDir::Files).size(), 1) << movies.entryList(QDir::Files).join(" ").toStdString();
   ASSERT_TRUE(settle());
+
+  // A live recording from the end of the track starts at its beginning and stops by itself at the
+  // end; the page's encoder gives a WebM file, and stop pressed twice gives no second one.
+  QPushButton* record = screen->toolbar()->record;
+  ASSERT_TRUE(record->isEnabled()) << record->toolTip().toStdString();
+  controller().player()->setProgress(1, false);
+  record->click();
+  ASSERT_TRUE(waitFor([&] { return videos().size() == 2; }, "the recorded video"));
+  EXPECT_TRUE(screen->recordingBox()->isVisible()) << "the overlay waits for the user's stop";
+  screen->recordingBox()->stop->click();
+  screen->recordingBox()->stop->click();
+  EXPECT_FALSE(screen->recordingBox()->isVisible());
+  QTest::qWait(1000);
+  const QStringList all = videos();
+  ASSERT_EQ(all.size(), 2) << all.join(" ").toStdString();
+  for (const QString& name : all) {
+    const auto live = testing_support::probeVideo(movies.filePath(name).toStdString(), error);
+    ASSERT_TRUE(live) << error;
+    EXPECT_NE(live->container.find("webm"), std::string::npos);
+    EXPECT_TRUE(live->codec == "vp9" || live->codec == "vp8") << live->codec;
+    std::printf("%s: %s %dx%d, %d frames, %.2f s\n", qPrintable(name), live->codec.c_str(), live->width,
+                live->height, live->decodedFrames, live->durationSeconds);
+    EXPECT_GT(live->decodedFrames, 0);
+  }
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
