@@ -349,13 +349,14 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
   EXPECT_EQ(probe->height, 720);
   EXPECT_EQ(probe->decodedFrames, 12);
   EXPECT_NEAR(probe->durationSeconds, 0.4, 0.05);
-  // The first frame is the start, the last the whole line travelled, head and all.
+  // The first frame is the start, nothing travelled yet; the last the whole line travelled. (At the
+  // start the chase camera looks ahead of the head, which may stand below the frame.)
   rgbPicture(*probe, probe->firstRgb).save("/tmp/crestova-e2e-export-first.png");
   rgbPicture(*probe, probe->lastRgb).save("/tmp/crestova-e2e-export-last.png");
   const long cyanFirst = cyanInRgb(probe->firstRgb), cyanLast = cyanInRgb(probe->lastRgb);
   std::printf("cyan in the first frame %ld, in the last %ld\n", cyanFirst, cyanLast);
-  EXPECT_GT(cyanFirst, 30) << "no head in the first frame";
-  EXPECT_GT(cyanLast, cyanFirst + 300) << "the last frame does not show the travelled line";
+  EXPECT_LT(cyanFirst, 300) << "the first frame shows a travelled line";
+  EXPECT_GT(cyanLast, cyanFirst + 2000) << "the last frame does not show the travelled line";
 
   // A cancelled export leaves no file, not even a partial one.
   controller().events().videoExport->onExportVideoStart({1280, 720, 30, "webm"});
@@ -388,6 +389,10 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
     std::printf("%s: %s %dx%d, %d frames, %.2f s\n", qPrintable(name), live->codec.c_str(), live->width,
                 live->height, live->decodedFrames, live->durationSeconds);
     EXPECT_GT(live->decodedFrames, 0);
+    // The live recording is the window's map, the export the chosen size.
+    if (live->width != 1280) {
+      EXPECT_EQ(live->width, app_->mapView()->width());
+    }
   }
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
