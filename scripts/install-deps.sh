@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
   libgl-dev libgl1-mesa-dri xvfb xauth
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   python3 time
   clang libclang-rt-14-dev
 )

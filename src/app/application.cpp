@@ -14,6 +14,8 @@
 #include <ctime>
 
 #include "app/controller.h"
+#include "map/map_frame_capture.h"
+#include "map/map_live_recorder.h"
 #include "map/map_scene_adapter.h"
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
@@ -21,6 +23,8 @@
 #include "platform/key_value_bundle_stores.h"
 #include "platform/qt_background_work.h"
 #include "platform/save_file_delivery.h"
+#include "platform/ffmpeg_video_encoder.h"
+#include "platform/movies_folder_delivery.h"
 #include "platform/qt_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/tile_cache.h"
@@ -84,6 +88,16 @@ Application::Application(ApplicationOptions options, QObject* parent)
   http_ = std::make_unique<TileCacheLookup>(*network_, TileCache::defaultPath(), hosts_);
   terrain_ = std::make_unique<DemSampler>(*http_, clock_, hosts_.terrain);
 
+  videoEncoders_ = std::make_unique<FfmpegVideoEncoders>();
+  // Finished videos: the user's video folder, and a word where.
+  videoDelivery_ = std::make_unique<MoviesFolderDelivery>([this](const std::string& message) {
+    if (!screen_) return;
+    screen_->setStatus(message);
+    QTimer::singleShot(2500, screen_.data(), [screen = screen_] {
+      if (screen) screen->setStatus(std::nullopt);
+    });
+  });
+
   window_ = std::make_unique<QWidget>();
   window_->setWindowTitle(QStringLiteral("Crestova"));
   window_->setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -116,6 +130,8 @@ Application::~Application() {
   delivery_.reset();
   work_.reset();
   window_.reset();
+  videoDelivery_.reset();
+  videoEncoders_.reset();
   terrain_.reset();
   http_.reset();
   network_.reset();
@@ -174,6 +190,28 @@ void Application::build() {
     QTimer::singleShot(0, this, &Application::restart);
   };
   parts.clearShareLink = [this] { options_.startAddress.reset(); };
+  frames_ = std::make_unique<MapFrameCapture>(*mapView_);
+  parts.video = {frames_.get(), videoEncoders_.get(), videoDelivery_.get(),
+                 [] { return std::chrono::system_clock::now(); }};
+  recorder_ = std::make_unique<MapLiveRecorder>(*mapView_);
+  parts.recorder = recorder_.get();
+  parts.cinema.setFullScreen = [this](bool on) {
+    if (on) {
+      window_->showFullScreen();
+    } else {
+      window_->showNormal();
+    }
+  };
+  parts.cinema.isFullScreen = [this] { return window_->isFullScreen(); };
+  parts.cinema.setMapControlsHidden = [view = mapView_](bool hidden) {
+    if (view) view->sendCommand("mapControlsHidden", {{"hidden", hidden}});
+  };
+  parts.cinema.later = [this](int ms, std::function<void()> then) {
+    QTimer::singleShot(ms, screen_.data(), std::move(then));
+  };
+  connect(mapView_, &MapView::clicked, this, [this] {
+    if (controller_ && controller_->cinemaMode()) controller_->cinemaMode()->reveal();
+  });
   parts.reportError = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
@@ -190,7 +228,8 @@ void Application::build() {
   start.now = std::time(nullptr);
   start.startAddress = options_.startAddress;
   start.startFile = options_.startFile;
-  start.recordingSupported = false;
+  // The page tells later whether its encoder takes one of the recording's types.
+  start.recordingSupported = true;
   // A file given at start opens once; a restart restores it as the last track.
   options_.startFile.reset();
   controller_->start(start);
@@ -199,6 +238,8 @@ void Application::build() {
 void Application::teardown() {
   // The controller first: its player still talks to the map.
   controller_.reset();
+  recorder_.reset();
+  frames_.reset();
   playerMap_.reset();
   scene_.reset();
   delete screen_.data();  // takes the map view and the profile's bar with it
@@ -222,6 +263,7 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::WindowStateChange:
         if (window_->isMinimized()) controller_->onWindowHidden();
+        if (app::CinemaMode* cinema = controller_->cinemaMode()) cinema->onFullScreenChanged(window_->isFullScreen());
         break;
       case QEvent::Close:
         controller_->onWindowClosing();

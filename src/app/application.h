@@ -23,6 +23,10 @@ class DemSampler;
 class KeyValueBundleStores;
 class QtBackgroundWork;
 class SaveFileDelivery;
+class FfmpegVideoEncoders;
+class MapFrameCapture;
+class MapLiveRecorder;
+class MoviesFolderDelivery;
 class MapSceneAdapter;
 class MapView;
 class PlayerMapAdapter;
@@ -84,6 +88,8 @@ class Application : public QObject {
   std::unique_ptr<QtHttpClient> network_;
   std::unique_ptr<TileCacheLookup> http_;
   std::unique_ptr<DemSampler> terrain_;
+  std::unique_ptr<FfmpegVideoEncoders> videoEncoders_;
+  std::unique_ptr<MoviesFolderDelivery> videoDelivery_;
   std::unique_ptr<QWidget> window_;
   // Bundles and exports; the stores outlive the work that uses them.
   std::unique_ptr<KeyValueBundleStores> bundleStores_;
@@ -98,6 +104,8 @@ class Application : public QObject {
   QPointer<QWidget> profileWidget_;  // the same profile, as the screen's bar
   std::unique_ptr<MapSceneAdapter> scene_;
   std::unique_ptr<PlayerMapAdapter> playerMap_;
+  std::unique_ptr<MapFrameCapture> frames_;
+  std::unique_ptr<MapLiveRecorder> recorder_;
   std::unique_ptr<app::Controller> controller_;
   bool restartPending_ = false;
 };

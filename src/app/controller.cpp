@@ -34,9 +34,19 @@ Controller::Controller(ControllerParts parts)
               playback_, scene_, profileMarkers_, windowLayout_),
       bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_) {
   state_.map = parts_.map;
+  const VideoParts& video = parts_.video;
+  if (video.frames && video.encoders && video.delivery && video.now)
+    videoExport_ = std::make_unique<VideoExport>(state_, video, *parts_.clock);
+  if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(state_, parts_.cinema);
+  if (parts_.recorder && video.delivery && video.now)
+    recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now, cinema_.get());
 }
 
-Controller::~Controller() { playback_.dropPlayer(); }
+Controller::~Controller() {
+  recording_.reset();  // these still hold the player
+  videoExport_.reset();
+  playback_.dropPlayer();
+}
 
 ScreenEvents Controller::events() {
   ScreenEvents events;
@@ -46,6 +56,8 @@ ScreenEvents Controller::events() {
   events.settings = &settings_;
   events.display = &display_;
   if (bundles_.available()) events.bundles = &bundles_;
+  events.videoExport = videoExport_.get();
+  events.recording = recording_.get();
   return events;
 }
 
@@ -89,6 +101,8 @@ void Controller::start(const StartOptions& options) {
 
   if (!options.recordingSupported)
     state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
+  else if (recording_)
+    recording_->checkSupport();
   state_.screen->setFileLoaded(false);
   state_.screen->setDurationHint(translate("time.load_gpx_hint"));
 

@@ -11,15 +11,18 @@
 #include <string>
 
 #include "app/bundle_commands.h"
+#include "app/cinema_mode.h"
 #include "app/display_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
+#include "app/recording_commands.h"
 #include "app/profile_markers.h"
 #include "app/scene_keeper.h"
 #include "app/screen_events.h"
 #include "app/session_state.h"
 #include "app/settings_commands.h"
 #include "app/track_session.h"
+#include "app/video_export.h"
 #include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
 
@@ -44,6 +47,12 @@ struct ControllerParts {
   std::function<void(const std::string& message)> reportError;
   // Bundles and exports; offered only when all of them are given.
   BundleParts bundles;
+  // Frame-exact video export; not offered without frames, encoders and a delivery.
+  VideoParts video;
+  // Live recording; not offered without it (and without the video delivery).
+  LiveRecorder* recorder = nullptr;
+  // Cinema mode; not offered without its timer.
+  CinemaParts cinema;
 };
 
 struct StartOptions {
@@ -72,6 +81,8 @@ class Controller {
 
   TrackSession& trackSession() { return tracks_; }
   PreferencesKeeper& preferencesKeeper() { return preferences_; }
+  // None when not offered. The wiring reports map clicks and fullscreen changes to it.
+  CinemaMode* cinemaMode() { return cinema_.get(); }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
@@ -102,6 +113,9 @@ class Controller {
   SettingsCommands settings_;
   TrackSession tracks_;
   BundleCommands bundles_;
+  std::unique_ptr<VideoExport> videoExport_;
+  std::unique_ptr<CinemaMode> cinema_;
+  std::unique_ptr<RecordingCommands> recording_;
   bool started_ = false;
 };
 

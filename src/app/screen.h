@@ -142,6 +142,36 @@ class RecordingView {
   virtual void setRecordingProgress(double fraction) = 0;
 };
 
+// What the video export dialog offers; sizes are frame sizes in pixels.
+struct VideoExportOffer {
+  std::vector<std::pair<int, int>> sizes;  // width, height
+  std::pair<int, int> windowSize;          // the map's size, rounded down to even numbers
+  std::vector<int> frameRates;
+  std::vector<std::string> formats;  // "webm" (VP9), "mp4" (H.264)
+};
+
+struct VideoExportChoice {
+  int width = 1280;
+  int height = 720;
+  int fps = 30;
+  std::string format = "webm";
+};
+
+struct VideoExportProgress {
+  int done = 0;
+  int total = 0;
+  std::optional<double> secondsLeft;
+};
+
+class VideoExportView {
+ public:
+  virtual ~VideoExportView() = default;
+  // The dialog with the choices; its choice reaches onExportVideoStart.
+  virtual void openVideoExportDialog(const VideoExportOffer& offer) = 0;
+  // The progress dialog with its cancel button; none closes it.
+  virtual void setVideoExportProgress(const std::optional<VideoExportProgress>& progress) = 0;
+};
+
 class PopupView {
  public:
   virtual ~PopupView() = default;
@@ -199,6 +229,7 @@ class Screen : public PlaybackView,
                public DisplayView,
                public WindowView,
                public RecordingView,
+               public VideoExportView,
                public PopupView,
                public FlagView,
                public LibraryView,

@@ -135,6 +135,14 @@ class RecordingEvents {
   virtual void onCinemaKey() = 0;  // "f", not while typing in a text field
 };
 
+class VideoExportEvents {
+ public:
+  virtual ~VideoExportEvents() = default;
+  virtual void onExportVideo() = 0;  // the menu's "Export video…"
+  virtual void onExportVideoStart(const VideoExportChoice& choice) = 0;
+  virtual void onExportVideoCancel() = 0;
+};
+
 class LibraryEvents {
  public:
   virtual ~LibraryEvents() = default;
@@ -171,6 +179,7 @@ struct ScreenEvents {
   BundleEvents* bundles = nullptr;
   EditorEvents* editor = nullptr;
   RecordingEvents* recording = nullptr;
+  VideoExportEvents* videoExport = nullptr;
   LibraryEvents* library = nullptr;
   OfflineEvents* offline = nullptr;
   UpdateEvents* update = nullptr;

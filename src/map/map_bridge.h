@@ -20,6 +20,8 @@ class MapBridgeListener {
   virtual void onReply(int queryId, const QString& json) = 0;
   virtual void onCommandFailed(const QString& op, const QString& message) = 0;
   virtual void onMapError(const QString& message) = 0;
+  // The live recording: "chunk" with Base64 data, "stop", "error" with the encoder's message.
+  virtual void onRecorder(const QString& event, const QString& data) = 0;
 };
 
 class MapBridge : public QObject {
@@ -51,6 +53,7 @@ class MapBridge : public QObject {
   void reply(int queryId, const QString& json) { listener_.onReply(queryId, json); }
   void commandFailed(const QString& op, const QString& message) { listener_.onCommandFailed(op, message); }
   void mapError(const QString& message) { listener_.onMapError(message); }
+  void recorder(const QString& event, const QString& data) { listener_.onRecorder(event, data); }
 
  private:
   MapBridgeListener& listener_;

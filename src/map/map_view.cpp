@@ -306,6 +306,13 @@ void MapView::query(const char* what, std::function<void(const nlohmann::json&)>
   send("query", args);
 }
 
+void MapView::request(const char* op, nlohmann::json args, std::function<void(const nlohmann::json&)> done) {
+  const int id = nextQueryId_++;
+  queries_[id] = std::move(done);
+  args["id"] = id;
+  send(op, args);
+}
+
 void MapView::queryLayerIds(std::function<void(const QStringList&)> done) {
   query("layers", [done = std::move(done)](const nlohmann::json& answer) { done(toStringList(answer)); });
 }
@@ -401,5 +408,7 @@ void MapView::onCommandFailed(const QString& op, const QString& message) {
 }
 
 void MapView::onMapError(const QString& message) { emit scriptError("map: " + message); }
+
+void MapView::onRecorder(const QString& event, const QString& data) { emit recorderEvent(event, data); }
 
 }  // namespace crestova

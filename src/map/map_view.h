@@ -122,6 +122,9 @@ class MapView : public QWidget, private MapBridgeListener {
   // cannot tell; "marker" with {"marker": id} tells where that marker is drawn.
   void query(const char* what, std::function<void(const nlohmann::json&)> done,
              nlohmann::json args = nlohmann::json::object());
+  // A command of the page's further scripts (capture.js); `request` also waits for its answer.
+  void sendCommand(const char* op, const nlohmann::json& args) { send(op, args); }
+  void request(const char* op, nlohmann::json args, std::function<void(const nlohmann::json&)> done);
   // As of the last "moveend" and the view's own camera calls.
   const MapCamera& camera() const { return camera_; }
 
@@ -140,6 +143,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void failed(const QString& message);
   // Diagnostics: a command the page could not run, a script error, the map's own errors.
   void scriptError(const QString& message);
+  // The live recording's reports: "chunk" (Base64 data), "stop", "error" (the encoder's message).
+  void recorderEvent(const QString& event, const QString& data);
 
  private:
   void send(const char* op, const nlohmann::json& args);
@@ -155,6 +160,7 @@ class MapView : public QWidget, private MapBridgeListener {
   void onReply(int queryId, const QString& json) override;
   void onCommandFailed(const QString& op, const QString& message) override;
   void onMapError(const QString& message) override;
+  void onRecorder(const QString& event, const QString& data) override;
 
   ServiceHosts hosts_;
   AppSchemeHandler* handler_ = nullptr;

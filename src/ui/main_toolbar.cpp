@@ -92,11 +92,16 @@ void MainToolbar::setWide(bool wide) {
   progressRow_->setContentsMargins(wide ? 0 : 6, 0, wide ? 0 : 6, 0);
   library->setVisible(wide && libraryOffered_);
   reset->setVisible(wide);
-  more->setVisible(!wide);
+  more->setVisible(!wide || videoExportOffered_);
   spacer->setVisible(!wide);
   setRadius(wide ? 18 : 0);
   setDockedBottom(!wide);
   setFixedHeight(wide ? layout::kToolbarWideHeight : layout::kToolbarNarrowHeight);
+}
+
+void MainToolbar::setVideoExportOffered(bool offered) {
+  videoExportOffered_ = offered;
+  more->setVisible(!wide_ || offered);
 }
 
 void MainToolbar::setLibraryOffered(bool offered) {

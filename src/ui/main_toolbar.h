@@ -22,6 +22,8 @@ class MainToolbar : public Panel {
   bool isWide() const { return wide_; }
   // Without the library, its button stays hidden in either layout.
   void setLibraryOffered(bool offered);
+  // With the video export the more button stays in the wide row too: its menu holds the export.
+  void setVideoExportOffered(bool offered);
 
   QPushButton* play;
   QSlider* scrub;
@@ -44,6 +46,7 @@ class MainToolbar : public Panel {
   QHBoxLayout* buttonRow_;
   bool wide_ = true;
   bool libraryOffered_ = true;
+  bool videoExportOffered_ = false;
 };
 
 }  // namespace crestova::ui

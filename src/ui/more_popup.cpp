@@ -37,8 +37,11 @@ MorePopup::MorePopup(QPushButton* moreButton, QWidget* parent) : Panel(parent), 
   column->setSpacing(2);
   library = makeItem(QStringLiteral("library"), translated("toolbar.library"), this);
   reset = makeItem(QStringLiteral("reset"), translated("toolbar.reset"), this);
+  exportVideo = makeItem(QStringLiteral("record"), translated("video.export_menu"), this);
+  exportVideo->setObjectName(QStringLiteral("exportVideoItem"));
   column->addWidget(library);
   column->addWidget(reset);
+  column->addWidget(exportVideo);
   // A press on the more button toggles through its own click; every other outside press closes.
   watch_ = new OutsidePressWatch(
       this, {moreButton_}, [this] { close(); }, this);
@@ -50,7 +53,22 @@ MorePopup::MorePopup(QPushButton* moreButton, QWidget* parent) : Panel(parent), 
     close();
     emit resetChosen();
   });
+  connect(exportVideo, &QPushButton::clicked, this, [this] {
+    close();
+    emit exportVideoChosen();
+  });
   hide();
+}
+
+void MorePopup::setWide(bool wide) {
+  wide_ = wide;
+  library->setVisible(!wide && libraryOffered_);
+  reset->setVisible(!wide);
+}
+
+void MorePopup::setLibraryOffered(bool offered) {
+  libraryOffered_ = offered;
+  library->setVisible(!wide_ && offered);
 }
 
 bool MorePopup::isOpen() const { return hasStyleClass(this, QStringLiteral("open")); }

@@ -22,14 +22,22 @@ class MorePopup : public Panel {
 
   QPushButton* library;
   QPushButton* reset;
+  QPushButton* exportVideo;
+
+  // Wide: the toolbar's row has the library and reset already; only the rest is listed.
+  void setWide(bool wide);
+  void setLibraryOffered(bool offered);
 
  signals:
   void libraryChosen();
   void resetChosen();
+  void exportVideoChosen();
 
  private:
   QPushButton* moreButton_;
   OutsidePressWatch* watch_;
+  bool wide_ = false;
+  bool libraryOffered_ = true;
 };
 
 }  // namespace crestova::ui

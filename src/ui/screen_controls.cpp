@@ -55,6 +55,9 @@ void ScreenWidget::connectControls() {
     connect(morePopup_, &MorePopup::libraryChosen, this, [l = e.library] { l->onOpenLibrary(); });
   }
   if (e.playback) connect(morePopup_, &MorePopup::resetChosen, this, [p = e.playback] { p->onReset(); });
+  if (e.videoExport) {
+    connect(morePopup_, &MorePopup::exportVideoChosen, this, [v = e.videoExport] { v->onExportVideo(); });
+  }
 
   // Sheets and overlays
   connect(settings_, &SettingsSheet::changeFileRequested, this, &ScreenWidget::openTrackPicker);
@@ -106,7 +109,10 @@ void ScreenWidget::hideAbsentFeatures() {
   };
   showIf(e.track != nullptr, {toolbar_->upload, dropOverlay_->openFile});
   toolbar_->setLibraryOffered(e.library != nullptr);
-  showIf(e.library != nullptr, {morePopup_->library, dropOverlay_->browseLibrary});
+  showIf(e.library != nullptr, {dropOverlay_->browseLibrary});
+  morePopup_->setLibraryOffered(e.library != nullptr);
+  showIf(e.videoExport != nullptr, {morePopup_->exportVideo});
+  toolbar_->setVideoExportOffered(e.videoExport != nullptr);
   showIf(e.editor != nullptr, {toolbar_->edit, dropOverlay_->planRoute});
   showIf(e.recording != nullptr, {toolbar_->record});
   // The trip info sheet shows the statistics, stages and forecast that come with outside data.

@@ -228,6 +228,7 @@ void ScreenWidget::relayout() {
   recordingBox_->setGeometry(toQRect(layout::recordingBoxRect(places, boxHeight)));
 
   toolbar_->setWide(wide);
+  morePopup_->setWide(wide);
   toolbar_->setGeometry(toQRect(places.toolbar));
   if (wide && morePopup_->isOpen()) morePopup_->close();
 
@@ -287,6 +288,8 @@ void ScreenWidget::escape() {
   flagModal_->close();
   contextMenu_->close();
   morePopup_->close();
+  // Escape leaves cinema mode; "f" switches it both ways.
+  if (cinemaMode_ && events_.recording) events_.recording->onCinemaKey();
   if (events_.popups) events_.popups->onEscapeKey();
 }
 

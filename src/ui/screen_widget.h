@@ -16,6 +16,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/one_shot_timer.h"
 #include "ui/pictograms.h"
+#include "ui/video_export_dialog.h"
 
 class QShortcut;
 
@@ -85,6 +86,10 @@ class ScreenWidget : public QWidget, public app::Screen {
   void setRecordingOverlayVisible(bool visible) override;
   void setRecordingStopping(bool stopping) override;
   void setRecordingProgress(double fraction) override;
+  void openVideoExportDialog(const app::VideoExportOffer& offer) override;
+  void setVideoExportProgress(const std::optional<app::VideoExportProgress>& progress) override;
+  VideoExportDialog* videoExportDialog() const { return videoDialog_; }
+  VideoExportProgressDialog* videoExportProgress() const { return videoProgress_; }
   int showMapPopup(int x, int y, const app::PopupCard& card) override;
   void moveMapPopup(int x, int y) override;
   void closeMapPopup() override;
@@ -194,6 +199,8 @@ class ScreenWidget : public QWidget, public app::Screen {
   MapInput* mapInput_;
   UpdateBanner* updateBanner_;
   QPointer<QWidget> profileBar_;
+  QPointer<VideoExportDialog> videoDialog_;
+  QPointer<VideoExportProgressDialog> videoProgress_;
 };
 
 // The screen builder: every region, control and overlay, created once.

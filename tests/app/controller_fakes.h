@@ -183,6 +183,8 @@ class FakeScreen : public Screen {
   void setRecordingOverlayVisible(bool) override {}
   void setRecordingStopping(bool) override {}
   void setRecordingProgress(double) override {}
+  void openVideoExportDialog(const VideoExportOffer& offer) override { videoOffers.push_back(offer); }
+  void setVideoExportProgress(const std::optional<VideoExportProgress>& p) override { videoProgress.push_back(p); }
   int showMapPopup(int, int, const PopupCard&) override { return 0; }
   void moveMapPopup(int, int) override {}
   void closeMapPopup() override {}
@@ -206,6 +208,8 @@ class FakeScreen : public Screen {
   std::pair<double, double> time{-1, -1};
   std::optional<bool> fileLoaded;
   std::string recordingTooltip;
+  std::vector<VideoExportOffer> videoOffers;
+  std::vector<std::optional<VideoExportProgress>> videoProgress;
   std::string fileName;
   double speed = -1, pitch = -1, exaggeration = -1;
   std::string durationHint, follow, style;

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QProgressBar>
+#include <QStandardPaths>
 #include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +26,10 @@
 #include "platform/fixture_server_support.h"
 #include "ui/main_toolbar.h"
 #include "ui/screen_widget.h"
+#include "ui/more_popup.h"
+#include "ui/recording_overlay.h"
+#include "ui/video_export_dialog.h"
+#include "platform/video_probe_support.h"
 
 namespace crestova {
 namespace {
@@ -336,6 +344,113 @@ TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInEveryFollowMode) {
         controller().events().playback->onPlayToggle();
         ASSERT_FALSE(controller().player()->state().playing);
       }
+    }
+  }
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// The travelled line and the head ring (#22d3ee) in a decoded RGB frame, by hue: the encoder's
+// chroma subsampling shifts thin lines' colours but keeps their hue.
+long cyanInRgb(const std::vector<std::uint8_t>& rgb) {
+  long count = 0;
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const QColor colour(rgb[i], rgb[i + 1], rgb[i + 2]);
+    if (colour.hsvHue() >= 175 && colour.hsvHue() <= 200 && colour.hsvSaturation() > 100 && colour.value() > 120)
+      ++count;
+  }
+  return count;
+}
+
+QImage rgbPicture(const testing_support::VideoProbe& probe, const std::vector<std::uint8_t>& rgb) {
+  return QImage(rgb.data(), probe.width, probe.height, probe.width * 3, QImage::Format_RGB888).copy();
+}
+
+TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesNothing) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitForTheScene());
+  // A very short animation: 0.4 s at 30 fps is 12 frames.
+  controller().player()->setDuration(0.4);
+  controller().player()->setProgress(0.3, false);
+  ASSERT_TRUE(settle());
+
+  // The menu's item opens the dialog; the first size and 30 fps are chosen, WebM by default.
+  ui::ScreenWidget* screen = app_->screen();
+  screen->toolbar()->more->click();
+  ASSERT_TRUE(screen->morePopup()->exportVideo->isVisible());
+  screen->morePopup()->exportVideo->click();
+  ui::VideoExportDialog* dialog = screen->videoExportDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->size->currentData().toSize(), QSize(1280, 720));
+  ASSERT_EQ(dialog->frameRate->currentData().toInt(), 30);
+  ASSERT_EQ(dialog->format->currentData().toString(), "webm");
+  QElapsedTimer clock;
+  clock.start();
+  dialog->exportButton->click();
+
+  const QDir movies(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+  const auto videos = [&] { return movies.entryList({"parcours-*"}, QDir::Files); };
+  ASSERT_TRUE(waitFor([&] { return screen->videoExportProgress() != nullptr; }, "the progress dialog"));
+  ASSERT_TRUE(waitFor([&] { return videos().size() == 1 && !videos()[0].endsWith(".part"); }, "the video file"));
+  std::printf("12 frames at 1280x720 in %.1f s\n", clock.elapsed() / 1000.0);
+  EXPECT_EQ(screen->videoExportProgress(), nullptr);
+  EXPECT_TRUE(videos()[0].endsWith(".webm")) << videos()[0].toStdString();
+  // The window's map is back to its own size, the player where it stood.
+  EXPECT_DOUBLE_EQ(controller().player()->state().progress, 0.3);
+
+  std::string error;
+  const auto probe = testing_support::probeVideo(movies.filePath(videos()[0]).toStdString(), error);
+  ASSERT_TRUE(probe) << error;
+  EXPECT_EQ(probe->codec, "vp9");
+  EXPECT_EQ(probe->width, 1280);
+  EXPECT_EQ(probe->height, 720);
+  EXPECT_EQ(probe->decodedFrames, 12);
+  EXPECT_NEAR(probe->durationSeconds, 0.4, 0.05);
+  // The first frame is the start, nothing travelled yet; the last the whole line travelled. (At the
+  // start the chase camera looks ahead of the head, which may stand below the frame.)
+  rgbPicture(*probe, probe->firstRgb).save("/tmp/crestova-e2e-export-first.png");
+  rgbPicture(*probe, probe->lastRgb).save("/tmp/crestova-e2e-export-last.png");
+  const long cyanFirst = cyanInRgb(probe->firstRgb), cyanLast = cyanInRgb(probe->lastRgb);
+  std::printf("cyan in the first frame %ld, in the last %ld\n", cyanFirst, cyanLast);
+  EXPECT_LT(cyanFirst, 300) << "the first frame shows a travelled line";
+  EXPECT_GT(cyanLast, cyanFirst + 2000) << "the last frame does not show the travelled line";
+
+  // A cancelled export leaves no file, not even a partial one.
+  controller().events().videoExport->onExportVideoStart({1280, 720, 30, "webm"});
+  ASSERT_TRUE(waitFor([&] { return screen->videoExportProgress() && screen->videoExportProgress()->bar->value() >= 2; },
+                      "two frames of the second export"));
+  screen->videoExportProgress()->cancelButton->click();
+  EXPECT_EQ(screen->videoExportProgress(), nullptr);
+  EXPECT_EQ(movies.entryList(QDir::Files).size(), 1) << movies.entryList(QDir::Files).join(" ").toStdString();
+  ASSERT_TRUE(settle());
+
+  // A live recording from the end of the track starts at its beginning and stops by itself at the
+  // end; the page's encoder gives a WebM file, and stop pressed twice gives no second one.
+  QPushButton* record = screen->toolbar()->record;
+  ASSERT_TRUE(record->isEnabled()) << record->toolTip().toStdString();
+  controller().player()->setProgress(1, false);
+  record->click();
+  ASSERT_TRUE(waitFor([&] { return videos().size() == 2; }, "the recorded video"));
+  EXPECT_TRUE(screen->recordingBox()->isVisible()) << "the overlay waits for the user's stop";
+  screen->recordingBox()->stop->click();
+  screen->recordingBox()->stop->click();
+  EXPECT_FALSE(screen->recordingBox()->isVisible());
+  QTest::qWait(1000);
+  const QStringList all = videos();
+  ASSERT_EQ(all.size(), 2) << all.join(" ").toStdString();
+  for (const QString& name : all) {
+    const auto live = testing_support::probeVideo(movies.filePath(name).toStdString(), error);
+    ASSERT_TRUE(live) << error;
+    EXPECT_NE(live->container.find("webm"), std::string::npos);
+    EXPECT_TRUE(live->codec == "vp9" || live->codec == "vp8") << live->codec;
+    std::printf("%s: %s %dx%d, %d frames, %.2f s\n", qPrintable(name), live->codec.c_str(), live->width,
+                live->height, live->decodedFrames, live->durationSeconds);
+    EXPECT_GT(live->decodedFrames, 0);
+    // The live recording is the window's map, the export the chosen size.
+    if (live->width != 1280) {
+      EXPECT_EQ(live->width, app_->mapView()->width());
     }
   }
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();

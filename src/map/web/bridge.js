@@ -196,6 +196,8 @@
     easeTo(a) { map.easeTo(a); },
     fitBounds(a) { map.fitBounds(a.bounds, a.options); },
     interactiveLayers(a) { interactiveLayers = a.ids; },
+    // Cinema mode: the four control corners fade out and take no input.
+    mapControlsHidden(a) { document.body.classList.toggle('controls-hidden', a.hidden); },
     frames(a) { framesWanted = a.on; scheduleFrame(); },
     query(a) {
       if (!map) {
@@ -252,6 +254,11 @@
       host.reply(a.id, JSON.stringify(answer));
     },
   };
+
+  // Commands of the page's other scripts (capture.js), given what they need of this one.
+  for (const extend of window.crestovaExtensions || []) {
+    Object.assign(commands, extend({ map: () => map, markers: markers, host: () => host }));
+  }
 
   function run(op, argsJson) {
     const command = commands[op];

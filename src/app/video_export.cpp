@@ -1,0 +1,118 @@
+#include "app/video_export.h"
+
+#include "i18n/translate.h"
+
+namespace crestova::app {
+
+using i18n::translate;
+
+VideoExport::VideoExport(SessionState& state, VideoParts parts, const MonotonicClock& clock)
+    : state_(state), parts_(std::move(parts)), clock_(clock) {}
+
+VideoExport::~VideoExport() {
+  if (encoder_) encoder_->cancel();
+}
+
+
+void VideoExport::onExportVideo() {
+  if (running()) return;
+  if (!state_.player) {
+    state_.screen->showError(translate("error.no_file_record"));
+    return;
+  }
+  VideoExportOffer offer;
+  for (const video::FrameSize& s : video::exportSizes()) offer.sizes.emplace_back(s.width, s.height);
+  const video::FrameSize window = video::evenSize(parts_.frames->viewSize());
+  offer.windowSize = {window.width, window.height};
+  offer.frameRates = video::exportFrameRates();
+  offer.formats = parts_.encoders->formats();
+  if (offer.formats.empty()) {
+    state_.screen->showError(translate("video.export_failed", {{"error", "no video encoder"}}));
+    return;
+  }
+  state_.screen->openVideoExportDialog(offer);
+}
+
+void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
+  if (running() || !state_.player) return;
+  const video::FrameSize size = video::evenSize({choice.width, choice.height});
+  const std::string extension = choice.format == "mp4" ? ".mp4" : ".webm";
+  EncoderSettings settings{size, choice.fps, choice.format,
+                           parts_.delivery->target(video::videoFileName(parts_.now(), extension))};
+  std::string error;
+  finishing_.reset();
+  file_ = settings.file;
+  encoder_ = parts_.encoders->open(settings, error);
+  if (!encoder_) {
+    state_.screen->showError(translate("video.export_failed", {{"error", error}}));
+    return;
+  }
+  TrackPlayer& player = *state_.player;
+  if (player.state().playing) player.pause();
+  state_.screen->setPlaying(false);
+  resumeProgress_ = player.state().progress;
+  total_ = video::exportFrameCount(player.state().durationSeconds, choice.fps);
+  done_ = 0;
+  ++generation_;
+  startedAtMs_ = clock_.nowMs();
+  parts_.frames->beginCapture(size);
+  state_.screen->setVideoExportProgress(VideoExportProgress{0, total_, std::nullopt});
+  step();
+}
+
+void VideoExport::step() {
+  // The first frame snaps the camera; the others follow it as playback does, one frame apart.
+  state_.player->setProgress(video::exportFrameProgress(done_, total_), done_ > 0);
+  parts_.frames->captureFrame([this, generation = generation_](std::optional<VideoFrame> frame) {
+    if (generation != generation_ || !encoder_) return;
+    if (!frame) {
+      fail("the map gave no picture");
+      return;
+    }
+    encoder_->addFrame(std::move(*frame));
+    ++done_;
+    const double elapsedS = (clock_.nowMs() - startedAtMs_) / 1000;
+    state_.screen->setVideoExportProgress(
+        VideoExportProgress{done_, total_, video::exportSecondsLeft(done_, total_, elapsedS)});
+    if (done_ < total_) {
+      step();
+      return;
+    }
+    stop();
+    finishing_ = std::move(encoder_);
+    finished_ = false;
+    finishing_->finish([this](std::optional<std::string> failure) {
+      finished_ = true;
+      if (failure) {
+        state_.screen->showError(translate("video.export_failed", {{"error", *failure}}));
+        return;
+      }
+      parts_.delivery->delivered(file_);
+    });
+  });
+}
+
+// The map back to the window and the player back where it stood.
+void VideoExport::stop() {
+  parts_.frames->endCapture();
+  state_.screen->setVideoExportProgress(std::nullopt);
+  if (state_.player) state_.player->setProgress(resumeProgress_, false);
+}
+
+void VideoExport::onExportVideoCancel() {
+  if (!encoder_) return;
+  ++generation_;
+  encoder_->cancel();
+  encoder_.reset();
+  stop();
+}
+
+void VideoExport::fail(const std::string& message) {
+  ++generation_;
+  encoder_->cancel();
+  encoder_.reset();
+  stop();
+  state_.screen->showError(translate("video.export_failed", {{"error", message}}));
+}
+
+}  // namespace crestova::app

@@ -1,0 +1,56 @@
+#pragma once
+// Frame-exact video export: the player steps by exactly one frame of animation time, the map draws
+// each frame at the chosen size until it is fully drawn, and the encoder writes it. The result has
+// round(duration x fps) frames at any machine speed; the player is put back where it stood.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/screen_events.h"
+#include "app/session_state.h"
+#include "app/video_ports.h"
+#include "core/player/monotonic_clock.h"
+
+namespace crestova::app {
+
+struct VideoParts {
+  FrameSource* frames = nullptr;
+  VideoEncoders* encoders = nullptr;
+  VideoDelivery* delivery = nullptr;
+  // The instant the file is named after.
+  std::function<std::chrono::system_clock::time_point()> now;
+};
+
+class VideoExport : public VideoExportEvents {
+ public:
+  VideoExport(SessionState& state, VideoParts parts, const MonotonicClock& clock);
+  ~VideoExport() override;
+
+  void onExportVideo() override;
+  void onExportVideoStart(const VideoExportChoice& choice) override;
+  void onExportVideoCancel() override;
+
+  // From the choice until the file is written.
+  bool running() const { return encoder_ || (finishing_ && !finished_); }
+
+ private:
+  void step();
+  void stop();
+  void fail(const std::string& message);
+
+  SessionState& state_;
+  VideoParts parts_;
+  const MonotonicClock& clock_;
+  std::unique_ptr<VideoEncoder> encoder_;
+  std::unique_ptr<VideoEncoder> finishing_;  // writing its last frames; kept until the next export
+  bool finished_ = false;
+  std::filesystem::path file_;
+  int total_ = 0;
+  int done_ = 0;
+  int generation_ = 0;  // answers of a cancelled run are dropped
+  double startedAtMs_ = 0;
+  double resumeProgress_ = 0;
+};
+
+}  // namespace crestova::app

@@ -1,0 +1,32 @@
+#pragma once
+// The map's frames for a frame-exact export: the page draws the map at the export's size, waits until
+// a frame is fully drawn (tiles and terrain in, nothing moving) and hands its pixels over.
+
+#include <QObject>
+#include <QPointer>
+#include <nlohmann/json.hpp>
+
+#include "app/video_ports.h"
+
+namespace crestova {
+
+class MapView;
+
+class MapFrameCapture : public app::FrameSource {
+ public:
+  explicit MapFrameCapture(MapView& view);
+
+  void beginCapture(video::FrameSize size) override;
+  void captureFrame(std::function<void(std::optional<app::VideoFrame>)> done) override;
+  void endCapture() override;
+  video::FrameSize viewSize() const override;
+
+ private:
+  QPointer<MapView> view_;
+  video::FrameSize size_;
+};
+
+// The pictures of the page's markers as the page takes them for captures.
+nlohmann::json markerPicturesJson();
+
+}  // namespace crestova
