@@ -11,6 +11,10 @@
 #include <string>
 
 #include "app/display_commands.h"
+#include "app/flag_commands.h"
+#include "app/map_clicks.h"
+#include "app/map_markers.h"
+#include "app/photo_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/profile_markers.h"
@@ -41,6 +45,14 @@ struct ControllerParts {
   std::function<void()> clearShareLink;
   // Messages of failed file loads, for the terminal.
   std::function<void(const std::string& message)> reportError;
+  // The photo store and the photo intake; without an intake photos cannot be added.
+  PhotoStore* photos = nullptr;
+  PhotoIngester* photoIngester = nullptr;
+  // Work for later on the event thread (status clearing, a photo card's picture).
+  RunLater later;
+  // Epoch milliseconds, and a whole number from 0 to 999999 (flag ids); defaults when empty.
+  WallClock wallClock;
+  RandomNumber random;
 };
 
 struct StartOptions {
@@ -96,6 +108,10 @@ class Controller {
   DisplayCommands display_;
   SettingsCommands settings_;
   TrackSession tracks_;
+  MapMarkers markers_;
+  FlagCommands flags_;
+  MapClicks clicks_;
+  std::unique_ptr<PhotoCommands> photos_;
   bool started_ = false;
 };
 

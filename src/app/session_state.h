@@ -11,6 +11,8 @@
 #include "app/profile_view.h"
 #include "app/screen.h"
 #include "core/player/track_player.h"
+#include "media/flag_store.h"
+#include "media/photo_store.h"
 #include "prefs/preferences.h"
 #include "track/track.h"
 #include "track/track_stats.h"
@@ -25,6 +27,8 @@ struct SessionState {
   std::optional<std::string> trackText;
   std::vector<Waypoint> waypoints;
   std::unique_ptr<TrackPlayer> player;
+  std::vector<FlagRecord> flags;    // of the track key
+  std::vector<PhotoRecord> photos;  // of the track key
 
   bool mapCreated = false;
   bool styleLoaded = false;

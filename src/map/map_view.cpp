@@ -224,6 +224,7 @@ void MapView::addImage(const std::string& id, const QImage& image, double pixelR
 
 void MapView::removeImage(const std::string& id) { send("removeImage", {{"id", id}}); }
 
+
 void MapView::jumpTo(const CameraOptions& camera) {
   if (camera.lon && camera.lat) {
     camera_.lon = *camera.lon;
@@ -380,8 +381,8 @@ void MapView::onMoveEnd(double lon, double lat, double zoom, double bearing, dou
 
 void MapView::onFrame(double timestamp) { emit frameTick(timestamp); }
 
-void MapView::onClick(double lon, double lat, const QString& featuresJson) {
-  emit clicked(lon, lat, featuresJson);
+void MapView::onClick(double lon, double lat, double x, double y, const QString& featuresJson) {
+  emit clicked(lon, lat, x, y, featuresJson);
 }
 
 void MapView::onContextMenu(double lon, double lat, const QString& featuresJson) {
