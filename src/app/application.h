@@ -25,6 +25,8 @@ class MapView;
 class PlayerMapAdapter;
 class QtHttpClient;
 class SqliteKeyValueStore;
+class SqlitePhotoStore;
+class ThreadedPhotoIngester;
 class TileCacheLookup;
 
 namespace app {
@@ -89,6 +91,10 @@ class Application : public QObject {
   QPointer<QWidget> profileWidget_;  // the same profile, as the screen's bar
   std::unique_ptr<MapSceneAdapter> scene_;
   std::unique_ptr<PlayerMapAdapter> playerMap_;
+  std::unique_ptr<SqlitePhotoStore> photos_;
+  // Per build: results and timers of a controller that is gone are dropped with them.
+  std::unique_ptr<ThreadedPhotoIngester> photoIngester_;
+  std::unique_ptr<QObject> buildContext_;
   std::unique_ptr<app::Controller> controller_;
   bool restartPending_ = false;
 };

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/map_clicks.h"
-#include "app/photo_ingester.h"
+#include "media/photo_ingester.h"
 #include "app/screen_events.h"
 #include "geo/lng_lat.h"
 

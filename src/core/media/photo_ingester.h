@@ -11,7 +11,7 @@
 #include "geo/lng_lat.h"
 #include "media/photo_store.h"
 
-namespace crestova::app {
+namespace crestova {
 
 struct PhotoIngestJob {
   std::vector<std::filesystem::path> files;
@@ -28,4 +28,4 @@ class PhotoIngester {
                       std::function<void()> onDone) = 0;
 };
 
-}  // namespace crestova::app
+}  // namespace crestova
