@@ -49,6 +49,14 @@ const char* kWalk = R"(<?xml version="1.0"?>
 <trkpt lat="45.92" lon="6.87"><ele>1100</ele></trkpt><trkpt lat="45.93" lon="6.88"><ele>1500</ele></trkpt>
 </trkseg></trk></gpx>)";
 
+// Takes photos and adds none: the intake itself is tested with the photo store.
+class NoPhotoIntake : public PhotoIngester {
+ public:
+  void ingest(PhotoIngestJob, std::function<void(std::optional<PhotoRecord>)>, std::function<void()> onDone) override {
+    onDone();
+  }
+};
+
 // A place where controls show: the screen as it stands, or a sheet or popup opened first.
 struct Place {
   std::string name;
@@ -68,6 +76,7 @@ class ScreenWiring : public ::testing::Test {
     parts.store = store.get();
     parts.clock = &clock;
     parts.map = &map;
+    parts.photoIngester = &photoIntake;
     parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
       return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), start);
     };
@@ -182,6 +191,7 @@ class ScreenWiring : public ::testing::Test {
   FakeClock clock;
   NoTerrain terrain;
   FakeMap map;
+  NoPhotoIntake photoIntake;
   FakePlayerMap playerMap;
   ui::testing::FakeTimers timers;
   std::shared_ptr<ui::testing::FakeFileDialogs> dialogs = std::make_shared<ui::testing::FakeFileDialogs>();

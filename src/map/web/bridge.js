@@ -270,6 +270,10 @@
             };
           }
         }
+        else if (a.what === 'point') {
+          const p = map.project([a.lon, a.lat]);
+          answer = { x: p.x, y: p.y };
+        }
         else if (a.what === 'lngLat') {
           const at = map.unproject([a.x, a.y]);
           answer = { lng: at.lng, lat: at.lat };
