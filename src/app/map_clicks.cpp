@@ -46,7 +46,11 @@ void MapClicks::watchMap() {
 }
 
 void MapClicks::handleClick(const MapClick& click) {
-  if (click.features.empty()) return;
+  // A click beside the markers closes the open card, as a map popup does.
+  if (click.features.empty()) {
+    state_.screen->closeMapPopup();
+    return;
+  }
   const ClickedFeature& feature = click.features.front();
   const json& p = feature.properties;
   std::optional<PopupCard> card;

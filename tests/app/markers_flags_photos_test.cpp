@@ -263,8 +263,10 @@ TEST_F(MarkersTest, ClicksOpenTheCardsOfTheirLayer) {
   const auto opened = screen->popups.size();
   map->click(clickOn("km-circle", nlohmann::json::object()));
   map->click(clickOn("user-flag-layer", {{"id", "f-not-here"}}));
+  EXPECT_EQ(screen->popupCloses, 0);
   map->click(MapClick{});
   EXPECT_EQ(screen->popups.size(), opened);
+  EXPECT_EQ(screen->popupCloses, 1);
 }
 
 TEST_F(MarkersTest, StageCardRoundsTheDurationToWholeMinutes) {
