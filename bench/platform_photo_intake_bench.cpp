@@ -69,13 +69,21 @@ void BM_IngestPhoto(benchmark::State& state) {
   }
   state.counters["megapixels"] = width * height / 1e6;
 }
-BENCHMARK(BM_IngestPhoto)->Args({6000, 4000})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IngestPhoto)
+    ->Args({6000, 4000})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ReducePhoto(benchmark::State& state) {
   const QByteArray bytes = photoLike(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) benchmark::DoNotOptimize(reducePhoto(bytes));
 }
-BENCHMARK(BM_ReducePhoto)->Args({6000, 4000})->Args({4000, 3000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReducePhoto)
+    ->Args({6000, 4000})
+    ->Args({4000, 3000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto text = exifUserCommentText(bytes, order);
     if (!text) continue;
     FUZZ_CHECK(!text->empty() && codec::isValidUtf8(*text), "valid, non-empty text");
-    FUZZ_CHECK(!std::isspace(static_cast<unsigned char>(text->back())) && text->back() != '\0', "trimmed end");
+    FUZZ_CHECK(!std::isspace(static_cast<unsigned char>(text->back())) && text->back() != '\0',
+               "trimmed end");
   }
   if (const auto at = exifDateTimeMs(bytes)) FUZZ_CHECK(*at % 1000 == 0, "whole seconds");
   return 0;

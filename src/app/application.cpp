@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
@@ -20,9 +20,9 @@
 #include "map/player_map_adapter.h"
 #include "platform/dem_sampler.h"
 #include "platform/photo_intake.h"
-#include "platform/sqlite_photo_store.h"
 #include "platform/qt_http_client.h"
 #include "platform/sqlite_key_value_store.h"
+#include "platform/sqlite_photo_store.h"
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
 #include "scene/marker_icons.h"

@@ -16,7 +16,8 @@ namespace {
 
 WallClock systemWallClock() {
   return [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
   };
 }
@@ -47,7 +48,8 @@ Controller::Controller(ControllerParts parts)
   scene_.addOverlay(markers_);
   display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });
   if (parts_.photoIngester) {
-    photos_ = std::make_unique<PhotoCommands>(state_, preferences_, markers_, *parts_.photoIngester, parts_.later);
+    photos_ =
+        std::make_unique<PhotoCommands>(state_, preferences_, markers_, *parts_.photoIngester, parts_.later);
   }
 }
 

@@ -14,7 +14,8 @@ namespace {
 // Always with milliseconds, as a flag's creation time is written.
 std::string createdAtText(std::int64_t epochMs) {
   std::string text = formatIsoTimeUtc(epochMs);
-  if (text.find('.') == std::string::npos && !text.empty() && text.back() == 'Z') text.insert(text.size() - 1, ".000");
+  if (text.find('.') == std::string::npos && !text.empty() && text.back() == 'Z')
+    text.insert(text.size() - 1, ".000");
   return text;
 }
 
@@ -51,8 +52,8 @@ void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
     }
   }
   const std::int64_t now = now_();
-  FlagRecord flag{newFlagId(now, random_()), record.lng, record.lat, record.title, record.description,
-                  createdAtText(now)};
+  FlagRecord flag{newFlagId(now, random_()), record.lng,        record.lat, record.title,
+                  record.description,        createdAtText(now)};
   state_.flags = addFlag(store_, key, flag);
   markers_.refreshFlags();
 }

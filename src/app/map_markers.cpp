@@ -22,7 +22,8 @@ void MapMarkers::listTrackData() {
   if (state_.trackName == listedKey_) return;
   listedKey_ = state_.trackName;
   state_.flags = state_.trackName ? loadFlags(store_, *state_.trackName) : std::vector<FlagRecord>{};
-  state_.photos = state_.trackName && photos_ ? photos_->listPhotos(*state_.trackName) : std::vector<PhotoRecord>{};
+  state_.photos =
+      state_.trackName && photos_ ? photos_->listPhotos(*state_.trackName) : std::vector<PhotoRecord>{};
 }
 
 void MapMarkers::applyOverlay() {

@@ -18,7 +18,11 @@ constexpr int kStatusClearMs = 2500;
 
 PhotoCommands::PhotoCommands(SessionState& state, PreferencesKeeper& preferences, MapMarkers& markers,
                              PhotoIngester& ingester, RunLater later)
-    : state_(state), preferences_(preferences), markers_(markers), ingester_(ingester), later_(std::move(later)) {}
+    : state_(state),
+      preferences_(preferences),
+      markers_(markers),
+      ingester_(ingester),
+      later_(std::move(later)) {}
 
 void PhotoCommands::onShowPhotos(bool on) {
   state_.settings.showPhotos = on;
@@ -43,7 +47,8 @@ void PhotoCommands::ingest(const Files& images) {
   }
   std::optional<LngLat> fallback = pendingPosition_;
   pendingPosition_.reset();
-  if (!fallback && state_.player) fallback = positionAtProgress(*state_.track, state_.player->state().progress);
+  if (!fallback && state_.player)
+    fallback = positionAtProgress(*state_.track, state_.player->state().progress);
 
   const std::string total = std::to_string(images.size());
   state_.screen->setStatus(translate("photos.ingest_status", {{"n", total}}));

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "app/map_clicks.h"
-#include "media/photo_ingester.h"
 #include "app/screen_events.h"
 #include "geo/lng_lat.h"
+#include "media/photo_ingester.h"
 
 namespace crestova::app {
 
@@ -17,8 +17,8 @@ class PreferencesKeeper;
 
 class PhotoCommands : public PhotoEvents {
  public:
-  PhotoCommands(SessionState& state, PreferencesKeeper& preferences, MapMarkers& markers, PhotoIngester& ingester,
-                RunLater later);
+  PhotoCommands(SessionState& state, PreferencesKeeper& preferences, MapMarkers& markers,
+                PhotoIngester& ingester, RunLater later);
 
   void onShowPhotos(bool on) override;
   void onPhotoFiles(const Files& images) override;

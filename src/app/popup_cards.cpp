@@ -107,8 +107,8 @@ PopupCard photoCard(const PhotoRecord& photo) {
   return card;
 }
 
-PopupCard poiCard(const std::string& kind, const std::optional<std::string>& name, std::optional<double> elevation,
-                  const std::optional<std::string>& osmId) {
+PopupCard poiCard(const std::string& kind, const std::optional<std::string>& name,
+                  std::optional<double> elevation, const std::optional<std::string>& osmId) {
   PopupCard card;
   card.pictogram = "poi-" + kind;
   card.kindLabel = poiKindLabel(kind);

@@ -27,8 +27,8 @@ PopupCard stageCard(int day, const std::optional<TrackStats>& stats);
 PopupCard flagCard(const FlagRecord& flag);
 // The photo frame is filled later with the stored image.
 PopupCard photoCard(const PhotoRecord& photo);
-PopupCard poiCard(const std::string& kind, const std::optional<std::string>& name, std::optional<double> elevation,
-                  const std::optional<std::string>& osmId);
+PopupCard poiCard(const std::string& kind, const std::optional<std::string>& name,
+                  std::optional<double> elevation, const std::optional<std::string>& osmId);
 
 // The card for a marker of the elevation profile: a waypoint with its file's description, or a point
 // of interest.

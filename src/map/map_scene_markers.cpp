@@ -39,7 +39,8 @@ void MapSceneAdapter::loadMarkerImages(std::function<void()> done) {
   view_.whenImagesAdded(std::move(done));
 }
 
-void MapSceneAdapter::showOverlay(const scene::MarkerOverlay& overlay, const nlohmann::json& data, bool raise) {
+void MapSceneAdapter::showOverlay(const scene::MarkerOverlay& overlay, const nlohmann::json& data,
+                                  bool raise) {
   if (view_.hasSource(overlay.sourceId)) {
     view_.setSourceData(overlay.sourceId, data);
     if (raise) {

@@ -224,7 +224,6 @@ void MapView::addImage(const std::string& id, const QImage& image, double pixelR
 
 void MapView::removeImage(const std::string& id) { send("removeImage", {{"id", id}}); }
 
-
 void MapView::jumpTo(const CameraOptions& camera) {
   if (camera.lon && camera.lat) {
     camera_.lon = *camera.lon;

@@ -13,7 +13,8 @@ void MapView::moveLayer(const std::string& id) {
   send("moveLayer", {{"id", id}});
 }
 
-void MapView::setInteractiveLayers(const std::vector<std::pair<std::string, std::vector<std::string>>>& layers) {
+void MapView::setInteractiveLayers(
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& layers) {
   nlohmann::json ids = nlohmann::json::array();
   nlohmann::json properties = nlohmann::json::object();
   for (const auto& [id, names] : layers) {

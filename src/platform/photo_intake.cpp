@@ -28,7 +28,8 @@ std::string trimmed(std::string text) {
   return text;
 }
 
-std::optional<double> degrees(const Exiv2::ExifData& exif, const char* key, const char* refKey, char negative) {
+std::optional<double> degrees(const Exiv2::ExifData& exif, const char* key, const char* refKey,
+                              char negative) {
   const auto it = exif.findKey(Exiv2::ExifKey(key));
   if (it == exif.end() || it->count() < 3) return std::nullopt;
   double value = 0;
@@ -53,7 +54,8 @@ std::optional<std::string> userComment(const Exiv2::ExifData& exif, Exiv2::ByteO
   // The raw bytes with their character code: exiv2's own conversion needs iconv and guesses.
   const auto* comment = dynamic_cast<const Exiv2::CommentValue*>(&it->value());
   const std::string raw = comment ? comment->value_ : it->toString();
-  return exifUserCommentText(raw, order == Exiv2::bigEndian ? ExifByteOrder::BigEndian : ExifByteOrder::LittleEndian);
+  return exifUserCommentText(
+      raw, order == Exiv2::bigEndian ? ExifByteOrder::BigEndian : ExifByteOrder::LittleEndian);
 }
 
 struct QuietExiv2 {
@@ -115,7 +117,8 @@ QByteArray reducePhoto(const QByteArray& bytes) {
       }
     }
     if (divisor > 1) {
-      reader.setScaledSize(QSize((natural.width() + divisor - 1) / divisor, (natural.height() + divisor - 1) / divisor));
+      reader.setScaledSize(
+          QSize((natural.width() + divisor - 1) / divisor, (natural.height() + divisor - 1) / divisor));
     }
   }
   QImage image = reader.read();
@@ -150,7 +153,8 @@ std::optional<PhotoRecord> ingestPhoto(const std::filesystem::path& file, const 
   return meta;
 }
 
-ThreadedPhotoIngester::ThreadedPhotoIngester(PhotoStore& store, QObject* parent) : QObject(parent), store_(store) {
+ThreadedPhotoIngester::ThreadedPhotoIngester(PhotoStore& store, QObject* parent)
+    : QObject(parent), store_(store) {
   pool_.setMaxThreadCount(1);  // batches one after the other, files in order
 }
 
@@ -169,10 +173,12 @@ void ThreadedPhotoIngester::ingest(PhotoIngestJob job, std::function<void(std::o
     for (const auto& file : job.files) {
       auto photo = ingestPhoto(file, job.trackKey, job.fallback, *store, number(engine));
       if (!self) return;
-      QMetaObject::invokeMethod(self.data(), [onEach, photo = std::move(photo)] { onEach(photo); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          self.data(), [onEach, photo = std::move(photo)] { onEach(photo); }, Qt::QueuedConnection);
     }
-    if (self) QMetaObject::invokeMethod(self.data(), [onDone] { onDone(); }, Qt::QueuedConnection);
+    if (self)
+      QMetaObject::invokeMethod(
+          self.data(), [onDone] { onDone(); }, Qt::QueuedConnection);
   });
 }
 

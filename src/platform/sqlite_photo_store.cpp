@@ -19,7 +19,8 @@ class Connection {
  public:
   explicit Connection(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(file.constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       close();
       return;
@@ -72,7 +73,8 @@ class Statement {
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+              : std::string();
 }
 
 }  // namespace
@@ -90,8 +92,9 @@ QString SqlitePhotoStore::defaultPath() {
 std::vector<PhotoRecord> SqlitePhotoStore::listPhotos(std::string_view trackKey) {
   std::vector<PhotoRecord> photos;
   Connection connection(path_);
-  Statement select(connection.db(),
-                   "SELECT id, lng, lat, taken_at, filename, caption FROM photos WHERE track_key = ?1 ORDER BY id");
+  Statement select(
+      connection.db(),
+      "SELECT id, lng, lat, taken_at, filename, caption FROM photos WHERE track_key = ?1 ORDER BY id");
   if (!select) return photos;
   select.text(1, trackKey);
   sqlite3_stmt* s = select.get();
@@ -125,9 +128,10 @@ std::optional<PhotoBytes> SqlitePhotoStore::getPhotoBlob(std::string_view trackK
 
 bool SqlitePhotoStore::putPhoto(std::string_view trackKey, const PhotoRecord& meta, const PhotoBytes& image) {
   Connection connection(path_);
-  Statement insert(connection.db(),
-                   "INSERT OR REPLACE INTO photos (track_key, id, lng, lat, taken_at, filename, caption, image)"
-                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+  Statement insert(
+      connection.db(),
+      "INSERT OR REPLACE INTO photos (track_key, id, lng, lat, taken_at, filename, caption, image)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   if (!insert) return false;
   sqlite3_stmt* s = insert.get();
   insert.text(1, trackKey);

@@ -121,7 +121,9 @@ class FakeMap : public MapScene {
     for (const auto& id : overlay.layerIdsForRemoval()) layers.erase(id);
   }
   void setClickableLayers(const std::vector<scene::ClickableLayer>& l) override { clickable = l; }
-  void onFeatureClick(std::function<void(const MapClick&)> h) override { clickHandlers.push_back(std::move(h)); }
+  void onFeatureClick(std::function<void(const MapClick&)> h) override {
+    clickHandlers.push_back(std::move(h));
+  }
   void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) override {
     done(LngLat{x / 100.0, y / 100.0});
   }
@@ -157,7 +159,7 @@ class FakeMap : public MapScene {
   int imageLoads = 0;
   bool answerImagesAtOnce = true;
   std::vector<std::function<void()>> pendingImages;
-  std::vector<std::string> calls;                 // marker calls in order
+  std::vector<std::string> calls;                  // marker calls in order
   std::map<std::string, nlohmann::json> overlays;  // source id -> data shown
   std::vector<scene::ClickableLayer> clickable;
   std::vector<std::function<void(const MapClick&)>> clickHandlers;
@@ -174,7 +176,9 @@ class FakeProfile : public ProfileView {
     ++sunMarkerCalls;
   }
   void onScrub(std::function<void(double)> handler) override { scrub = std::move(handler); }
-  void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)> p) override { poiClick = std::move(p); }
+  void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)> p) override {
+    poiClick = std::move(p);
+  }
   std::function<std::optional<PopupCard>(const ProfileMarker&)> poiClick;
 
   std::optional<bool> visible;
@@ -226,7 +230,9 @@ class FakeScreen : public Screen {
   void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) override {
     popupImages.emplace_back(token, bytes);
   }
-  void showMapContextMenu(int x, int y, double lng, double lat) override { contextMenus.push_back({x, y, lng, lat}); }
+  void showMapContextMenu(int x, int y, double lng, double lat) override {
+    contextMenus.push_back({x, y, lng, lat});
+  }
   void openFlagModal(double lng, double lat, const std::optional<FlagEditRequest>& edit) override {
     flagModals.push_back({lng, lat, edit});
   }

@@ -27,7 +27,8 @@ using testing::NoTerrain;
 // Three days of walking north, 12 km a day, with a night between days; two waypoints, one with markup.
 std::string threeDayGpx() {
   std::string gpx = R"(<?xml version="1.0"?><gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1">)";
-  gpx += R"(<wpt lat="45.95" lon="6.85"><ele>1510</ele><name>Refuge</name><desc>Open &lt;b&gt;June&lt;/b&gt;&lt;br/&gt;to Sept</desc></wpt>)";
+  gpx +=
+      R"(<wpt lat="45.95" lon="6.85"><ele>1510</ele><name>Refuge</name><desc>Open &lt;b&gt;June&lt;/b&gt;&lt;br/&gt;to Sept</desc></wpt>)";
   gpx += R"(<wpt lat="46.05" lon="6.85"><name>Col</name></wpt>)";
   gpx += "<trk><name>Trek</name><trkseg>";
   int point = 0;
@@ -35,9 +36,10 @@ std::string threeDayGpx() {
     for (int i = 0; i <= 12; ++i) {
       const double lat = 45.9 + (day * 12 + i) * 1000.0 / 111195.0;
       char text[200];
-      std::snprintf(text, sizeof text,
-                    R"(<trkpt lat="%.9f" lon="6.85"><ele>%d</ele><time>2026-07-%02dT%02d:%02d:00Z</time></trkpt>)",
-                    lat, 1500 + 10 * point, 1 + day, 8 + i / 4, (i % 4) * 15);
+      std::snprintf(
+          text, sizeof text,
+          R"(<trkpt lat="%.9f" lon="6.85"><ele>%d</ele><time>2026-07-%02dT%02d:%02d:00Z</time></trkpt>)", lat,
+          1500 + 10 * point, 1 + day, 8 + i / 4, (i % 4) * 15);
       gpx += text;
       ++point;
     }
@@ -85,7 +87,8 @@ class StoringIngester : public PhotoIngester {
         onEach(std::nullopt);
         continue;
       }
-      PhotoRecord photo{name + "-1-1", job.fallback->lon, job.fallback->lat, std::nullopt, name, std::nullopt};
+      PhotoRecord photo{name + "-1-1", job.fallback->lon, job.fallback->lat, std::nullopt,
+                        name,          std::nullopt};
       store_.putPhoto(job.trackKey, photo, {1, 2, 3});
       onEach(photo);
     }
@@ -200,8 +203,8 @@ TEST_F(MarkersTest, AfterEveryStyleLoadStagesThenIconsThenTheIconLayers) {
   map->overlays.clear();
   map->answerImagesAtOnce = true;
   map->loadStyle();
-  EXPECT_EQ(takeCalls(),
-            (std::vector<std::string>{"show stage-src", "images", "show wpt-src raised", "show km-src raised"}));
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"show stage-src", "images", "show wpt-src raised",
+                                                   "show km-src raised"}));
 }
 
 TEST_F(MarkersTest, SwitchesAndUnloadingRemoveTheMarkers) {
@@ -253,7 +256,8 @@ TEST_F(MarkersTest, ClicksOpenTheCardsOfTheirLayer) {
   EXPECT_EQ(stage.rows[0].substr(0, 4), "12.0");
   EXPECT_EQ(stage.rows[1], "3 h 00 min");
 
-  map->click(clickOn("wpt-layer", {{"name", "Refuge"}, {"ele", 1510}, {"description", "Open <b>June</b><br/>to Sept"}}));
+  map->click(clickOn("wpt-layer",
+                     {{"name", "Refuge"}, {"ele", 1510}, {"description", "Open <b>June</b><br/>to Sept"}}));
   const PopupCard waypoint = screen->popups.back().card;
   EXPECT_EQ(waypoint.title, "Refuge");
   EXPECT_EQ(waypoint.rows, std::vector<std::string>{"1510 m"});
@@ -372,7 +376,8 @@ TEST_F(MarkersTest, PhotosLandAtThePendingPositionThenAtThePlayer) {
   ASSERT_EQ(ingester.jobs.size(), 1u);
   EXPECT_EQ(ingester.jobs[0].trackKey, "trek.gpx");
   EXPECT_EQ(ingester.jobs[0].fallback, (LngLat{7.5, 46.5}));
-  EXPECT_EQ(screen->statuses, (std::vector<std::optional<std::string>>{"Adding 2 photo(s)\u2026", "1 of 2 photo(s) added."}));
+  EXPECT_EQ(screen->statuses,
+            (std::vector<std::optional<std::string>>{"Adding 2 photo(s)\u2026", "1 of 2 photo(s) added."}));
   ASSERT_EQ(map->overlays.count("photo-src"), 1u);
   EXPECT_EQ(map->overlays.at("photo-src")["features"].size(), 1u);
   runLater();

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,8 +22,8 @@
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "scene/marker_layers.h"
-#include "ui/map_popup.h"
 #include "ui/main_toolbar.h"
+#include "ui/map_popup.h"
 #include "ui/screen_widget.h"
 
 namespace crestova {
@@ -220,11 +220,13 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   const auto pins = scene::kmMarkerFeatures(controller().track()->coordinates)["features"];
   ASSERT_EQ(pins.size(), 2u);  // 13.8 km: 5 and 10
   auto pinPoint = std::make_shared<std::optional<nlohmann::json>>();
-  app_->mapView()->query("point", [pinPoint](const nlohmann::json& a) { *pinPoint = a; },
-                         {{"lon", pins[0]["geometry"]["coordinates"][0]}, {"lat", pins[0]["geometry"]["coordinates"][1]}});
+  app_->mapView()->query(
+      "point", [pinPoint](const nlohmann::json& a) { *pinPoint = a; },
+      {{"lon", pins[0]["geometry"]["coordinates"][0]}, {"lat", pins[0]["geometry"]["coordinates"][1]}});
   ASSERT_TRUE(waitFor([&] { return pinPoint->has_value(); }, "the pin's place in the view"));
   ASSERT_TRUE((*pinPoint)->is_object());
-  const QPoint pin(static_cast<int>((**pinPoint)["x"].get<double>()), static_cast<int>((**pinPoint)["y"].get<double>()));
+  const QPoint pin(static_cast<int>((**pinPoint)["x"].get<double>()),
+                   static_cast<int>((**pinPoint)["y"].get<double>()));
   QWidget* input = app_->mapView()->webView()->focusProxy();
   ASSERT_NE(input, nullptr);
   QTest::mouseClick(input, Qt::LeftButton, {}, pin);

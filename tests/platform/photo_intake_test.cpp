@@ -7,11 +7,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <exiv2/exiv2.hpp>
 
 #include "platform/sqlite_photo_store.h"
@@ -54,7 +54,8 @@ QByteArray withExif(const QByteArray& picture, const std::vector<std::pair<std::
   return QByteArray(reinterpret_cast<const char*>(data.pData_), static_cast<int>(data.size_));
 }
 
-QByteArray gpsJpeg(int width, int height, const char* lat, const char* latRef, const char* lng, const char* lngRef) {
+QByteArray gpsJpeg(int width, int height, const char* lat, const char* latRef, const char* lng,
+                   const char* lngRef) {
   return withExif(jpeg(width, height), {{"Exif.GPSInfo.GPSLatitude", lat},
                                         {"Exif.GPSInfo.GPSLatitudeRef", latRef},
                                         {"Exif.GPSInfo.GPSLongitude", lng},
@@ -139,7 +140,10 @@ TEST(ReducePhoto, WhatDoesNotDecodeIsStoredAsItself) {
   const std::pair<const char*, QByteArray> cases[] = {
       {"zero bytes", QByteArray()},
       {"text named .jpg", QByteArray("just some words, not a picture")},
-      {"HEIC without a decoder", QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24) + QByteArray(400, '\x11')},
+      {"HEIC without a decoder", QByteArray("\0\0\0\x18"
+                                            "ftypheic\0\0\0\0mif1heic",
+                                            24) +
+                                     QByteArray(400, '\x11')},
       {"PNG bomb", pngBomb()},
       {"JPEG bomb", jpegBomb()},
   };
@@ -165,14 +169,16 @@ TEST(PhotoExifTest, PositionDateAndCaption) {
   EXPECT_FALSE(readPhotoExif(gpsJpeg(64, 48, "95/1 0/1 0/1", "N", "6/1 0/1 0/1", "E")).position);
   EXPECT_FALSE(readPhotoExif(gpsJpeg(64, 48, "45/1 0/1 0/1", "N", "6/0 0/1 0/1", "E")).position);
 
-  const QByteArray tagged = withExif(jpeg(64, 48), {{"Exif.Photo.DateTimeOriginal", "2026:07:01 10:00:00"},
-                                                    {"Exif.Photo.UserComment", "charset=Ascii From the col"}});
+  const QByteArray tagged =
+      withExif(jpeg(64, 48), {{"Exif.Photo.DateTimeOriginal", "2026:07:01 10:00:00"},
+                              {"Exif.Photo.UserComment", "charset=Ascii From the col"}});
   const PhotoExif more = readPhotoExif(tagged);
   EXPECT_TRUE(more.takenAtMs);
   EXPECT_EQ(more.caption, "From the col");
-  const QByteArray described = withExif(jpeg(64, 48), {{"Exif.Image.ImageDescription", "<b>Lake</b>"},
-                                                       {"Exif.Photo.UserComment", "charset=Ascii ignored"},
-                                                       {"Exif.Photo.DateTimeOriginal", "2026:02:30 10:00:00"}});
+  const QByteArray described =
+      withExif(jpeg(64, 48), {{"Exif.Image.ImageDescription", "<b>Lake</b>"},
+                              {"Exif.Photo.UserComment", "charset=Ascii ignored"},
+                              {"Exif.Photo.DateTimeOriginal", "2026:02:30 10:00:00"}});
   EXPECT_EQ(readPhotoExif(described).caption, "<b>Lake</b>");
   EXPECT_FALSE(readPhotoExif(described).takenAtMs);
 
@@ -237,9 +243,11 @@ TEST_F(PhotoIntakeTest, SameNameAndSizeGetTwoIdsAndOtherKeysStayApart) {
 }
 
 TEST_F(PhotoIntakeTest, BadFilesAreStoredAsThemselvesOrSkippedNeverLost) {
-  const std::pair<QString, QByteArray> files[] = {
-      {"empty.jpg", QByteArray()}, {"words.jpg", QByteArray("hello")}, {"bomb.png", pngBomb()},
-      {"bomb.jpg", jpegBomb()}, {"cut.jpg", jpeg(4000, 3000).left(3000)}};
+  const std::pair<QString, QByteArray> files[] = {{"empty.jpg", QByteArray()},
+                                                  {"words.jpg", QByteArray("hello")},
+                                                  {"bomb.png", pngBomb()},
+                                                  {"bomb.jpg", jpegBomb()},
+                                                  {"cut.jpg", jpeg(4000, 3000).left(3000)}};
   for (const auto& [name, bytes] : files) {
     const auto photo = ingestPhoto(write(name, bytes), "t", LngLat{6, 45}, store, 1);
     ASSERT_TRUE(photo) << name.toStdString();
@@ -278,21 +286,23 @@ TEST_F(PhotoIntakeTest, ThreadedIntakeAnswersOnTheEventThreadInOrder) {
   const auto b = write("b.txt.jpg", QByteArray("x"));
   std::vector<std::string> results;
   bool done = false;
-  ingester.ingest(PhotoIngestJob{{a, b}, "trek.gpx", std::nullopt},
-                  [&](std::optional<PhotoRecord> photo) {
-                    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-                    results.push_back(photo ? photo->filename : "-");
-                  },
-                  [&] { done = true; });
+  ingester.ingest(
+      PhotoIngestJob{{a, b}, "trek.gpx", std::nullopt},
+      [&](std::optional<PhotoRecord> photo) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        results.push_back(photo ? photo->filename : "-");
+      },
+      [&] { done = true; });
   QElapsedTimer waited;
   waited.start();
   while (!done && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   ASSERT_TRUE(done);
   // Neither has a position of its own and there is no fallback: both skipped, in order.
   EXPECT_EQ(results, (std::vector<std::string>{"-", "-"}));
-  ingester.ingest(PhotoIngestJob{{a, b}, "trek.gpx", LngLat{6, 45}},
-                  [&](std::optional<PhotoRecord> photo) { results.push_back(photo ? photo->filename : "-"); },
-                  [&] { done = false; });
+  ingester.ingest(
+      PhotoIngestJob{{a, b}, "trek.gpx", LngLat{6, 45}},
+      [&](std::optional<PhotoRecord> photo) { results.push_back(photo ? photo->filename : "-"); },
+      [&] { done = false; });
   while (done && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(results, (std::vector<std::string>{"-", "-", "a.jpg", "b.txt.jpg"}));
 }

@@ -52,7 +52,8 @@ const char* kWalk = R"(<?xml version="1.0"?>
 // Takes photos and adds none: the intake itself is tested with the photo store.
 class NoPhotoIntake : public PhotoIngester {
  public:
-  void ingest(PhotoIngestJob, std::function<void(std::optional<PhotoRecord>)>, std::function<void()> onDone) override {
+  void ingest(PhotoIngestJob, std::function<void(std::optional<PhotoRecord>)>,
+              std::function<void()> onDone) override {
     onDone();
   }
 };

@@ -104,7 +104,8 @@ std::optional<std::int64_t> exifDateTimeMs(std::string_view text) {
   local.tm_isdst = -1;
   const std::time_t at = std::mktime(&local);
   // mktime rolls 30 February over into March: such a day does not exist.
-  if (at == static_cast<std::time_t>(-1) || local.tm_mday != day || local.tm_mon != month - 1) return std::nullopt;
+  if (at == static_cast<std::time_t>(-1) || local.tm_mday != day || local.tm_mon != month - 1)
+    return std::nullopt;
   return static_cast<std::int64_t>(at) * 1000;
 }
 

@@ -8,9 +8,7 @@ namespace crestova {
 
 using nlohmann::json;
 
-std::string flagsStorageKey(std::string_view trackKey) {
-  return "crestova:flags:" + std::string(trackKey);
-}
+std::string flagsStorageKey(std::string_view trackKey) { return "crestova:flags:" + std::string(trackKey); }
 
 std::vector<FlagRecord> readFlagRecords(std::string_view storedText) {
   std::vector<FlagRecord> flags;
@@ -33,7 +31,8 @@ std::vector<FlagRecord> readFlagRecords(std::string_view storedText) {
     if (!std::isfinite(flag.lng) || !std::isfinite(flag.lat)) continue;
     flag.title = title->get<std::string>();
     const auto description = entry.find("description");
-    if (description != entry.end() && description->is_string()) flag.description = description->get<std::string>();
+    if (description != entry.end() && description->is_string())
+      flag.description = description->get<std::string>();
     const auto createdAt = entry.find("createdAt");
     if (createdAt != entry.end() && createdAt->is_string()) flag.createdAt = createdAt->get<std::string>();
     flags.push_back(std::move(flag));
@@ -88,13 +87,14 @@ std::string newFlagId(std::int64_t nowMs, int random) {
 json flagFeatures(const std::vector<FlagRecord>& flags) {
   json features = json::array();
   for (const auto& flag : flags) {
-    features.push_back(json{{"type", "Feature"},
-                            {"properties",
-                             {{"id", flag.id},
-                              {"title", flag.title},
-                              {"description", flag.description},
-                              {"createdAt", flag.createdAt}}},
-                            {"geometry", {{"type", "Point"}, {"coordinates", json::array({flag.lng, flag.lat})}}}});
+    features.push_back(
+        json{{"type", "Feature"},
+             {"properties",
+              {{"id", flag.id},
+               {"title", flag.title},
+               {"description", flag.description},
+               {"createdAt", flag.createdAt}}},
+             {"geometry", {{"type", "Point"}, {"coordinates", json::array({flag.lng, flag.lat})}}}});
   }
   return scene::featureCollection(std::move(features));
 }

@@ -18,10 +18,11 @@ json photoFeatures(const std::vector<PhotoRecord>& photos) {
                     {"filename", photo.filename},
                     {"takenAt", photo.takenAtMs ? json(formatIsoTimeUtc(*photo.takenAtMs)) : json(nullptr)},
                     {"caption", photo.caption ? json(*photo.caption) : json(nullptr)}};
-    features.push_back(json{{"type", "Feature"},
-                            {"id", photo.id},
-                            {"properties", std::move(properties)},
-                            {"geometry", {{"type", "Point"}, {"coordinates", json::array({photo.lng, photo.lat})}}}});
+    features.push_back(
+        json{{"type", "Feature"},
+             {"id", photo.id},
+             {"properties", std::move(properties)},
+             {"geometry", {{"type", "Point"}, {"coordinates", json::array({photo.lng, photo.lat})}}}});
   }
   return scene::featureCollection(std::move(features));
 }

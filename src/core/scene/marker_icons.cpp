@@ -20,8 +20,9 @@ const char* const kCamera =
 std::string badge(const std::string& colour, const char* pictogram) {
   return R"(<svg xmlns="http://www.w3.org/2000/svg" width="44" height="44" viewBox="0 0 44 44">)"
          R"(<circle cx="22" cy="22" r="19" fill=")" +
-         colour + R"(" stroke="#0b1220" stroke-width="2.5"/>)"
-                  R"(<g fill="white" stroke="#0b1220" stroke-width="0.6" stroke-linejoin="round">)" +
+         colour +
+         R"(" stroke="#0b1220" stroke-width="2.5"/>)"
+         R"(<g fill="white" stroke="#0b1220" stroke-width="0.6" stroke-linejoin="round">)" +
          pictogram + "</g></svg>";
 }
 

@@ -56,22 +56,23 @@ MarkerOverlay waypointOverlay() {
 }
 
 MarkerOverlay kmOverlay() {
-  json layer{{"id", kKmLayer},
-             {"type", "symbol"},
-             {"source", kKmSource},
-             {"layout",
-              {{"icon-image", "km-pin"},
-               {"icon-size", markerIconSize()},
-               {"icon-allow-overlap", true},
-               {"icon-ignore-placement", true},
-               {"text-field", json::array({"to-string", json::array({"get", "km"})})},
-               {"text-size", linearOverZoom({{6, 10}, {10, 12}, {14, 14}, {18, 17}})},
-               {"text-font", json::array({"Noto Sans Bold"})},
-               {"text-offset", json::array({0, 0})},
-               {"text-anchor", "center"},
-               {"text-allow-overlap", true},
-               {"text-ignore-placement", true}}},
-             {"paint", {{"text-color", "#0b1220"}, {"text-halo-color", "#ffffff"}, {"text-halo-width", 1.5}}}};
+  json layer{
+      {"id", kKmLayer},
+      {"type", "symbol"},
+      {"source", kKmSource},
+      {"layout",
+       {{"icon-image", "km-pin"},
+        {"icon-size", markerIconSize()},
+        {"icon-allow-overlap", true},
+        {"icon-ignore-placement", true},
+        {"text-field", json::array({"to-string", json::array({"get", "km"})})},
+        {"text-size", linearOverZoom({{6, 10}, {10, 12}, {14, 14}, {18, 17}})},
+        {"text-font", json::array({"Noto Sans Bold"})},
+        {"text-offset", json::array({0, 0})},
+        {"text-anchor", "center"},
+        {"text-allow-overlap", true},
+        {"text-ignore-placement", true}}},
+      {"paint", {{"text-color", "#0b1220"}, {"text-halo-color", "#ffffff"}, {"text-halo-width", 1.5}}}};
   return {kKmSource, {std::move(layer)}};
 }
 
@@ -98,22 +99,23 @@ MarkerOverlay stageOverlay() {
 }
 
 MarkerOverlay flagOverlay() {
-  json layer{{"id", kFlagLayer},
-             {"type", "symbol"},
-             {"source", kFlagSource},
-             {"layout",
-              {{"icon-image", "user-flag"},
-               {"icon-size", linearOverZoom({{6, 0.5}, {12, 0.7}, {18, 0.95}})},
-               {"icon-allow-overlap", true},
-               {"icon-ignore-placement", true},
-               {"text-field", json::array({"get", "title"})},
-               {"text-size", linearOverZoom({{6, 0}, {11, 11}, {16, 13}})},
-               {"text-offset", json::array({0, 1.4})},
-               {"text-anchor", "top"},
-               {"text-font", json::array({"Noto Sans Regular"})},
-               {"text-allow-overlap", false},
-               {"text-optional", true}}},
-             {"paint", {{"text-color", "#a7f3d0"}, {"text-halo-color", "#0b1220"}, {"text-halo-width", 1.5}}}};
+  json layer{
+      {"id", kFlagLayer},
+      {"type", "symbol"},
+      {"source", kFlagSource},
+      {"layout",
+       {{"icon-image", "user-flag"},
+        {"icon-size", linearOverZoom({{6, 0.5}, {12, 0.7}, {18, 0.95}})},
+        {"icon-allow-overlap", true},
+        {"icon-ignore-placement", true},
+        {"text-field", json::array({"get", "title"})},
+        {"text-size", linearOverZoom({{6, 0}, {11, 11}, {16, 13}})},
+        {"text-offset", json::array({0, 1.4})},
+        {"text-anchor", "top"},
+        {"text-font", json::array({"Noto Sans Regular"})},
+        {"text-allow-overlap", false},
+        {"text-optional", true}}},
+      {"paint", {{"text-color", "#a7f3d0"}, {"text-halo-color", "#0b1220"}, {"text-halo-width", 1.5}}}};
   return {kFlagSource, {std::move(layer)}};
 }
 
@@ -141,8 +143,9 @@ json waypointFeatures(const std::vector<Waypoint>& waypoints) {
     if (w.description) properties["description"] = *w.description;
     if (w.sym) properties["sym"] = *w.sym;
     if (w.ele) properties["ele"] = *w.ele;
-    features.push_back(
-        json{{"type", "Feature"}, {"properties", std::move(properties)}, {"geometry", point(w.position.lon, w.position.lat)}});
+    features.push_back(json{{"type", "Feature"},
+                            {"properties", std::move(properties)},
+                            {"geometry", point(w.position.lon, w.position.lat)}});
   }
   return featureCollection(std::move(features));
 }
@@ -178,7 +181,8 @@ json stageFeatures(const std::vector<Stage>& stages) {
     features.push_back(
         json{{"type", "Feature"},
              {"properties",
-              {{"day", s.index}, {"label", i18n::translate("stage.day_n_short", {{"n", std::to_string(s.index)}})}}},
+              {{"day", s.index},
+               {"label", i18n::translate("stage.day_n_short", {{"n", std::to_string(s.index)}})}}},
              {"geometry", point(s.startCoord.lon, s.startCoord.lat)}});
   }
   return featureCollection(std::move(features));

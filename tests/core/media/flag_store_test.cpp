@@ -30,7 +30,8 @@ TEST(FlagRecords, WrongEntriesAreDroppedOnReading) {
 }
 
 TEST(FlagRecords, UnreadableTextGivesNothing) {
-  for (const char* text : {"", "{", "{\"id\":\"f\"}", "null", "[1,2"}) EXPECT_TRUE(readFlagRecords(text).empty()) << text;
+  for (const char* text : {"", "{", "{\"id\":\"f\"}", "null", "[1,2"})
+    EXPECT_TRUE(readFlagRecords(text).empty()) << text;
 }
 
 TEST(FlagRecords, RoundTrip) {

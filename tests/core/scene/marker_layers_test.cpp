@@ -81,10 +81,12 @@ TEST(WaypointFeatures, CarryOnlyWhatTheFileGave) {
   Waypoint named{{6.5, 45.5, 1200}, "Col", "<b>high</b>", "Flag", 1210};
   Waypoint bare{{6.6, 45.6, std::nullopt}, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
   const json features = waypointFeatures({named, bare})["features"];
-  EXPECT_EQ(features[0]["properties"], (json{{"name", "Col"}, {"description", "<b>high</b>"}, {"sym", "Flag"}, {"ele", 1210}}));
+  EXPECT_EQ(features[0]["properties"],
+            (json{{"name", "Col"}, {"description", "<b>high</b>"}, {"sym", "Flag"}, {"ele", 1210}}));
   EXPECT_TRUE(features[1]["properties"].empty());
   // Without a name the flag stands alone: the label reads the empty text.
-  EXPECT_EQ(waypointOverlay().layers[0]["layout"]["text-field"], json::array({"coalesce", json::array({"get", "name"}), ""}));
+  EXPECT_EQ(waypointOverlay().layers[0]["layout"]["text-field"],
+            json::array({"coalesce", json::array({"get", "name"}), ""}));
 }
 
 TEST(MarkerOverlays, IdsIconsAndRemovalOrder) {
@@ -101,9 +103,9 @@ TEST(MarkerOverlays, IdsIconsAndRemovalOrder) {
 
 TEST(MarkerIcons, TheSetWithItsColoursAndSizes) {
   const std::pair<const char*, const char*> colours[] = {
-      {"poi-hut", "#dc2626"},       {"poi-shelter", "#f97316"}, {"poi-spring", "#0891b2"},
-      {"poi-water", "#2563eb"},     {"poi-peak", "#475569"},    {"waypoint-flag", "#f59e0b"},
-      {"photo-pin", "#8b5cf6"},     {"user-flag", "#10b981"}};
+      {"poi-hut", "#dc2626"},   {"poi-shelter", "#f97316"}, {"poi-spring", "#0891b2"},
+      {"poi-water", "#2563eb"}, {"poi-peak", "#475569"},    {"waypoint-flag", "#f59e0b"},
+      {"photo-pin", "#8b5cf6"}, {"user-flag", "#10b981"}};
   ASSERT_EQ(markerIcons().size(), 9u);
   for (const auto& [id, colour] : colours) {
     const std::string svg = markerIconSvg(id);
