@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build ccache
-  libpugixml-dev nlohmann-json3-dev zlib1g-dev libsqlite3-dev libicu-dev
+  libpugixml-dev nlohmann-json3-dev zlib1g-dev libsqlite3-dev libicu-dev libexiv2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
   libgl-dev libgl1-mesa-dri xvfb xauth

@@ -1,7 +1,9 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
@@ -20,15 +22,18 @@
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
 #include "platform/dem_sampler.h"
-#include "platform/key_value_bundle_stores.h"
+#include "platform/stored_bundle_stores.h"
 #include "platform/qt_background_work.h"
 #include "platform/save_file_delivery.h"
 #include "platform/ffmpeg_video_encoder.h"
 #include "platform/movies_folder_delivery.h"
+#include "platform/photo_intake.h"
 #include "platform/qt_http_client.h"
 #include "platform/sqlite_key_value_store.h"
+#include "platform/sqlite_photo_store.h"
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
+#include "scene/marker_icons.h"
 #include "ui/elevation_profile.h"
 #include "ui/file_dialogs.h"
 #include "ui/screen_widget.h"
@@ -83,6 +88,11 @@ Application::Application(ApplicationOptions options, QObject* parent)
     : QObject(parent), options_(std::move(options)), hosts_(ServiceHosts::fromEnvironment()) {
   store_ = options_.storePath.isEmpty() ? std::make_unique<SqliteKeyValueStore>()
                                         : std::make_unique<SqliteKeyValueStore>(options_.storePath);
+  // The photos live beside the key-value store.
+  photos_ = options_.storePath.isEmpty()
+                ? std::make_unique<SqlitePhotoStore>()
+                : std::make_unique<SqlitePhotoStore>(QFileInfo(options_.storePath).absolutePath() + "/" +
+                                                     SqlitePhotoStore::kFileName);
   network_ = std::make_unique<QtHttpClient>(nullptr, QtHttpClient::defaultCacheDir());
   // The offline tile cache answers before the network, also for the camera's terrain.
   http_ = std::make_unique<TileCacheLookup>(*network_, TileCache::defaultPath(), hosts_);
@@ -106,7 +116,7 @@ Application::Application(ApplicationOptions options, QObject* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   window_->installEventFilter(this);
 
-  bundleStores_ = std::make_unique<KeyValueBundleStores>(*store_);
+  bundleStores_ = std::make_unique<StoredBundleStores>(*store_, *photos_);
   work_ = std::make_unique<QtBackgroundWork>();
   saveDialogs_ = ui::qtFileDialogs();
   delivery_ = std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
@@ -156,8 +166,16 @@ void Application::build() {
   scene_->onExaggeration([terrain = terrain_.get()](double factor) { terrain->setExaggeration(factor); });
   scene_->onFit([terrain = terrain_.get()](const Bounds& bounds) { warmTerrain(*terrain, bounds); });
 
+  buildContext_ = std::make_unique<QObject>();
+  photoIngester_ = std::make_unique<ThreadedPhotoIngester>(*photos_);
+
   app::ControllerParts parts;
   parts.store = store_.get();
+  parts.photos = photos_.get();
+  parts.photoIngester = photoIngester_.get();
+  parts.later = [context = buildContext_.get()](int delayMs, std::function<void()> work) {
+    QTimer::singleShot(delayMs, context, std::move(work));
+  };
   parts.clock = &clock_;
   parts.map = scene_.get();
   parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
@@ -175,7 +193,11 @@ void Application::build() {
   };
   parts.buildScreen = [this](const app::ScreenEvents& events,
                              const app::InitialDisplayValues& initial) -> app::Screen& {
-    screen_ = ui::buildScreen(mapView_, events, initial, {}, window_.get());
+    ui::ScreenOptions options;
+    options.markerSvg = [](const QString& id) {
+      return QByteArray::fromStdString(scene::markerIconSvg(id.toStdString()));
+    };
+    screen_ = ui::buildScreen(mapView_, events, initial, options, window_.get());
     window_->layout()->addWidget(screen_);
     screen_->show();
     return *screen_;
@@ -240,6 +262,8 @@ void Application::teardown() {
   controller_.reset();
   recorder_.reset();
   frames_.reset();
+  photoIngester_.reset();
+  buildContext_.reset();
   playerMap_.reset();
   scene_.reset();
   delete screen_.data();  // takes the map view and the profile's bar with it

@@ -20,7 +20,7 @@ class QWidget;
 namespace crestova {
 
 class DemSampler;
-class KeyValueBundleStores;
+class StoredBundleStores;
 class QtBackgroundWork;
 class SaveFileDelivery;
 class FfmpegVideoEncoders;
@@ -32,6 +32,8 @@ class MapView;
 class PlayerMapAdapter;
 class QtHttpClient;
 class SqliteKeyValueStore;
+class SqlitePhotoStore;
+class ThreadedPhotoIngester;
 class TileCacheLookup;
 
 namespace app {
@@ -92,7 +94,7 @@ class Application : public QObject {
   std::unique_ptr<MoviesFolderDelivery> videoDelivery_;
   std::unique_ptr<QWidget> window_;
   // Bundles and exports; the stores outlive the work that uses them.
-  std::unique_ptr<KeyValueBundleStores> bundleStores_;
+  std::unique_ptr<StoredBundleStores> bundleStores_;
   std::unique_ptr<QtBackgroundWork> work_;
   std::unique_ptr<ui::FileDialogs> saveDialogs_;
   std::unique_ptr<SaveFileDelivery> delivery_;
@@ -106,6 +108,10 @@ class Application : public QObject {
   std::unique_ptr<PlayerMapAdapter> playerMap_;
   std::unique_ptr<MapFrameCapture> frames_;
   std::unique_ptr<MapLiveRecorder> recorder_;
+  std::unique_ptr<SqlitePhotoStore> photos_;
+  // Per build: results and timers of a controller that is gone are dropped with them.
+  std::unique_ptr<ThreadedPhotoIngester> photoIngester_;
+  std::unique_ptr<QObject> buildContext_;
   std::unique_ptr<app::Controller> controller_;
   bool restartPending_ = false;
 };

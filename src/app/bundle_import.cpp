@@ -76,8 +76,6 @@ void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
   }
   BundleContents& bundle = *import->bundle;
   state_.waypoints = std::move(import->track->waypoints);
-  state_.photos.reset(bundle.trackName);
-  state_.flags.clear();
   tracks_.loadTrack(std::move(import->track->track), bundle.trackText, bundle.trackName, true);
   import->track.reset();
   // Before the map exists no track loads; there is nothing to store the photos under.

@@ -1,8 +1,11 @@
 #include "app/controller.h"
 
 #include <cctype>
+#include <chrono>
+#include <random>
 #include <utility>
 
+#include "app/popup_cards.h"
 #include "i18n/translate.h"
 #include "prefs/preferences_store.h"
 
@@ -19,6 +22,19 @@ bool isBundleFile(const std::filesystem::path& file) {
   return extension == ".csb";
 }
 
+WallClock systemWallClock() {
+  return [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+}
+
+RandomNumber systemRandom() {
+  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+  return [engine] { return std::uniform_int_distribution<int>(0, 999999)(*engine); };
+}
+
 }  // namespace
 
 Controller::Controller(ControllerParts parts)
@@ -32,8 +48,18 @@ Controller::Controller(ControllerParts parts)
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
               playback_, scene_, profileMarkers_, windowLayout_),
-      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_) {
+      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_),
+      markers_(state_, preferences_, *parts_.store, parts_.photos),
+      flags_(state_, *parts_.store, markers_, parts_.wallClock ? parts_.wallClock : systemWallClock(),
+             parts_.random ? parts_.random : systemRandom()),
+      clicks_(state_, flags_, parts_.photos, parts_.later) {
   state_.map = parts_.map;
+  scene_.addOverlay(markers_);
+  display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });
+  if (parts_.photoIngester) {
+    photos_ =
+        std::make_unique<PhotoCommands>(state_, preferences_, markers_, *parts_.photoIngester, parts_.later);
+  }
   const VideoParts& video = parts_.video;
   if (video.frames && video.encoders && video.delivery && video.now)
     videoExport_ = std::make_unique<VideoExport>(state_, video, *parts_.clock);
@@ -58,6 +84,10 @@ ScreenEvents Controller::events() {
   if (bundles_.available()) events.bundles = &bundles_;
   events.videoExport = videoExport_.get();
   events.recording = recording_.get();
+  events.markers = &markers_;
+  events.flags = &flags_;
+  events.popups = &clicks_;
+  events.photos = photos_.get();
   return events;
 }
 
@@ -77,7 +107,9 @@ void Controller::start(const StartOptions& options) {
     state_.userMoved = true;
     playback_.onScrub(fraction);
   });
-  state_.profile->onPoiClick([](const ProfileMarker&) -> std::optional<PopupCard> { return std::nullopt; });
+  state_.profile->onPoiClick([this](const ProfileMarker& marker) -> std::optional<PopupCard> {
+    return profileMarkerCard(marker, state_.waypoints);
+  });
 
   migrateLibertyDefault(*parts_.store);
   state_.settings = readPreferences(*parts_.store, state_.settings);
@@ -98,6 +130,7 @@ void Controller::start(const StartOptions& options) {
   state_.mapCreated = true;
   windowLayout_.apply();
   scene_.watchMap();
+  clicks_.watchMap();
 
   if (!options.recordingSupported)
     state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));

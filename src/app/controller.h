@@ -13,6 +13,10 @@
 #include "app/bundle_commands.h"
 #include "app/cinema_mode.h"
 #include "app/display_commands.h"
+#include "app/flag_commands.h"
+#include "app/map_clicks.h"
+#include "app/map_markers.h"
+#include "app/photo_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/recording_commands.h"
@@ -53,6 +57,14 @@ struct ControllerParts {
   LiveRecorder* recorder = nullptr;
   // Cinema mode; not offered without its timer.
   CinemaParts cinema;
+  // The photo store and the photo intake; without an intake photos cannot be added.
+  PhotoStore* photos = nullptr;
+  PhotoIngester* photoIngester = nullptr;
+  // Work for later on the event thread (status clearing, a photo card's picture).
+  RunLater later;
+  // Epoch milliseconds, and a whole number from 0 to 999999 (flag ids); defaults when empty.
+  WallClock wallClock;
+  RandomNumber random;
 };
 
 struct StartOptions {
@@ -91,8 +103,8 @@ class Controller {
   const std::optional<std::string>& trackName() const { return state_.trackName; }
   const std::optional<std::string>& trackText() const { return state_.trackText; }
   const std::vector<Waypoint>& waypoints() const { return state_.waypoints; }
-  const PhotoList<BundlePhoto>& photos() const { return state_.photos; }
-  const std::vector<BundleFlag>& flags() const { return state_.flags; }
+  const PhotoList<PhotoRecord>& photos() const { return state_.photos; }
+  const std::vector<FlagRecord>& flags() const { return state_.flags; }
   TrackPlayer* player() const { return state_.player.get(); }
   bool userMoved() const { return state_.userMoved; }
   bool styleLoaded() const { return state_.styleLoaded; }
@@ -116,6 +128,10 @@ class Controller {
   std::unique_ptr<VideoExport> videoExport_;
   std::unique_ptr<CinemaMode> cinema_;
   std::unique_ptr<RecordingCommands> recording_;
+  MapMarkers markers_;
+  FlagCommands flags_;
+  MapClicks clicks_;
+  std::unique_ptr<PhotoCommands> photos_;
   bool started_ = false;
 };
 

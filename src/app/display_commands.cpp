@@ -33,6 +33,7 @@ void DisplayCommands::onShowGradient(bool on) {
 void DisplayCommands::onShowWaypoints(bool on) {
   state_.settings.showWaypoints = on;
   profileMarkers_.refreshPois();
+  if (waypointsShown_) waypointsShown_();
   preferences_.save();
 }
 

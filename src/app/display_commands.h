@@ -2,6 +2,8 @@
 // The display switches that change what is drawn: the elevation profile, the slope colouring and
 // the waypoints.
 
+#include <functional>
+
 #include "app/screen_events.h"
 
 namespace crestova::app {
@@ -20,6 +22,8 @@ class DisplayCommands : public DisplayEvents {
   void onShowElevation(bool on) override;
   void onShowGradient(bool on) override;
   void onShowWaypoints(bool on) override;
+  // Also told when the waypoint switch changes (the map's waypoint layer).
+  void onWaypointsShown(std::function<void()> refresh) { waypointsShown_ = std::move(refresh); }
 
  private:
   SessionState& state_;
@@ -27,6 +31,7 @@ class DisplayCommands : public DisplayEvents {
   WindowLayout& windowLayout_;
   SceneKeeper& scene_;
   ProfileMarkers& profileMarkers_;
+  std::function<void()> waypointsShown_;
 };
 
 }  // namespace crestova::app

@@ -8,12 +8,28 @@
 #include <string>
 
 #include "geo/bounds.h"
+#include "geo/lng_lat.h"
 #include "layout/screen_layout.h"
+#include "scene/marker_layers.h"
 #include "track/track.h"
 
 namespace crestova::app {
 
 inline constexpr double kFitPaddingPx = 64;
+
+// A feature of a clickable layer under a click, with only the properties its card needs.
+struct ClickedFeature {
+  std::string layer;
+  nlohmann::json properties = nlohmann::json::object();
+};
+
+// A primary click on the map: the map position, the point in window pixels, the features top first.
+struct MapClick {
+  LngLat at;
+  int x = 0;
+  int y = 0;
+  std::vector<ClickedFeature> features;
+};
 
 class MapScene {
  public:
@@ -45,6 +61,21 @@ class MapScene {
   virtual void onStyleLoaded(std::function<void()> handler) = 0;
   virtual void onIdle(std::function<void()> handler) = 0;
   virtual void onMoveEnd(std::function<void()> handler) = 0;
+
+  // --- Markers
+  // Registers the icons of the marker set the current style does not have yet; done runs once each
+  // one was registered or failed.
+  virtual void loadMarkerImages(std::function<void()> done) = 0;
+  // The overlay's source data replaced when the source exists (its layers raised to the top when
+  // raise), else the source and its layers added on top.
+  virtual void showOverlay(const scene::MarkerOverlay& overlay, const nlohmann::json& data, bool raise) = 0;
+  // Its layers and source, where present.
+  virtual void removeOverlay(const scene::MarkerOverlay& overlay) = 0;
+  // Clicks report these layers' features, and the pointer is a hand over them.
+  virtual void setClickableLayers(const std::vector<scene::ClickableLayer>& layers) = 0;
+  virtual void onFeatureClick(std::function<void(const MapClick& click)> handler) = 0;
+  // The map position under a window point; none while the map cannot tell.
+  virtual void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) = 0;
 };
 
 }  // namespace crestova::app

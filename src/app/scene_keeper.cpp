@@ -43,10 +43,16 @@ void SceneKeeper::applyScene() {
     refreshGradient();
     profileMarkers_.refreshPois();
   }
+  for (SceneOverlay* overlay : overlays_) overlay->applyOverlay();
   if (state_.player && state_.userMoved) {
     state_.player->setProgress(state_.player->state().progress, false);
     state_.settleOnIdle = true;
   }
+}
+
+void SceneKeeper::removeOverlays() {
+  if (!state_.mapCreated) return;
+  for (SceneOverlay* overlay : overlays_) overlay->removeOverlay();
 }
 
 void SceneKeeper::refreshGradient() {

@@ -2,11 +2,21 @@
 // Keeps the map's drawing in step with the state: terrain and the track's layers after every style
 // load, the slope colouring, and the player put back where it stood once the rebuilt map is idle.
 
+#include <vector>
+
 #include "app/session_state.h"
 
 namespace crestova::app {
 
 class ProfileMarkers;
+
+// Drawing that follows the track's layers: rebuilt after them, removed when the track goes.
+class SceneOverlay {
+ public:
+  virtual ~SceneOverlay() = default;
+  virtual void applyOverlay() = 0;
+  virtual void removeOverlay() = 0;
+};
 
 class SceneKeeper {
  public:
@@ -16,6 +26,10 @@ class SceneKeeper {
   void watchMap();
   void applyScene();
   void refreshGradient();
+  // Applied in the order added, after the track's layers.
+  void addOverlay(SceneOverlay& overlay) { overlays_.push_back(&overlay); }
+  // The track is gone: every overlay is removed.
+  void removeOverlays();
 
  private:
   void handleStyleLoaded();
@@ -25,6 +39,7 @@ class SceneKeeper {
   SessionState& state_;
   ProfileMarkers& profileMarkers_;
   bool inMoveEnd_ = false;
+  std::vector<SceneOverlay*> overlays_;
 };
 
 }  // namespace crestova::app

@@ -12,6 +12,8 @@
 #include "app/profile_view.h"
 #include "app/screen.h"
 #include "core/player/track_player.h"
+#include "media/flag_store.h"
+#include "media/photo_store.h"
 #include "prefs/preferences.h"
 #include "track/bundle.h"
 #include "track/track.h"
@@ -27,8 +29,8 @@ struct SessionState {
   std::optional<std::string> trackText;
   std::vector<Waypoint> waypoints;
   std::unique_ptr<TrackPlayer> player;
-  PhotoList<BundlePhoto> photos;  // of the track key
-  std::vector<BundleFlag> flags;  // of the track key
+  PhotoList<PhotoRecord> photos;  // of the track key
+  std::vector<FlagRecord> flags;  // of the track key
 
   bool mapCreated = false;
   bool styleLoaded = false;

@@ -126,6 +126,7 @@ void TrackSession::clearTrack() {
   state_.waypoints.clear();
   state_.settleOnIdle = false;
   if (state_.mapCreated) state_.map->removeTrackLayers();
+  scene_.removeOverlays();
   showNoTrackForm();
 }
 

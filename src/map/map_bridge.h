@@ -15,7 +15,7 @@ class MapBridgeListener {
   virtual void onIdle() = 0;
   virtual void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) = 0;
   virtual void onFrame(double timestamp) = 0;
-  virtual void onClick(double lon, double lat, const QString& featuresJson) = 0;
+  virtual void onClick(double lon, double lat, double x, double y, const QString& featuresJson) = 0;
   virtual void onContextMenu(double lon, double lat, const QString& featuresJson) = 0;
   virtual void onReply(int queryId, const QString& json) = 0;
   virtual void onCommandFailed(const QString& op, const QString& message) = 0;
@@ -44,8 +44,8 @@ class MapBridge : public QObject {
     listener_.onMoveEnd(lon, lat, zoom, bearing, pitch);
   }
   void frame(double timestamp) { listener_.onFrame(timestamp); }
-  void click(double lon, double lat, const QString& featuresJson) {
-    listener_.onClick(lon, lat, featuresJson);
+  void click(double lon, double lat, double x, double y, const QString& featuresJson) {
+    listener_.onClick(lon, lat, x, y, featuresJson);
   }
   void contextMenu(double lon, double lat, const QString& featuresJson) {
     listener_.onContextMenu(lon, lat, featuresJson);

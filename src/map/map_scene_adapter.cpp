@@ -17,6 +17,7 @@ MapSceneAdapter::MapSceneAdapter(MapView& view, QObject* parent) : QObject(paren
   connect(&view_, &MapView::styleLoaded, this, [this] { run(styleLoaded_); });
   connect(&view_, &MapView::idle, this, [this] { run(idle_); });
   connect(&view_, &MapView::moveEnd, this, [this] { run(moveEnd_); });
+  connect(&view_, &MapView::clicked, this, &MapSceneAdapter::reportClick);
 }
 
 void MapSceneAdapter::run(const Handlers& handlers) {
@@ -29,7 +30,10 @@ void MapSceneAdapter::createMap(const std::string& styleId, const std::string& l
   view_.createMap(styleId, language);
 }
 
-void MapSceneAdapter::setStyle(const std::string& styleId) { view_.setStyle(styleId); }
+void MapSceneAdapter::setStyle(const std::string& styleId) {
+  registeredIcons_.clear();  // the new style has no images
+  view_.setStyle(styleId);
+}
 
 bool MapSceneAdapter::isStyleLoaded() const { return view_.isStyleLoaded(); }
 

@@ -3,7 +3,10 @@
 // the framing of the track, and the map's notifications.
 
 #include <QObject>
+#include <QPoint>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/map_scene.h"
@@ -32,6 +35,12 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   void onStyleLoaded(std::function<void()> handler) override;
   void onIdle(std::function<void()> handler) override;
   void onMoveEnd(std::function<void()> handler) override;
+  void loadMarkerImages(std::function<void()> done) override;
+  void showOverlay(const scene::MarkerOverlay& overlay, const nlohmann::json& data, bool raise) override;
+  void removeOverlay(const scene::MarkerOverlay& overlay) override;
+  void setClickableLayers(const std::vector<scene::ClickableLayer>& layers) override;
+  void onFeatureClick(std::function<void(const app::MapClick& click)> handler) override;
+  void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) override;
 
   // A camera move the page does not report (the player's jumps) ends here, as the renderer's own
   // jump would end it: synchronously.
@@ -44,6 +53,9 @@ class MapSceneAdapter : public QObject, public app::MapScene {
  private:
   using Handlers = std::vector<std::function<void()>>;
   static void run(const Handlers& handlers);
+  void reportClick(double lon, double lat, double x, double y, const QString& featuresJson);
+  // Where the map's top left corner lies in its window: clicks and popups speak window pixels.
+  QPoint mapOffset() const;
 
   MapView& view_;
   Handlers styleLoaded_;
@@ -51,6 +63,8 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   Handlers moveEnd_;
   std::function<void(double)> onExaggeration_;
   std::function<void(const Bounds&)> onFit_;
+  std::set<std::string> registeredIcons_;  // since the current style was set
+  std::vector<std::function<void(const app::MapClick&)>> featureClick_;
 };
 
 }  // namespace crestova

@@ -387,8 +387,8 @@ void MapView::onMoveEnd(double lon, double lat, double zoom, double bearing, dou
 
 void MapView::onFrame(double timestamp) { emit frameTick(timestamp); }
 
-void MapView::onClick(double lon, double lat, const QString& featuresJson) {
-  emit clicked(lon, lat, featuresJson);
+void MapView::onClick(double lon, double lat, double x, double y, const QString& featuresJson) {
+  emit clicked(lon, lat, x, y, featuresJson);
 }
 
 void MapView::onContextMenu(double lon, double lat, const QString& featuresJson) {

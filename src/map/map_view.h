@@ -81,6 +81,10 @@ class MapView : public QWidget, private MapBridgeListener {
   bool hasLayer(const std::string& id) const { return layers_.count(id) > 0; }
   void addImage(const std::string& id, const QImage& image, double pixelRatio = 1.0);
   void removeImage(const std::string& id);
+  // Once every image sent so far has been added or has failed to decode.
+  void whenImagesAdded(std::function<void()> done);
+  // To the top of the layer stack.
+  void moveLayer(const std::string& id);
 
   void jumpTo(const CameraOptions& camera);
   void easeTo(const CameraOptions& camera, double durationMs);
@@ -99,6 +103,8 @@ class MapView : public QWidget, private MapBridgeListener {
 
   // Layers whose features are reported with clicks and context menus.
   void setInteractiveLayers(const std::vector<std::string>& layerIds);
+  // The same, each layer's features reported with only the named properties.
+  void setInteractiveLayers(const std::vector<std::pair<std::string, std::vector<std::string>>>& layers);
   // While on, frameTick is emitted once per display frame.
   void setFrameTicks(bool on);
 
@@ -137,7 +143,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void idle();
   void moveEnd();
   void frameTick(double timestamp);
-  void clicked(double lon, double lat, const QString& featuresJson);
+  // x and y in the view's pixels.
+  void clicked(double lon, double lat, double x, double y, const QString& featuresJson);
   void contextMenuRequested(double lon, double lat, const QString& featuresJson);
   // The page could not be loaded or its renderer process ended; the map is gone.
   void failed(const QString& message);
@@ -155,7 +162,7 @@ class MapView : public QWidget, private MapBridgeListener {
   void onIdle() override;
   void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) override;
   void onFrame(double timestamp) override;
-  void onClick(double lon, double lat, const QString& featuresJson) override;
+  void onClick(double lon, double lat, double x, double y, const QString& featuresJson) override;
   void onContextMenu(double lon, double lat, const QString& featuresJson) override;
   void onReply(int queryId, const QString& json) override;
   void onCommandFailed(const QString& op, const QString& message) override;

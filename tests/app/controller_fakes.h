@@ -102,6 +102,34 @@ class FakeMap : public MapScene {
   void onStyleLoaded(std::function<void()> h) override { styleLoadedHandlers.push_back(std::move(h)); }
   void onIdle(std::function<void()> h) override { idleHandlers.push_back(std::move(h)); }
   void onMoveEnd(std::function<void()> h) override { moveEndHandlers.push_back(std::move(h)); }
+  void loadMarkerImages(std::function<void()> done) override {
+    ++imageLoads;
+    calls.push_back("images");
+    if (answerImagesAtOnce) {
+      done();
+    } else {
+      pendingImages.push_back(std::move(done));
+    }
+  }
+  void showOverlay(const scene::MarkerOverlay& overlay, const nlohmann::json& data, bool raise) override {
+    calls.push_back("show " + overlay.sourceId + (raise ? " raised" : ""));
+    overlays[overlay.sourceId] = data;
+    for (const auto& layer : overlay.layers) layers.insert(layer["id"].get<std::string>());
+  }
+  void removeOverlay(const scene::MarkerOverlay& overlay) override {
+    if (overlays.erase(overlay.sourceId) > 0) calls.push_back("remove " + overlay.sourceId);
+    for (const auto& id : overlay.layerIdsForRemoval()) layers.erase(id);
+  }
+  void setClickableLayers(const std::vector<scene::ClickableLayer>& l) override { clickable = l; }
+  void onFeatureClick(std::function<void(const MapClick&)> h) override {
+    clickHandlers.push_back(std::move(h));
+  }
+  void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) override {
+    done(LngLat{x / 100.0, y / 100.0});
+  }
+  void click(const MapClick& c) {
+    for (auto& h : clickHandlers) h(c);
+  }
 
   void loadStyle() {
     styleLoaded = true;
@@ -128,6 +156,13 @@ class FakeMap : public MapScene {
   double fitPadding = 0;
   std::optional<layout::MapControlInsets> controlInsets;
   std::vector<std::function<void()>> styleLoadedHandlers, idleHandlers, moveEndHandlers;
+  int imageLoads = 0;
+  bool answerImagesAtOnce = true;
+  std::vector<std::function<void()>> pendingImages;
+  std::vector<std::string> calls;                  // marker calls in order
+  std::map<std::string, nlohmann::json> overlays;  // source id -> data shown
+  std::vector<scene::ClickableLayer> clickable;
+  std::vector<std::function<void(const MapClick&)>> clickHandlers;
 };
 
 class FakeProfile : public ProfileView {
@@ -141,7 +176,10 @@ class FakeProfile : public ProfileView {
     ++sunMarkerCalls;
   }
   void onScrub(std::function<void(double)> handler) override { scrub = std::move(handler); }
-  void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)>) override {}
+  void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)> p) override {
+    poiClick = std::move(p);
+  }
+  std::function<std::optional<PopupCard>(const ProfileMarker&)> poiClick;
 
   std::optional<bool> visible;
   std::size_t trackPoints = 0;
@@ -161,7 +199,7 @@ class FakeScreen : public Screen {
   void setFileName(const std::string& name) override { fileName = name; }
   void setDropOverlayVisible(bool visible) override { dropOverlay = visible; }
   void showError(const std::optional<std::string>& text) override { errors.push_back(text); }
-  void setStatus(const std::optional<std::string>&) override {}
+  void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
   void setSpeed(double kmh) override { speed = kmh; }
   void setDurationHint(const std::string& text) override { durationHint = text; }
   void setPitch(double degrees) override { pitch = degrees; }
@@ -185,13 +223,22 @@ class FakeScreen : public Screen {
   void setRecordingProgress(double) override {}
   void openVideoExportDialog(const VideoExportOffer& offer) override { videoOffers.push_back(offer); }
   void setVideoExportProgress(const std::optional<VideoExportProgress>& p) override { videoProgress.push_back(p); }
-  int showMapPopup(int, int, const PopupCard&) override { return 0; }
+  int showMapPopup(int x, int y, const PopupCard& card) override {
+    popups.push_back({x, y, card});
+    return static_cast<int>(popups.size());
+  }
   void moveMapPopup(int, int) override {}
-  void closeMapPopup() override {}
-  void setMapPopupImage(int, const std::vector<std::uint8_t>&) override {}
-  void showMapContextMenu(int, int, double, double) override {}
-  void openFlagModal(double, double, const std::optional<FlagEditRequest>&) override {}
-  void openPhotoPicker() override {}
+  void closeMapPopup() override { ++popupCloses; }
+  void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) override {
+    popupImages.emplace_back(token, bytes);
+  }
+  void showMapContextMenu(int x, int y, double lng, double lat) override {
+    contextMenus.push_back({x, y, lng, lat});
+  }
+  void openFlagModal(double lng, double lat, const std::optional<FlagEditRequest>& edit) override {
+    flagModals.push_back({lng, lat, edit});
+  }
+  void openPhotoPicker() override { ++photoPickers; }
   void openLibrary() override {}
   void closeLibrary() override {}
   void showLibraryLoading(bool) override {}
@@ -215,6 +262,25 @@ class FakeScreen : public Screen {
   std::string durationHint, follow, style;
   std::optional<bool> showElevation, showGradient, dropOverlay;
   std::vector<std::optional<std::string>> errors;
+  std::vector<std::optional<std::string>> statuses;
+  struct Popup {
+    int x, y;
+    PopupCard card;
+  };
+  std::vector<Popup> popups;
+  int popupCloses = 0;
+  std::vector<std::pair<int, std::vector<std::uint8_t>>> popupImages;
+  struct ContextMenu {
+    int x, y;
+    double lng, lat;
+  };
+  std::vector<ContextMenu> contextMenus;
+  struct FlagModal {
+    double lng, lat;
+    std::optional<FlagEditRequest> edit;
+  };
+  std::vector<FlagModal> flagModals;
+  int photoPickers = 0;
 };
 
 }  // namespace crestova::app::testing

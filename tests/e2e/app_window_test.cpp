@@ -11,9 +11,11 @@
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
 #include <QWidget>
 #include <cstdio>
 #include <memory>
@@ -24,7 +26,9 @@
 #include "e2e/app_environment.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
+#include "scene/marker_layers.h"
 #include "ui/main_toolbar.h"
+#include "ui/map_popup.h"
 #include "ui/screen_widget.h"
 #include "ui/more_popup.h"
 #include "ui/recording_overlay.h"
@@ -234,6 +238,30 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   std::printf("fitted: zoom %.2f pitch %.1f bearing %.1f\n", fitted.zoom, fitted.pitch, fitted.bearing);
   EXPECT_LT(fitted.zoom, 14.5);  // the whole track, not the chase camera
   const QImage coloured = picture("crestova-e2e-track.png");
+
+  // The waypoints and the kilometre pins stand on the map; a click on the 5 km pin opens its card.
+  for (const char* id : {"wpt-layer", "km-circle"}) EXPECT_TRUE((*layers)->contains(id)) << id;
+  const auto pins = scene::kmMarkerFeatures(controller().track()->coordinates)["features"];
+  ASSERT_EQ(pins.size(), 2u);  // 13.8 km: 5 and 10
+  auto pinPoint = std::make_shared<std::optional<nlohmann::json>>();
+  app_->mapView()->query(
+      "point", [pinPoint](const nlohmann::json& a) { *pinPoint = a; },
+      {{"lon", pins[0]["geometry"]["coordinates"][0]}, {"lat", pins[0]["geometry"]["coordinates"][1]}});
+  ASSERT_TRUE(waitFor([&] { return pinPoint->has_value(); }, "the pin's place in the view"));
+  ASSERT_TRUE((*pinPoint)->is_object());
+  const QPoint pin(static_cast<int>((**pinPoint)["x"].get<double>()),
+                   static_cast<int>((**pinPoint)["y"].get<double>()));
+  QWidget* input = app_->mapView()->webView()->focusProxy();
+  ASSERT_NE(input, nullptr);
+  QTest::mouseClick(input, Qt::LeftButton, {}, pin);
+  ui::MapPopup* popup = app_->screen()->mapPopup();
+  ASSERT_TRUE(waitFor([&] { return popup->isOpen(); }, "the kilometre card"));
+  QStringList texts;
+  for (QLabel* label : popup->cardWidget()->findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains("5 km")) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts.filter("remaining").size() == 1) << texts.join(" | ").toStdString();
+  picture("crestova-e2e-km-card.png");
+  popup->close();
 
   controller().events().display->onShowGradient(false);
   ASSERT_TRUE(settle());

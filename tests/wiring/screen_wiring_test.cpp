@@ -16,9 +16,10 @@
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
-#include "platform/key_value_bundle_stores.h"
+#include "platform/stored_bundle_stores.h"
 #include "platform/save_file_delivery.h"
 #include "platform/sqlite_key_value_store.h"
+#include "platform/sqlite_photo_store.h"
 #include "prefs/preferences_store.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
@@ -61,6 +62,15 @@ const char* kWalk = R"(<?xml version="1.0"?>
 <trkpt lat="45.92" lon="6.87"><ele>1100</ele></trkpt><trkpt lat="45.93" lon="6.88"><ele>1500</ele></trkpt>
 </trkseg></trk></gpx>)";
 
+// Takes photos and adds none: the intake itself is tested with the photo store.
+class NoPhotoIntake : public PhotoIngester {
+ public:
+  void ingest(PhotoIngestJob, std::function<void(std::optional<PhotoRecord>)>,
+              std::function<void()> onDone) override {
+    onDone();
+  }
+};
+
 // A place where controls show: the screen as it stands, or a sheet or popup opened first.
 struct Place {
   std::string name;
@@ -80,6 +90,7 @@ class ScreenWiring : public ::testing::Test {
     parts.store = store.get();
     parts.clock = &clock;
     parts.map = &map;
+    parts.photoIngester = &photoIntake;
     parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
       return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), start);
     };
@@ -100,7 +111,9 @@ class ScreenWiring : public ::testing::Test {
     };
     parts.placeProfile = [this](app::ProfileView&) { screen->setProfileBar(profile); };
     parts.restartInterface = [this] { ++restarts; };
-    bundleStores = std::make_unique<KeyValueBundleStores>(*store);
+    photos = std::make_unique<SqlitePhotoStore>(dir.filePath(QStringLiteral("photos.sqlite")));
+    parts.photos = photos.get();
+    bundleStores = std::make_unique<StoredBundleStores>(*store, *photos);
     delivery = std::make_unique<SaveFileDelivery>(*store, [this](const SaveLocationRequest& where, auto done) {
       dialogs->chooseSave(screen.get(), {QString(), where.directory, where.suggestedName, where.nameFilters,
                                          where.defaultSuffix},
@@ -197,13 +210,15 @@ class ScreenWiring : public ::testing::Test {
 
   QTemporaryDir dir;
   std::unique_ptr<SqliteKeyValueStore> store;
-  std::unique_ptr<KeyValueBundleStores> bundleStores;
+  std::unique_ptr<SqlitePhotoStore> photos;
+  std::unique_ptr<StoredBundleStores> bundleStores;
   std::unique_ptr<SaveFileDelivery> delivery;
   ImmediateWork work;
   std::string walk;
   FakeClock clock;
   NoTerrain terrain;
   FakeMap map;
+  NoPhotoIntake photoIntake;
   FakePlayerMap playerMap;
   ui::testing::FakeTimers timers;
   std::shared_ptr<ui::testing::FakeFileDialogs> dialogs = std::make_shared<ui::testing::FakeFileDialogs>();

@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "media/flag_store.h"
+#include "media/photo_store.h"
+
 namespace crestova {
 
 // An image as a bundle carries it: the bytes and their media type ("image/jpeg"; may be empty).
@@ -19,29 +22,9 @@ struct BundleImage {
   std::string mediaType;
 };
 
-// A photo's record as the bundle carries it.
-struct BundlePhoto {
-  std::string id;
-  double lng = 0.0;
-  double lat = 0.0;
-  std::string filename;
-  std::optional<std::int64_t> takenAt;  // epoch milliseconds; none is written as null
-  std::optional<std::string> caption;   // none leaves the field out
-
-  bool operator==(const BundlePhoto&) const = default;
-};
-
-// A user flag as the bundle carries it.
-struct BundleFlag {
-  std::string id;
-  double lng = 0.0;
-  double lat = 0.0;
-  std::string title;
-  std::string description;
-  std::string createdAt;  // ISO 8601 UTC text, kept as written
-
-  bool operator==(const BundleFlag&) const = default;
-};
+// The bundle carries photos and flags as the stores keep them.
+using BundlePhoto = PhotoRecord;
+using BundleFlag = FlagRecord;
 
 // The display settings. Reading keeps a field only when it has the right type; writing writes all.
 struct BundleDisplay {

@@ -8,6 +8,9 @@
   let framesWanted = false;
   let frameScheduled = false;
   let interactiveLayers = [];
+  let interactiveProperties = {};  // layer id -> the property names its card needs
+  let pendingImages = [];  // image decodes not yet settled
+  let hoverScheduled = false;
   const markers = {};   // page elements placed on the map, by id
 
   // A marker's element from its description: an outer element with styled children.
@@ -83,12 +86,29 @@
     const layers = interactiveLayers.filter((id) => map.getLayer(id));
     if (layers.length === 0) return '[]';
     const found = map.queryRenderedFeatures(point, { layers: layers });
-    return JSON.stringify(found.map((f) => ({
-      layer: f.layer.id,
-      source: f.source,
-      id: f.id === undefined ? null : f.id,
-      properties: f.properties || {},
-    })));
+    return JSON.stringify(found.map((f) => {
+      // Only what the layer's card reads crosses the bridge.
+      const wanted = interactiveProperties[f.layer.id];
+      const all = f.properties || {};
+      let properties = all;
+      if (wanted) {
+        properties = {};
+        for (const name of wanted) if (name in all) properties[name] = all[name];
+      }
+      return { layer: f.layer.id, source: f.source, id: f.id === undefined ? null : f.id, properties: properties };
+    }));
+  }
+
+  // The pointing hand while the pointer is over a clickable layer.
+  function updateCursor(point) {
+    if (hoverScheduled) return;
+    hoverScheduled = true;
+    requestAnimationFrame(() => {
+      hoverScheduled = false;
+      const layers = interactiveLayers.filter((id) => map.getLayer(id));
+      const over = layers.length > 0 && map.queryRenderedFeatures(point, { layers: layers }).length > 0;
+      map.getCanvas().style.cursor = over ? 'pointer' : '';
+    });
   }
 
   function scheduleFrame() {
@@ -134,7 +154,9 @@
         const c = map.getCenter();
         host.moveEnd(c.lng, c.lat, map.getZoom(), map.getBearing(), map.getPitch());
       });
-      map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, featuresAt(e.point)));
+      map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, e.point.x, e.point.y, featuresAt(e.point)));
+      map.on('mousemove', (e) => updateCursor(e.point));
+      map.on('mouseout', () => { map.getCanvas().style.cursor = ''; });
       map.on('contextmenu', (e) => host.contextMenu(e.lngLat.lng, e.lngLat.lat, featuresAt(e.point)));
       map.on('error', (e) => host.mapError(String((e.error && e.error.message) || e.error || 'error')));
     },
@@ -156,13 +178,16 @@
       map.addLayer(a.layer, a.before && map.getLayer(a.before) ? a.before : undefined);
     },
     removeLayer(a) { if (map.getLayer(a.id)) map.removeLayer(a.id); },
+    moveLayer(a) { if (map.getLayer(a.id)) map.moveLayer(a.id); },
     setPaint(a) { if (map.getLayer(a.layer)) map.setPaintProperty(a.layer, a.name, a.value); },
     setLayout(a) { if (map.getLayer(a.layer)) map.setLayoutProperty(a.layer, a.name, a.value); },
     addImage(a) {
-      return imageFromDataUrl(a.url).then((img) => {
+      const added = imageFromDataUrl(a.url).then((img) => {
         if (map.hasImage(a.id)) map.removeImage(a.id);
         map.addImage(a.id, img, { pixelRatio: a.pixelRatio });
       });
+      pendingImages.push(added);
+      return added;
     },
     removeImage(a) { if (map.hasImage(a.id)) map.removeImage(a.id); },
     setTerrain(a) { map.setTerrain(a.terrain); },
@@ -195,9 +220,12 @@
     },
     easeTo(a) { map.easeTo(a); },
     fitBounds(a) { map.fitBounds(a.bounds, a.options); },
-    interactiveLayers(a) { interactiveLayers = a.ids; },
     // Cinema mode: the four control corners fade out and take no input.
     mapControlsHidden(a) { document.body.classList.toggle('controls-hidden', a.hidden); },
+    interactiveLayers(a) {
+      interactiveLayers = a.ids;
+      interactiveProperties = a.properties || {};
+    },
     frames(a) { framesWanted = a.on; scheduleFrame(); },
     query(a) {
       if (!map) {
@@ -208,6 +236,13 @@
         // The next "idle" after a forced frame: everything sent so far is loaded and drawn.
         map.once('idle', () => host.reply(a.id, 'true'));
         map.triggerRepaint();
+        return;
+      }
+      if (a.what === 'images') {
+        // Every image sent so far has been added or has failed.
+        const waiting = pendingImages;
+        pendingImages = [];
+        Promise.allSettled(waiting).then(() => host.reply(a.id, 'true'));
         return;
       }
       let answer = null;
@@ -236,6 +271,14 @@
               width: view.width, height: view.height, padding: map.getPadding(),
             };
           }
+        }
+        else if (a.what === 'point') {
+          const p = map.project([a.lon, a.lat]);
+          answer = { x: p.x, y: p.y };
+        }
+        else if (a.what === 'lngLat') {
+          const at = map.unproject([a.x, a.y]);
+          answer = { lng: at.lng, lat: at.lat };
         }
         else if (a.what === 'elevation') answer = map.queryTerrainElevation([a.lon, a.lat]);
         else if (a.what === 'cameraForBounds') {

@@ -1,0 +1,76 @@
+#include "app/flag_commands.h"
+
+#include <algorithm>
+
+#include "app/map_markers.h"
+#include "app/session_state.h"
+#include "media/flag_store.h"
+#include "track/iso_time.h"
+
+namespace crestova::app {
+
+namespace {
+
+// Always with milliseconds, as a flag's creation time is written.
+std::string createdAtText(std::int64_t epochMs) {
+  std::string text = formatIsoTimeUtc(epochMs);
+  if (text.find('.') == std::string::npos && !text.empty() && text.back() == 'Z')
+    text.insert(text.size() - 1, ".000");
+  return text;
+}
+
+}  // namespace
+
+FlagCommands::FlagCommands(SessionState& state, KeyValueStore& store, MapMarkers& markers, WallClock now,
+                           RandomNumber random)
+    : state_(state), store_(store), markers_(markers), now_(std::move(now)), random_(std::move(random)) {}
+
+void FlagCommands::onMapContextRequest(int x, int y) {
+  if (!state_.mapCreated) return;
+  Screen* screen = state_.screen;
+  state_.map->positionAt(x, y, [screen, x, y](std::optional<LngLat> at) {
+    if (at) screen->showMapContextMenu(x, y, at->lon, at->lat);
+  });
+}
+
+void FlagCommands::onAddFlag(double lng, double lat) { state_.screen->openFlagModal(lng, lat, std::nullopt); }
+
+void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
+  if (!state_.trackName) return;
+  const std::string& key = *state_.trackName;
+  if (record.existingId) {
+    auto it = std::find_if(state_.flags.begin(), state_.flags.end(),
+                           [&](const FlagRecord& f) { return f.id == *record.existingId; });
+    if (it != state_.flags.end()) {
+      it->title = record.title;
+      it->description = record.description;
+      it->lng = record.lng;
+      it->lat = record.lat;
+      saveFlags(store_, key, state_.flags);
+      markers_.refreshFlags();
+      return;
+    }
+  }
+  const std::int64_t now = now_();
+  FlagRecord flag{newFlagId(now, random_()), record.lng,        record.lat, record.title,
+                  record.description,        createdAtText(now)};
+  state_.flags = addFlag(store_, key, flag);
+  markers_.refreshFlags();
+}
+
+void FlagCommands::onFlagDelete(const std::string& id) {
+  if (!state_.trackName) return;
+  state_.flags = removeFlag(store_, *state_.trackName, id);
+  markers_.refreshFlags();
+}
+
+void FlagCommands::editFlag(const std::string& id) {
+  for (const auto& flag : state_.flags) {
+    if (flag.id != id) continue;
+    state_.screen->closeMapPopup();
+    state_.screen->openFlagModal(flag.lng, flag.lat, FlagEditRequest{flag.id, flag.title, flag.description});
+    return;
+  }
+}
+
+}  // namespace crestova::app

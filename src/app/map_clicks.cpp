@@ -1,0 +1,106 @@
+#include "app/map_clicks.h"
+
+#include <cmath>
+
+#include "app/flag_commands.h"
+#include "app/popup_cards.h"
+#include "app/session_state.h"
+#include "scene/marker_layers.h"
+
+namespace crestova::app {
+
+using nlohmann::json;
+
+namespace {
+
+std::optional<std::string> textProperty(const json& properties, const char* name) {
+  const auto it = properties.find(name);
+  if (it == properties.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+// A number, or a text that reads as one (the renderer may hand back either).
+std::optional<double> numberProperty(const json& properties, const char* name) {
+  const auto it = properties.find(name);
+  if (it == properties.end()) return std::nullopt;
+  if (it->is_number()) return it->get<double>();
+  if (it->is_string()) {
+    try {
+      std::size_t used = 0;
+      const std::string text = it->get<std::string>();
+      const double value = std::stod(text, &used);
+      if (used == text.size() && std::isfinite(value)) return value;
+    } catch (const std::exception&) {
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later)
+    : state_(state), flags_(flags), photos_(photos), later_(std::move(later)) {}
+
+void MapClicks::watchMap() {
+  state_.map->onFeatureClick([this](const MapClick& click) { handleClick(click); });
+}
+
+void MapClicks::handleClick(const MapClick& click) {
+  // A click beside the markers closes the open card, as a map popup does.
+  if (click.features.empty()) {
+    state_.screen->closeMapPopup();
+    return;
+  }
+  const ClickedFeature& feature = click.features.front();
+  const json& p = feature.properties;
+  std::optional<PopupCard> card;
+  if (feature.layer == scene::kWaypointLayer) {
+    card = waypointCard(textProperty(p, "name"), numberProperty(p, "ele"), textProperty(p, "description"));
+  } else if (feature.layer == scene::kKmLayer) {
+    if (const auto km = numberProperty(p, "km")) card = kmCard(*km, state_.stats);
+  } else if (feature.layer == scene::kStageCircleLayer) {
+    if (const auto day = numberProperty(p, "day")) card = stageCard(static_cast<int>(*day), state_.stats);
+  } else if (feature.layer == scene::kFlagLayer) {
+    if (const auto id = textProperty(p, "id")) {
+      for (const auto& flag : state_.flags) {
+        if (flag.id == *id) card = flagCard(flag);
+      }
+    }
+  } else if (feature.layer == scene::kPhotoLayer) {
+    if (const auto id = textProperty(p, "id")) showPhoto(*id, click.x, click.y);
+    return;
+  } else if (feature.layer == scene::kPoiLayer) {
+    if (const auto kind = textProperty(p, "kind")) {
+      card = poiCard(*kind, textProperty(p, "name"), numberProperty(p, "ele"), textProperty(p, "osmId"));
+    }
+  }
+  if (card) state_.screen->showMapPopup(click.x, click.y, *card);
+}
+
+void MapClicks::showPhoto(const std::string& id, int x, int y) {
+  const PhotoRecord* photo = nullptr;
+  for (const auto& p : state_.photos.records()) {
+    if (p.id == id) photo = &p;
+  }
+  if (!photo || !state_.trackName) return;
+  const int token = state_.screen->showMapPopup(x, y, photoCard(*photo));
+  if (!photos_) return;
+  // Read after the card is open; a card closed meanwhile ignores the picture.
+  auto read = [this, token, key = *state_.trackName, id] {
+    if (const auto bytes = photos_->getPhotoBlob(key, id)) state_.screen->setMapPopupImage(token, *bytes);
+  };
+  if (later_) {
+    later_(0, std::move(read));
+  } else {
+    read();
+  }
+}
+
+void MapClicks::onMapPopupLink(const std::string& target) {
+  const std::string prefix = kFlagEditLinkPrefix;
+  if (target.rfind(prefix, 0) == 0) flags_.editFlag(target.substr(prefix.size()));
+}
+
+void MapClicks::onEscapeKey() { state_.screen->closeMapPopup(); }
+
+}  // namespace crestova::app

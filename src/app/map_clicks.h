@@ -1,0 +1,41 @@
+#pragma once
+// Clicks on the map's markers open their popup card, one at a time; the flag card's edit link
+// reopens the flag modal. The photo card shows its picture once it has been read from the store.
+
+#include <functional>
+#include <string>
+
+#include "app/screen_events.h"
+#include "media/photo_store.h"
+
+namespace crestova::app {
+
+struct SessionState;
+class FlagCommands;
+struct MapClick;
+
+// Runs work later on the event thread.
+using RunLater = std::function<void(int delayMs, std::function<void()> work)>;
+
+class MapClicks : public PopupEvents {
+ public:
+  // photos may be null (no pictures); later may be null (the picture is read at once).
+  MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later);
+
+  // Registers for the map's clicks; once the map exists.
+  void watchMap();
+  void onMapPopupLink(const std::string& target) override;
+  void onEscapeKey() override;
+
+  void handleClick(const MapClick& click);
+
+ private:
+  void showPhoto(const std::string& id, int x, int y);
+
+  SessionState& state_;
+  FlagCommands& flags_;
+  PhotoStore* photos_;
+  RunLater later_;
+};
+
+}  // namespace crestova::app

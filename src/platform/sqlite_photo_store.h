@@ -1,0 +1,33 @@
+#pragma once
+// The photo store: one SQLite file (WAL), key (track key, photo id), an index on the track key,
+// the image as a blob. Every operation opens the file anew and runs in one transaction, so the
+// photo intake's thread and the event thread can use it at once. Failures read as nothing stored.
+
+#include <QString>
+
+#include "media/photo_store.h"
+
+namespace crestova {
+
+class SqlitePhotoStore : public PhotoStore {
+ public:
+  static constexpr const char* kFileName = "crestova-photos.sqlite";
+
+  // The application's store: kFileName in the user's app-data folder.
+  SqlitePhotoStore();
+  // A store in the file at path (its folder is created when missing).
+  explicit SqlitePhotoStore(const QString& path);
+
+  std::vector<PhotoRecord> listPhotos(std::string_view trackKey) override;
+  std::optional<PhotoBytes> getPhotoBlob(std::string_view trackKey, std::string_view id) override;
+  bool putPhoto(std::string_view trackKey, const PhotoRecord& meta, const PhotoBytes& image) override;
+  void removePhoto(std::string_view trackKey, std::string_view id) override;
+
+  static QString defaultPath();
+  const QString& path() const { return path_; }
+
+ private:
+  QString path_;
+};
+
+}  // namespace crestova

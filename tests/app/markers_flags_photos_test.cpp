@@ -1,0 +1,415 @@
+// The controller's markers, map clicks and popup cards, flags and photos, against fakes of the
+// screen and the map and a real SQLite key-value store.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "app/controller.h"
+#include "app/controller_fakes.h"
+#include "app/popup_cards.h"
+#include "i18n/translate.h"
+#include "platform/sqlite_key_value_store.h"
+
+namespace crestova::app {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeMap;
+using testing::FakePlayerMap;
+using testing::FakeProfile;
+using testing::FakeScreen;
+using testing::NoTerrain;
+
+// Three days of walking north, 12 km a day, with a night between days; two waypoints, one with markup.
+std::string threeDayGpx() {
+  std::string gpx = R"(<?xml version="1.0"?><gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1">)";
+  gpx +=
+      R"(<wpt lat="45.95" lon="6.85"><ele>1510</ele><name>Refuge</name><desc>Open &lt;b&gt;June&lt;/b&gt;&lt;br/&gt;to Sept</desc></wpt>)";
+  gpx += R"(<wpt lat="46.05" lon="6.85"><name>Col</name></wpt>)";
+  gpx += "<trk><name>Trek</name><trkseg>";
+  int point = 0;
+  for (int day = 0; day < 3; ++day) {
+    for (int i = 0; i <= 12; ++i) {
+      const double lat = 45.9 + (day * 12 + i) * 1000.0 / 111195.0;
+      char text[200];
+      std::snprintf(
+          text, sizeof text,
+          R"(<trkpt lat="%.9f" lon="6.85"><ele>%d</ele><time>2026-07-%02dT%02d:%02d:00Z</time></trkpt>)", lat,
+          1500 + 10 * point, 1 + day, 8 + i / 4, (i % 4) * 15);
+      gpx += text;
+      ++point;
+    }
+  }
+  gpx += "</trkseg></trk></gpx>";
+  return gpx;
+}
+
+class MemoryPhotoStore : public PhotoStore {
+ public:
+  std::vector<PhotoRecord> listPhotos(std::string_view key) override {
+    std::vector<PhotoRecord> out;
+    for (const auto& [k, entry] : entries) {
+      if (k.first == key) out.push_back(entry.first);
+    }
+    return out;
+  }
+  std::optional<PhotoBytes> getPhotoBlob(std::string_view key, std::string_view id) override {
+    ++blobReads;
+    auto it = entries.find({std::string(key), std::string(id)});
+    if (it == entries.end()) return std::nullopt;
+    return it->second.second;
+  }
+  bool putPhoto(std::string_view key, const PhotoRecord& meta, const PhotoBytes& image) override {
+    entries[{std::string(key), meta.id}] = {meta, image};
+    return true;
+  }
+  void removePhoto(std::string_view key, std::string_view id) override {
+    entries.erase({std::string(key), std::string(id)});
+  }
+  std::map<std::pair<std::string, std::string>, std::pair<PhotoRecord, PhotoBytes>> entries;
+  int blobReads = 0;
+};
+
+// Stores each file as a photo at the fallback, except files named "skip*"; answers at once.
+class StoringIngester : public PhotoIngester {
+ public:
+  explicit StoringIngester(PhotoStore& store) : store_(store) {}
+  void ingest(PhotoIngestJob job, std::function<void(std::optional<PhotoRecord>)> onEach,
+              std::function<void()> onDone) override {
+    jobs.push_back(job);
+    for (const auto& file : job.files) {
+      const std::string name = file.filename().string();
+      if (name.rfind("skip", 0) == 0 || !job.fallback) {
+        onEach(std::nullopt);
+        continue;
+      }
+      PhotoRecord photo{name + "-1-1", job.fallback->lon, job.fallback->lat, std::nullopt,
+                        name,          std::nullopt};
+      store_.putPhoto(job.trackKey, photo, {1, 2, 3});
+      onEach(photo);
+    }
+    onDone();
+  }
+  std::vector<PhotoIngestJob> jobs;
+
+ private:
+  PhotoStore& store_;
+};
+
+class MarkersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"));
+    trek = dir.filePath("trek.gpx").toStdString();
+    std::ofstream(trek) << threeDayGpx();
+  }
+
+  Controller& start() {
+    controller.reset();
+    screen = std::make_unique<FakeScreen>();
+    profile = std::make_unique<FakeProfile>();
+    map = std::make_unique<FakeMap>();
+    playerMap = std::make_unique<FakePlayerMap>();
+    ControllerParts parts;
+    parts.store = store.get();
+    parts.clock = &clock;
+    parts.map = map.get();
+    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& s) {
+      return std::make_unique<TrackPlayer>(*playerMap, terrain, clock, std::move(track), s);
+    };
+    parts.createProfile = [this]() -> ProfileView& { return *profile; };
+    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues&) -> Screen& {
+      events = e;
+      return *screen;
+    };
+    parts.photos = &photoStore;
+    parts.photoIngester = &ingester;
+    parts.later = [this](int ms, std::function<void()> work) { later.emplace_back(ms, std::move(work)); };
+    parts.wallClock = [] { return std::int64_t{1750000000000}; };
+    parts.random = [] { return 48213; };
+    controller = std::make_unique<Controller>(std::move(parts));
+    StartOptions options;
+    options.systemLanguage = "en_US";
+    options.now = 1781604000;
+    controller->start(options);
+    map->loadStyle();
+    return *controller;
+  }
+
+  std::vector<std::string> takeCalls() { return std::exchange(map->calls, {}); }
+
+  void runLater() {
+    auto due = std::exchange(later, {});
+    for (auto& [ms, work] : due) work();
+  }
+
+  MapClick clickOn(const std::string& layer, nlohmann::json properties) {
+    MapClick click;
+    click.x = 300;
+    click.y = 200;
+    click.features.push_back({layer, std::move(properties)});
+    return click;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<SqliteKeyValueStore> store;
+  std::filesystem::path trek;
+  FakeClock clock;
+  NoTerrain terrain;
+  MemoryPhotoStore photoStore;
+  StoringIngester ingester{photoStore};
+  std::vector<std::pair<int, std::function<void()>>> later;
+  std::unique_ptr<FakeScreen> screen;
+  std::unique_ptr<FakeProfile> profile;
+  std::unique_ptr<FakeMap> map;
+  std::unique_ptr<FakePlayerMap> playerMap;
+  std::unique_ptr<Controller> controller;
+  ScreenEvents events;
+};
+
+TEST_F(MarkersTest, AfterEveryStyleLoadStagesThenIconsThenTheIconLayers) {
+  start();
+  ASSERT_NE(events.markers, nullptr);
+  EXPECT_EQ(takeCalls(), std::vector<std::string>{"images"});  // the style's icons, also before a track
+  map->answerImagesAtOnce = false;
+  events.track->onFile(trek);
+  ASSERT_NE(controller->track(), nullptr);
+  // The icon layers wait for their icons.
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"show stage-src", "images"}));
+  ASSERT_EQ(map->pendingImages.size(), 1u);
+  std::exchange(map->pendingImages, {}).front()();
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"show wpt-src raised", "show km-src raised"}));
+
+  const auto& km = map->overlays.at("km-src")["features"];
+  ASSERT_EQ(km.size(), 7u);  // 36 km: 5 … 35
+  EXPECT_EQ(km[0]["properties"]["km"], 5);
+  EXPECT_EQ(km[6]["properties"]["km"], 35);
+  const auto& stages = map->overlays.at("stage-src")["features"];
+  ASSERT_EQ(stages.size(), 2u);
+  EXPECT_EQ(stages[0]["properties"]["label"], "D2");
+  EXPECT_EQ(map->overlays.at("wpt-src")["features"].size(), 2u);
+  std::vector<std::string> clickable;
+  for (const auto& layer : map->clickable) clickable.push_back(layer.id);
+  EXPECT_EQ(clickable, (std::vector<std::string>{"poi-layer", "wpt-layer", "km-circle", "user-flag-layer",
+                                                 "stage-circle", "photo-layer"}));
+
+  // A style switch drops everything; the reload rebuilds it in the same order.
+  map->setStyle("dark");
+  map->overlays.clear();
+  map->answerImagesAtOnce = true;
+  map->loadStyle();
+  EXPECT_EQ(takeCalls(), (std::vector<std::string>{"show stage-src", "images", "show wpt-src raised",
+                                                   "show km-src raised"}));
+}
+
+TEST_F(MarkersTest, SwitchesAndUnloadingRemoveTheMarkers) {
+  start();
+  events.track->onFile(trek);
+  takeCalls();
+  events.markers->onShowKmMarkers(false);
+  EXPECT_EQ(map->overlays.count("km-src"), 0u);
+  events.display->onShowWaypoints(false);
+  EXPECT_EQ(map->overlays.count("wpt-src"), 0u);
+  events.markers->onShowKmMarkers(true);
+  EXPECT_EQ(map->overlays.count("km-src"), 1u);
+
+  // A file that does not read unloads the track: every marker goes.
+  events.track->onFile(dir.filePath("bad.gpx").toStdString());
+  ASSERT_EQ(controller->track(), nullptr);
+  EXPECT_TRUE(map->overlays.empty());
+}
+
+TEST_F(MarkersTest, WaypointSwitchOnForATrackWithoutWaypointsAddsNothing) {
+  start();
+  const auto plain = dir.filePath("plain.gpx").toStdString();
+  std::string gpx = threeDayGpx();
+  gpx.erase(gpx.find("<wpt"), gpx.find("<trk>") - gpx.find("<wpt"));
+  std::ofstream(plain) << gpx;
+  events.track->onFile(plain);
+  events.display->onShowWaypoints(true);
+  EXPECT_EQ(map->overlays.count("wpt-src"), 0u);
+}
+
+TEST_F(MarkersTest, ClicksOpenTheCardsOfTheirLayer) {
+  start();
+  events.track->onFile(trek);
+  const double totalKm = controller->stats()->distanceMeters / 1000;
+  map->click(clickOn("km-circle", {{"km", 35}}));
+  ASSERT_EQ(screen->popups.size(), 1u);
+  const PopupCard km = screen->popups.back().card;
+  EXPECT_EQ(km.title, "35 km");
+  EXPECT_EQ(km.pictogram, "km-pin");
+  char remaining[64];
+  std::snprintf(remaining, sizeof remaining, "%.1f km \u2192 remaining", totalKm - 35);
+  EXPECT_EQ(km.rows, std::vector<std::string>{remaining});
+  EXPECT_EQ(screen->popups.back().x, 300);
+
+  map->click(clickOn("stage-circle", {{"day", 2}}));
+  const PopupCard stage = screen->popups.back().card;
+  EXPECT_EQ(stage.title, "Day 2");
+  ASSERT_EQ(stage.rows.size(), 2u);
+  EXPECT_EQ(stage.rows[0].substr(0, 4), "12.0");
+  EXPECT_EQ(stage.rows[1], "3 h 00 min");
+
+  map->click(clickOn("wpt-layer",
+                     {{"name", "Refuge"}, {"ele", 1510}, {"description", "Open <b>June</b><br/>to Sept"}}));
+  const PopupCard waypoint = screen->popups.back().card;
+  EXPECT_EQ(waypoint.title, "Refuge");
+  EXPECT_EQ(waypoint.rows, std::vector<std::string>{"1510 m"});
+  EXPECT_EQ(waypoint.description, "Open June\nto Sept");
+
+  // Features without the property their card needs open nothing; nor do clicks beside the markers.
+  const auto opened = screen->popups.size();
+  map->click(clickOn("km-circle", nlohmann::json::object()));
+  map->click(clickOn("user-flag-layer", {{"id", "f-not-here"}}));
+  EXPECT_EQ(screen->popupCloses, 0);
+  map->click(MapClick{});
+  EXPECT_EQ(screen->popups.size(), opened);
+  EXPECT_EQ(screen->popupCloses, 1);
+}
+
+TEST_F(MarkersTest, StageCardRoundsTheDurationToWholeMinutes) {
+  i18n::setCurrentLanguage("en");
+  TrackStats stats;
+  Stage stage;
+  stage.index = 1;
+  stage.distanceMeters = 12345;
+  stage.gainMeters = 811.6;
+  stage.durationSeconds = 3599;
+  stats.stages = std::vector<Stage>{stage};
+  const PopupCard card = stageCard(1, stats);
+  EXPECT_EQ(card.rows, (std::vector<std::string>{"12.3 km \u00b7 \u2191 812 m", "1 h 00 min"}));
+  EXPECT_TRUE(stageCard(4, stats).rows.empty());
+  EXPECT_TRUE(kmCard(5, std::nullopt).rows.empty());
+  EXPECT_EQ(kmCard(40, stats).rows, std::vector<std::string>{"0.0 km \u2192 remaining"});
+}
+
+TEST_F(MarkersTest, ProfileMarkersAnswerWithCards) {
+  start();
+  events.track->onFile(trek);
+  ASSERT_TRUE(profile->poiClick);
+  const auto card = profile->poiClick(ProfileMarker{{6.85, 45.95}, "waypoint", "Refuge", std::nullopt});
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->title, "Refuge");
+  EXPECT_EQ(card->rows, std::vector<std::string>{"1510 m"});
+  EXPECT_EQ(card->description, "Open June\nto Sept");
+  const auto hut = profile->poiClick(ProfileMarker{{6.8, 45.9}, "hut", "", 2100.4});
+  ASSERT_TRUE(hut);
+  EXPECT_EQ(hut->title, "Mountain hut");
+  EXPECT_EQ(hut->pictogram, "poi-hut");
+  EXPECT_EQ(hut->rows, std::vector<std::string>{"2100 m"});
+}
+
+TEST_F(MarkersTest, AFlagIsMadeEditedAndDeletedAndComesBackWithTheTrack) {
+  start();
+  events.track->onFile(trek);
+  ASSERT_NE(events.flags, nullptr);
+  events.flags->onMapContextRequest(685, 4595);
+  ASSERT_EQ(screen->contextMenus.size(), 1u);
+  EXPECT_DOUBLE_EQ(screen->contextMenus[0].lng, 6.85);
+  events.flags->onAddFlag(6.85, 45.95);
+  ASSERT_EQ(screen->flagModals.size(), 1u);
+  EXPECT_FALSE(screen->flagModals[0].edit);
+
+  events.flags->onFlagSave(FlagSaveRecord{std::nullopt, 6.85, 45.95, "<i>Spring</i>", "fill <b>up</b>"});
+  const auto stored = loadFlags(*store, "trek.gpx");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].id, "f-1750000000000-48213");
+  EXPECT_EQ(stored[0].createdAt, "2025-06-15T15:06:40.000Z");
+  ASSERT_EQ(map->overlays.count("user-flag-src"), 1u);
+  EXPECT_EQ(map->overlays.at("user-flag-src")["features"][0]["properties"]["title"], "<i>Spring</i>");
+
+  // The next run lists it again with the track.
+  start();
+  events.track->onFile(trek);
+  ASSERT_EQ(map->overlays.count("user-flag-src"), 1u);
+  map->click(clickOn("user-flag-layer", {{"id", stored[0].id}}));
+  ASSERT_EQ(screen->popups.size(), 1u);
+  const PopupCard card = screen->popups.back().card;
+  EXPECT_EQ(card.title, "<i>Spring</i>");  // shown as text
+  EXPECT_EQ(card.description, "fill up");
+  ASSERT_EQ(card.links.size(), 1u);
+  EXPECT_EQ(card.links[0].text, "Edit");
+
+  events.popups->onMapPopupLink(card.links[0].target);
+  ASSERT_EQ(screen->flagModals.size(), 1u);
+  ASSERT_TRUE(screen->flagModals[0].edit);
+  EXPECT_EQ(screen->flagModals[0].edit->existingId, stored[0].id);
+  EXPECT_EQ(screen->flagModals[0].edit->title, "<i>Spring</i>");
+
+  events.flags->onFlagSave(FlagSaveRecord{stored[0].id, 6.9, 46.0, "Spring", "dry in August"});
+  const auto edited = loadFlags(*store, "trek.gpx");
+  ASSERT_EQ(edited.size(), 1u);
+  EXPECT_EQ(edited[0].title, "Spring");
+  EXPECT_EQ(edited[0].createdAt, stored[0].createdAt);
+  EXPECT_DOUBLE_EQ(edited[0].lng, 6.9);
+
+  events.flags->onFlagDelete(stored[0].id);
+  EXPECT_TRUE(loadFlags(*store, "trek.gpx").empty());
+  EXPECT_EQ(map->overlays.count("user-flag-src"), 0u);
+}
+
+TEST_F(MarkersTest, WithoutATrackNoFlagIsSaved) {
+  start();
+  events.flags->onFlagSave(FlagSaveRecord{std::nullopt, 6.85, 45.95, "Spring", ""});
+  events.flags->onFlagDelete("f-1");
+  EXPECT_EQ(store->get("crestova:flags:"), std::nullopt);
+  EXPECT_TRUE(map->overlays.empty());
+}
+
+TEST_F(MarkersTest, PhotosLandAtThePendingPositionThenAtThePlayer) {
+  start();
+  ASSERT_NE(events.photos, nullptr);
+  events.photos->onPhotoFiles({"/x/a.jpg"});
+  EXPECT_EQ(screen->lastError(), "Load a track first to pin a photo on it.");
+  EXPECT_TRUE(ingester.jobs.empty());
+
+  events.track->onFile(trek);
+  events.photos->onAddPhotoAt(7.5, 46.5);
+  EXPECT_EQ(screen->photoPickers, 1);
+  events.photos->onCameraPick({"/x/a.jpg", "/x/skip.jpg"});
+  ASSERT_EQ(ingester.jobs.size(), 1u);
+  EXPECT_EQ(ingester.jobs[0].trackKey, "trek.gpx");
+  EXPECT_EQ(ingester.jobs[0].fallback, (LngLat{7.5, 46.5}));
+  EXPECT_EQ(screen->statuses,
+            (std::vector<std::optional<std::string>>{"Adding 2 photo(s)\u2026", "1 of 2 photo(s) added."}));
+  ASSERT_EQ(map->overlays.count("photo-src"), 1u);
+  EXPECT_EQ(map->overlays.at("photo-src")["features"].size(), 1u);
+  runLater();
+  EXPECT_EQ(screen->statuses.back(), std::nullopt);
+
+  // The pending position is used once; the next batch goes to the player's point.
+  events.photos->onPhotoFiles({"/x/b.jpg"});
+  ASSERT_EQ(ingester.jobs.size(), 2u);
+  ASSERT_TRUE(ingester.jobs[1].fallback);
+  EXPECT_DOUBLE_EQ(ingester.jobs[1].fallback->lon, 6.85);
+  EXPECT_NEAR(ingester.jobs[1].fallback->lat, 45.9, 1e-9);
+  EXPECT_EQ(controller->trackName(), "trek.gpx");
+
+  // The switch hides them; the card reads its picture after it opened.
+  events.photos->onShowPhotos(false);
+  EXPECT_EQ(map->overlays.count("photo-src"), 0u);
+  events.photos->onShowPhotos(true);
+  map->click(clickOn("photo-layer", {{"id", "a.jpg-1-1"}}));
+  ASSERT_EQ(screen->popups.size(), 1u);
+  EXPECT_TRUE(screen->popups.back().card.hasPhoto);
+  EXPECT_EQ(screen->popups.back().card.fileName, "a.jpg");
+  EXPECT_TRUE(screen->popupImages.empty());
+  runLater();
+  ASSERT_EQ(screen->popupImages.size(), 1u);
+  EXPECT_EQ(screen->popupImages[0].first, 1);
+  EXPECT_EQ(screen->popupImages[0].second, (PhotoBytes{1, 2, 3}));
+
+  // Stored under the track key: the next run lists them with the track.
+  start();
+  events.track->onFile(trek);
+  EXPECT_EQ(map->overlays.at("photo-src")["features"].size(), 2u);
+}
+
+}  // namespace
+}  // namespace crestova::app
