@@ -64,8 +64,8 @@ struct Fixture {
     std::mt19937 random(7);
     for (int k = 0; k < kPhotos; ++k) {
       const std::string id = "IMG_" + std::to_string(k) + ".jpg-307200-" + std::to_string(k * 37);
-      photos.push_back({id, 6.85 + k * 1e-4, 45.9 + k * 1e-4, "IMG_" + std::to_string(k) + ".jpg",
-                        1750000000000 + k * 60000, std::nullopt});
+      photos.push_back({id, 6.85 + k * 1e-4, 45.9 + k * 1e-4, 1750000000000 + k * 60000,
+                        "IMG_" + std::to_string(k) + ".jpg", std::nullopt});
       std::string bytes(kImageBytes, '\0');
       for (char& c : bytes) c = static_cast<char>(random());  // JPEG data looks random
       images[id] = {std::move(bytes), "image/jpeg"};

@@ -76,6 +76,8 @@ void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
   }
   BundleContents& bundle = *import->bundle;
   state_.waypoints = std::move(import->track->waypoints);
+  // The list takes the bundle's photos as they are stored, whenever the store's listing comes.
+  if (state_.photos.trackKey() != bundle.trackName) state_.photos.reset(bundle.trackName);
   tracks_.loadTrack(std::move(import->track->track), bundle.trackText, bundle.trackName, true);
   import->track.reset();
   // Before the map exists no track loads; there is nothing to store the photos under.

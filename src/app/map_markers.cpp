@@ -24,7 +24,7 @@ void MapMarkers::listTrackData() {
   state_.flags = state_.trackName ? loadFlags(store_, *state_.trackName) : std::vector<FlagRecord>{};
   // Photos a bundle import stores under the new key meanwhile are merged by id, never held twice.
   const std::string key = state_.trackName.value_or("");
-  state_.photos.reset(key);
+  if (state_.photos.trackKey() != key) state_.photos.reset(key);
   if (state_.trackName && photos_) state_.photos.applyListing(key, photos_->listPhotos(key));
 }
 

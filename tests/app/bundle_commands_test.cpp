@@ -169,8 +169,8 @@ class BundleCommandsTest : public ::testing::Test {
   ScreenEvents events;
   std::unique_ptr<Controller> controller;
 
-  std::vector<BundlePhoto> photos{{"a.jpg-3-1", 6.851, 45.905, "a.jpg", 1750000000000, "Lac"},
-                                  {"b.jpg-3-2", 6.852, 45.906, "b.jpg", std::nullopt, std::nullopt}};
+  std::vector<BundlePhoto> photos{{"a.jpg-3-1", 6.851, 45.905, 1750000000000, "a.jpg", "Lac"},
+                                  {"b.jpg-3-2", 6.852, 45.906, std::nullopt, "b.jpg", std::nullopt}};
   std::map<std::string, BundleImage> images{{"a.jpg-3-1", {std::string("\xFF\xD8\xFF", 3), "image/jpeg"}},
                                             {"b.jpg-3-2", {"\x89PNG", "image/png"}}};
   std::vector<BundleFlag> flags{{"f-1-1", 6.85, 45.91, "Source", "", "2026-06-15T10:00:00.000Z"},

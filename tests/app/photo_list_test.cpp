@@ -10,7 +10,7 @@
 namespace crestova::app {
 namespace {
 
-BundlePhoto photo(const std::string& id) { return BundlePhoto{id, 0, 0, id + ".jpg", std::nullopt, std::nullopt}; }
+BundlePhoto photo(const std::string& id) { return BundlePhoto{id, 0, 0, std::nullopt, id + ".jpg", std::nullopt}; }
 
 std::vector<std::string> ids(const PhotoList<BundlePhoto>& list) {
   std::vector<std::string> out;

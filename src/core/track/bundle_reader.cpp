@@ -103,7 +103,7 @@ std::optional<BundlePhotoWithImage> readPhoto(Json& entry) {
   photo.photo.lat = numberOr(entry, "lat");
   photo.photo.filename = textOr(entry, "filename");
   auto taken = entry.find("takenAt");
-  if (taken != entry.end() && taken->is_string()) photo.photo.takenAt = parseIsoTimeMs(taken->get<std::string>());
+  if (taken != entry.end() && taken->is_string()) photo.photo.takenAtMs = parseIsoTimeMs(taken->get<std::string>());
   auto caption = entry.find("caption");
   if (caption != entry.end() && caption->is_string()) photo.photo.caption = caption->get<std::string>();
   photo.image = std::move(*image);

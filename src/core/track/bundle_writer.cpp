@@ -35,7 +35,7 @@ Json photoJson(const BundlePhoto& photo, const BundleImage& image) {
   json["lng"] = photo.lng;
   json["lat"] = photo.lat;
   json["filename"] = photo.filename;
-  json["takenAt"] = photo.takenAt ? Json(formatIsoTimeUtcMillis(*photo.takenAt)) : Json(nullptr);
+  json["takenAt"] = photo.takenAtMs ? Json(formatIsoTimeUtcMillis(*photo.takenAtMs)) : Json(nullptr);
   if (photo.caption) json["caption"] = *photo.caption;
   json["dataUrl"] = imageDataUrl(image);
   return json;

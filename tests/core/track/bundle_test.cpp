@@ -24,9 +24,9 @@ const std::string kJpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + 
 
 struct Fixture {
   std::vector<BundlePhoto> photos{
-      {"a.jpg-11-5", 6.15, 45.15, "a.jpg", 1750000000123, "Col du Géant"},
-      {"b.png-12-6", -0.5, 0.25, "b.png", std::nullopt, std::nullopt},
-      {"gone-1-1", 1, 2, "gone.jpg", std::nullopt, std::nullopt},
+      {"a.jpg-11-5", 6.15, 45.15, 1750000000123, "a.jpg", "Col du Géant"},
+      {"b.png-12-6", -0.5, 0.25, std::nullopt, "b.png", std::nullopt},
+      {"gone-1-1", 1, 2, std::nullopt, "gone.jpg", std::nullopt},
   };
   std::map<std::string, BundleImage> images{{"a.jpg-11-5", {kJpeg, "image/jpeg"}}, {"b.png-12-6", {"\x89PNG", ""}}};
   std::vector<BundleFlag> flags{{"f-1750000000000-48213", 6.12, 45.12, "Refuge", "Eau\nchaude", "2026-06-15T18:04:31.112Z"}};
@@ -210,8 +210,8 @@ TEST(Bundle, PhotoTimesAreReadAsTimes) {
          {{"id", "c"}, {"takenAt", "not a date"}, {"dataUrl", "data:a/b;base64,"}},
          {{"id", "d"}, {"dataUrl", "data:a/b;base64,"}}}}}));
   ASSERT_EQ(read.photos.size(), 4u);
-  EXPECT_EQ(read.photos[0].photo.takenAt, 1781546671112);
-  for (std::size_t k = 1; k < 4; ++k) EXPECT_FALSE(read.photos[k].photo.takenAt) << read.photos[k].photo.id;
+  EXPECT_EQ(read.photos[0].photo.takenAtMs, 1781546671112);
+  for (std::size_t k = 1; k < 4; ++k) EXPECT_FALSE(read.photos[k].photo.takenAtMs) << read.photos[k].photo.id;
 }
 
 TEST(Bundle, AKmlTrackTravelsAsKml) {
