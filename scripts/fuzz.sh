@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh"
 
-targets=(track_reader_fuzz share_link_fuzz preferences_fuzz)
+targets=(track_reader_fuzz share_link_fuzz preferences_fuzz overpass_answer_fuzz forecast_fuzz)
 seconds=60
 if [ $# -ge 1 ]; then
   case " ${targets[*]} " in

@@ -1,5 +1,6 @@
 #include "fixture_server/routes.h"
 
+#include "fixture_server/open_meteo_service.h"
 #include "fixture_server/test_endpoints.h"
 #include "services/service_hosts.h"
 
@@ -11,6 +12,9 @@ Routes::Routes(HttpServer& server) {
   terrain_.install(server, QByteArray::fromStdString(paths.terrain));
   world_.install(server, QByteArray::fromStdString(paths.openFreeMap));
   installTestEndpoints(server);
+  overpass_.install(server, {QByteArray::fromStdString(paths.overpass[0]), QByteArray::fromStdString(paths.overpass[1]),
+                             QByteArray::fromStdString(paths.overpass[2])});
+  installOpenMeteo(server, QByteArray::fromStdString(paths.openMeteo));
 }
 
 }  // namespace crestova::fixture
