@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -21,6 +22,7 @@
 #include "platform/sqlite_key_value_store.h"
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
+#include "services/service_hosts.h"
 #include "ui/elevation_profile.h"
 #include "ui/screen_widget.h"
 
@@ -158,6 +160,14 @@ void Application::build() {
     QTimer::singleShot(0, this, &Application::restart);
   };
   parts.clearShareLink = [this] { options_.startAddress.reset(); };
+  parts.http = network_.get();
+  parts.outsideMap = scene_.get();
+  parts.hosts = ServiceHosts::fromEnvironment();
+  parts.epochMs = [] {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+  };
   parts.reportError = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);

@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include <random>
 #include <utility>
 
 #include "i18n/translate.h"
@@ -8,6 +9,21 @@
 namespace crestova::app {
 
 using i18n::translate;
+
+namespace {
+
+OutsideDataParts outsideDataParts(const ControllerParts& parts) {
+  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+  return {parts.http, parts.store, parts.hosts.overpass, parts.epochMs, [engine] { return (*engine)(); }};
+}
+
+template <typename T>
+std::unique_ptr<T> whenOnline(const ControllerParts& parts) {
+  if (!parts.http || !parts.outsideMap || !parts.epochMs) return nullptr;
+  return std::make_unique<T>(outsideDataParts(parts));
+}
+
+}  // namespace
 
 Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
@@ -18,8 +34,16 @@ Controller::Controller(ControllerParts parts)
       scene_(state_, profileMarkers_),
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
-      tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
-              playback_, scene_, profileMarkers_, windowLayout_) {
+      tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
+                                              [this] { outsideData_.onTrackLoaded(); },
+                                              [this] { outsideData_.onTrackCleared(); }}, preferences_,
+              playback_, scene_, profileMarkers_, windowLayout_),
+      poiLookup_(whenOnline<PoiLookup>(parts_)),
+      surfaceLookup_(whenOnline<SurfaceLookup>(parts_)),
+      forecast_(poiLookup_ ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
+                           : nullptr),
+      outsideData_(state_, preferences_, profileMarkers_,
+                   {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
   state_.map = parts_.map;
 }
 
@@ -32,6 +56,7 @@ ScreenEvents Controller::events() {
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
+  if (outsideData_.available()) events.outsideData = &outsideData_;
   return events;
 }
 
@@ -68,10 +93,14 @@ void Controller::start(const StartOptions& options) {
   initial.departure = state_.settings.departure;
   setUpScreen(initial);
 
+  if (poiLookup_) poiLookup_->loadDiskCache();
+  if (surfaceLookup_) surfaceLookup_->loadDiskCache();
+
   parts_.map->createMap(state_.settings.style, state_.settings.locale);
   state_.mapCreated = true;
   windowLayout_.apply();
   scene_.watchMap();
+  outsideData_.watchMap();
 
   if (!options.recordingSupported)
     state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
@@ -93,6 +122,8 @@ void Controller::setUpScreen(const InitialDisplayValues& initial) {
   screen.setShowElevation(settings.showElevation);
   screen.setShowGradient(settings.showGradient);
 
+  outsideData_.setTripInfo(screen.tripInfo());
+  outsideData_.renderTripInfo();
   if (parts_.placeProfile) parts_.placeProfile(*state_.profile);
   state_.profile->setVisible(settings.showElevation);
 }

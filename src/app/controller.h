@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/display_commands.h"
+#include "app/outside_data_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/profile_markers.h"
@@ -21,6 +22,7 @@
 #include "app/track_session.h"
 #include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
+#include "services/service_hosts.h"
 
 namespace crestova::app {
 
@@ -41,6 +43,11 @@ struct ControllerParts {
   std::function<void()> clearShareLink;
   // Messages of failed file loads, for the terminal.
   std::function<void(const std::string& message)> reportError;
+  // Points of interest, road surfaces and the forecast; off while http or outsideMap is null.
+  HttpClient* http = nullptr;
+  OutsideDataMap* outsideMap = nullptr;
+  ServiceHosts hosts;
+  std::function<double()> epochMs;  // wall clock, milliseconds since 1970
 };
 
 struct StartOptions {
@@ -69,6 +76,7 @@ class Controller {
 
   TrackSession& trackSession() { return tracks_; }
   PreferencesKeeper& preferencesKeeper() { return preferences_; }
+  OutsideDataCommands& outsideData() { return outsideData_; }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
@@ -96,6 +104,10 @@ class Controller {
   DisplayCommands display_;
   SettingsCommands settings_;
   TrackSession tracks_;
+  std::unique_ptr<PoiLookup> poiLookup_;
+  std::unique_ptr<SurfaceLookup> surfaceLookup_;
+  std::unique_ptr<ForecastClient> forecast_;
+  OutsideDataCommands outsideData_;
   bool started_ = false;
 };
 

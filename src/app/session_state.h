@@ -12,6 +12,8 @@
 #include "app/screen.h"
 #include "core/player/track_player.h"
 #include "prefs/preferences.h"
+#include "services/poi_record.h"
+#include "services/surface_segment.h"
 #include "track/track.h"
 #include "track/track_stats.h"
 
@@ -25,6 +27,8 @@ struct SessionState {
   std::optional<std::string> trackText;
   std::vector<Waypoint> waypoints;
   std::unique_ptr<TrackPlayer> player;
+  std::vector<PoiRecord> pois;            // shown now
+  std::vector<SurfaceSegment> surfaces;  // of the current track
 
   bool mapCreated = false;
   bool styleLoaded = false;

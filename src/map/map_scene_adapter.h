@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/map_scene.h"
+#include "app/outside_data_map.h"
 
 namespace crestova {
 
 class MapView;
 
-class MapSceneAdapter : public QObject, public app::MapScene {
+class MapSceneAdapter : public QObject, public app::MapScene, public app::OutsideDataMap {
   Q_OBJECT
  public:
   // view must outlive the adapter.
@@ -32,6 +33,11 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   void onStyleLoaded(std::function<void()> handler) override;
   void onIdle(std::function<void()> handler) override;
   void onMoveEnd(std::function<void()> handler) override;
+  void setGeoJsonLayer(const std::string& sourceId, const nlohmann::json& data, const nlohmann::json& layer,
+                       const std::string& beforeLayer) override;
+  void setLayerVisible(const std::string& layerId, bool visible) override;
+  void setLayerFilter(const std::string& layerId, const nlohmann::json& filter) override;
+  void removeGeoJsonLayer(const std::string& layerId, const std::string& sourceId) override;
 
   // A camera move the page does not report (the player's jumps) ends here, as the renderer's own
   // jump would end it: synchronously.
