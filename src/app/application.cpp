@@ -34,6 +34,7 @@
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
 #include "scene/marker_icons.h"
+#include "services/service_hosts.h"
 #include "ui/elevation_profile.h"
 #include "ui/file_dialogs.h"
 #include "ui/screen_widget.h"
@@ -234,6 +235,14 @@ void Application::build() {
   connect(mapView_, &MapView::clicked, this, [this] {
     if (controller_ && controller_->cinemaMode()) controller_->cinemaMode()->reveal();
   });
+  parts.http = network_.get();
+  parts.outsideMap = scene_.get();
+  parts.hosts = ServiceHosts::fromEnvironment();
+  parts.epochMs = [] {
+    return static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+  };
   parts.reportError = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);

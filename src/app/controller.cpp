@@ -35,6 +35,17 @@ RandomNumber systemRandom() {
   return [engine] { return std::uniform_int_distribution<int>(0, 999999)(*engine); };
 }
 
+OutsideDataParts outsideDataParts(const ControllerParts& parts) {
+  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+  return {parts.http, parts.store, parts.hosts.overpass, parts.epochMs, [engine] { return (*engine)(); }};
+}
+
+template <typename T>
+std::unique_ptr<T> whenOnline(const ControllerParts& parts) {
+  if (!parts.http || !parts.outsideMap || !parts.epochMs) return nullptr;
+  return std::make_unique<T>(outsideDataParts(parts));
+}
+
 }  // namespace
 
 Controller::Controller(ControllerParts parts)
@@ -46,13 +57,21 @@ Controller::Controller(ControllerParts parts)
       scene_(state_, profileMarkers_),
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
-      tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
+      tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
+                                              [this] { outsideData_.onTrackLoaded(); },
+                                              [this] { outsideData_.onTrackCleared(); }}, preferences_,
               playback_, scene_, profileMarkers_, windowLayout_),
       bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_),
       markers_(state_, preferences_, *parts_.store, parts_.photos),
       flags_(state_, *parts_.store, markers_, parts_.wallClock ? parts_.wallClock : systemWallClock(),
              parts_.random ? parts_.random : systemRandom()),
-      clicks_(state_, flags_, parts_.photos, parts_.later) {
+      clicks_(state_, flags_, parts_.photos, parts_.later),
+      poiLookup_(whenOnline<PoiLookup>(parts_)),
+      surfaceLookup_(whenOnline<SurfaceLookup>(parts_)),
+      forecast_(poiLookup_ ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
+                           : nullptr),
+      outsideData_(state_, preferences_, profileMarkers_,
+                   {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
   state_.map = parts_.map;
   scene_.addOverlay(markers_);
   display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });
@@ -88,6 +107,7 @@ ScreenEvents Controller::events() {
   events.flags = &flags_;
   events.popups = &clicks_;
   events.photos = photos_.get();
+  if (outsideData_.available()) events.outsideData = &outsideData_;
   return events;
 }
 
@@ -126,11 +146,15 @@ void Controller::start(const StartOptions& options) {
   initial.departure = state_.settings.departure;
   setUpScreen(initial);
 
+  if (poiLookup_) poiLookup_->loadDiskCache();
+  if (surfaceLookup_) surfaceLookup_->loadDiskCache();
+
   parts_.map->createMap(state_.settings.style, state_.settings.locale);
   state_.mapCreated = true;
   windowLayout_.apply();
   scene_.watchMap();
   clicks_.watchMap();
+  outsideData_.watchMap();
 
   if (!options.recordingSupported)
     state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
@@ -154,6 +178,8 @@ void Controller::setUpScreen(const InitialDisplayValues& initial) {
   screen.setShowElevation(settings.showElevation);
   screen.setShowGradient(settings.showGradient);
 
+  outsideData_.setTripInfo(screen.tripInfo());
+  outsideData_.renderTripInfo();
   if (parts_.placeProfile) parts_.placeProfile(*state_.profile);
   state_.profile->setVisible(settings.showElevation);
 }

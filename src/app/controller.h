@@ -17,6 +17,7 @@
 #include "app/map_clicks.h"
 #include "app/map_markers.h"
 #include "app/photo_commands.h"
+#include "app/outside_data_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/recording_commands.h"
@@ -29,6 +30,7 @@
 #include "app/video_export.h"
 #include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
+#include "services/service_hosts.h"
 
 namespace crestova::app {
 
@@ -65,6 +67,11 @@ struct ControllerParts {
   // Epoch milliseconds, and a whole number from 0 to 999999 (flag ids); defaults when empty.
   WallClock wallClock;
   RandomNumber random;
+  // Points of interest, road surfaces and the forecast; off while http or outsideMap is null.
+  HttpClient* http = nullptr;
+  OutsideDataMap* outsideMap = nullptr;
+  ServiceHosts hosts;
+  std::function<double()> epochMs;  // wall clock, milliseconds since 1970
 };
 
 struct StartOptions {
@@ -95,6 +102,7 @@ class Controller {
   PreferencesKeeper& preferencesKeeper() { return preferences_; }
   // None when not offered. The wiring reports map clicks and fullscreen changes to it.
   CinemaMode* cinemaMode() { return cinema_.get(); }
+  OutsideDataCommands& outsideData() { return outsideData_; }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
@@ -132,6 +140,10 @@ class Controller {
   FlagCommands flags_;
   MapClicks clicks_;
   std::unique_ptr<PhotoCommands> photos_;
+  std::unique_ptr<PoiLookup> poiLookup_;
+  std::unique_ptr<SurfaceLookup> surfaceLookup_;
+  std::unique_ptr<ForecastClient> forecast_;
+  OutsideDataCommands outsideData_;
   bool started_ = false;
 };
 

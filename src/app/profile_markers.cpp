@@ -1,5 +1,6 @@
 #include "app/profile_markers.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/departure.h"
@@ -11,6 +12,18 @@ namespace crestova::app {
 void ProfileMarkers::refreshPois() {
   if (!state_.profile) return;
   std::vector<ProfileMarker> markers;
+  // Huts, shelters and summits of the visible kinds; springs and water stay off the profile.
+  const auto& visible = state_.settings.visiblePoiKinds;
+  for (const PoiRecord& poi : state_.track ? state_.pois : std::vector<PoiRecord>{}) {
+    if (poi.kind != "hut" && poi.kind != "shelter" && poi.kind != "peak") continue;
+    if (std::find(visible.begin(), visible.end(), poi.kind) == visible.end()) continue;
+    ProfileMarker marker;
+    marker.position = {poi.lon, poi.lat};
+    marker.kind = poi.kind;
+    marker.name = poi.name.value_or(poiKindLabel(poi.kind));
+    marker.elevation = poi.ele;
+    markers.push_back(std::move(marker));
+  }
   if (state_.track && state_.settings.showWaypoints) {
     for (const auto& waypoint : state_.waypoints) {
       if (!waypoint.name || waypoint.name->empty()) continue;

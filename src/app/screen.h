@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/trip_info_view.h"
+
 namespace crestova::app {
 
 // Display values the screen is built with; sliders, segments and the elevation-profile and
@@ -234,6 +236,10 @@ class Screen : public PlaybackView,
                public FlagView,
                public LibraryView,
                public EditorView,
-               public UpdateView {};
+               public UpdateView {
+ public:
+  // The trip info sheet's boxes; none where the screen has no such sheet.
+  virtual TripInfoView* tripInfo() { return nullptr; }
+};
 
 }  // namespace crestova::app

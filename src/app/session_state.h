@@ -16,6 +16,8 @@
 #include "media/photo_store.h"
 #include "prefs/preferences.h"
 #include "track/bundle.h"
+#include "services/poi_record.h"
+#include "services/surface_segment.h"
 #include "track/track.h"
 #include "track/track_stats.h"
 
@@ -31,6 +33,8 @@ struct SessionState {
   std::unique_ptr<TrackPlayer> player;
   PhotoList<PhotoRecord> photos;  // of the track key
   std::vector<FlagRecord> flags;  // of the track key
+  std::vector<PoiRecord> pois;            // shown now
+  std::vector<SurfaceSegment> surfaces;  // of the current track
 
   bool mapCreated = false;
   bool styleLoaded = false;

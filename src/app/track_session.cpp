@@ -114,6 +114,7 @@ void TrackSession::loadTrack(Track track, std::string text, std::string name, bo
   screen.setSpeed(state_.settings.speedKmh);
   playback_.recomputeDuration();
   profileMarkers_.refreshSunMarkers();
+  if (parts_.trackLoaded) parts_.trackLoaded();
   preferences_.save();
 }
 
@@ -127,6 +128,7 @@ void TrackSession::clearTrack() {
   state_.settleOnIdle = false;
   if (state_.mapCreated) state_.map->removeTrackLayers();
   scene_.removeOverlays();
+  if (parts_.trackCleared) parts_.trackCleared();
   showNoTrackForm();
 }
 

@@ -33,6 +33,9 @@ struct TrackSessionParts {
   PlayerFactory makePlayer;
   // Messages of failed file loads, for the terminal.
   std::function<void(const std::string& message)> reportError;
+  // After a track became current, and after the track was cleared.
+  std::function<void()> trackLoaded;
+  std::function<void()> trackCleared;
 };
 
 class TrackSession : public TrackEvents {

@@ -115,4 +115,29 @@ void MapSceneAdapter::onMoveEnd(std::function<void()> handler) { moveEnd_.push_b
 
 void MapSceneAdapter::announceMoveEnd() { run(moveEnd_); }
 
+// Outside data overlays: the source is fed anew when it exists, created with its layer otherwise.
+void MapSceneAdapter::setGeoJsonLayer(const std::string& sourceId, const nlohmann::json& data,
+                                      const nlohmann::json& layer, const std::string& beforeLayer) {
+  if (view_.hasSource(sourceId)) {
+    view_.setSourceData(sourceId, data);
+  } else {
+    view_.addSource(sourceId, nlohmann::json{{"type", "geojson"}, {"data", data}});
+  }
+  const std::string layerId = layer.value("id", std::string());
+  if (!view_.hasLayer(layerId)) view_.addLayer(layer, beforeLayer);
+}
+
+void MapSceneAdapter::setLayerVisible(const std::string& layerId, bool visible) {
+  if (view_.hasLayer(layerId)) view_.setLayoutProperty(layerId, "visibility", visible ? "visible" : "none");
+}
+
+void MapSceneAdapter::setLayerFilter(const std::string& layerId, const nlohmann::json& filter) {
+  if (view_.hasLayer(layerId)) view_.setFilter(layerId, filter);
+}
+
+void MapSceneAdapter::removeGeoJsonLayer(const std::string& layerId, const std::string& sourceId) {
+  if (view_.hasLayer(layerId)) view_.removeLayer(layerId);
+  if (view_.hasSource(sourceId)) view_.removeSource(sourceId);
+}
+
 }  // namespace crestova

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/map_scene.h"
+#include "app/outside_data_map.h"
 
 namespace crestova {
 
 class MapView;
 
-class MapSceneAdapter : public QObject, public app::MapScene {
+class MapSceneAdapter : public QObject, public app::MapScene, public app::OutsideDataMap {
   Q_OBJECT
  public:
   // view must outlive the adapter.
@@ -41,6 +42,11 @@ class MapSceneAdapter : public QObject, public app::MapScene {
   void setClickableLayers(const std::vector<scene::ClickableLayer>& layers) override;
   void onFeatureClick(std::function<void(const app::MapClick& click)> handler) override;
   void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) override;
+  void setGeoJsonLayer(const std::string& sourceId, const nlohmann::json& data, const nlohmann::json& layer,
+                       const std::string& beforeLayer) override;
+  void setLayerVisible(const std::string& layerId, bool visible) override;
+  void setLayerFilter(const std::string& layerId, const nlohmann::json& filter) override;
+  void removeGeoJsonLayer(const std::string& layerId, const std::string& sourceId) override;
 
   // A camera move the page does not report (the player's jumps) ends here, as the renderer's own
   // jump would end it: synchronously.

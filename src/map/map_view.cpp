@@ -212,6 +212,10 @@ void MapView::setLayoutProperty(const std::string& layerId, const std::string& n
   send("setLayout", {{"layer", layerId}, {"name", name}, {"value", value}});
 }
 
+void MapView::setFilter(const std::string& layerId, const nlohmann::json& filter) {
+  send("setFilter", {{"layer", layerId}, {"filter", filter}});
+}
+
 void MapView::addImage(const std::string& id, const QImage& image, double pixelRatio) {
   QByteArray png;
   QBuffer buffer(&png);

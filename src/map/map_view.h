@@ -76,6 +76,7 @@ class MapView : public QWidget, private MapBridgeListener {
   void removeLayer(const std::string& id);
   void setPaintProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
   void setLayoutProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
+  void setFilter(const std::string& layerId, const nlohmann::json& filter);
   // What was added through this view since the current style was set.
   bool hasSource(const std::string& id) const { return sources_.count(id) > 0; }
   bool hasLayer(const std::string& id) const { return layers_.count(id) > 0; }

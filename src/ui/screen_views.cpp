@@ -18,6 +18,8 @@
 #include "ui/more_popup.h"
 #include "ui/recording_overlay.h"
 #include "ui/screen_widget.h"
+
+#include "ui/trip_info_sheet.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
 #include "ui/slider_control.h"
@@ -101,7 +103,10 @@ void ScreenWidget::setShowPoiKind(const std::string& kind, bool on) {
   if (it != display_->poiKind.end()) it->second->setOn(on);
 }
 
-void ScreenWidget::setDeparture(const std::string& departure) { departure_ = departure; }
+void ScreenWidget::setDeparture(const std::string& departure) {
+  departure_ = departure;
+  tripInfo_->setDeparture(departure);
+}
 
 // --- Overlays and toasts
 

@@ -35,6 +35,7 @@
 #include "ui/toasts.h"
 #include "ui/toggle_control.h"
 #include "ui/toolbar_button.h"
+#include "ui/trip_info_renderers.h"
 #include "ui/trip_info_sheet.h"
 #include "ui/update_banner.h"
 
@@ -101,6 +102,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   tripInfoBackdrop_ = new Backdrop(this);
   stack(tripInfoBackdrop_, theme::level::kSheetBackdrop);
   tripInfo_ = new TripInfoSheet(events_, tripInfoBackdrop_, this);
+  tripInfo_->setDeparture(departure_);
   stack(tripInfo_, theme::level::kSheet);
   libraryBackdrop_ = new Backdrop(this);
   stack(libraryBackdrop_, theme::level::kSheetBackdrop);
@@ -180,6 +182,13 @@ void ScreenWidget::setProfileBar(QWidget* bar) {
 }
 
 QWidget* ScreenWidget::statsBox() const { return tripInfo_->statsBox; }
+
+app::TripInfoView* ScreenWidget::tripInfo() {
+  if (!tripInfoRenderers_)
+    tripInfoRenderers_ = std::make_unique<TripInfoRenderers>(tripInfo_->statsBox, tripInfo_->munterBox,
+                                                             tripInfo_->stagesBox, tripInfo_->weatherBox);
+  return tripInfoRenderers_.get();
+}
 
 QWidget* ScreenWidget::offlineStatusBox() const { return settings_->offlineStatus; }
 

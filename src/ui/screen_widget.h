@@ -72,6 +72,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   void setFollow(const std::string& mode) override;
   void setStyle(const std::string& style) override;
   void setDeparture(const std::string& departure) override;
+  app::TripInfoView* tripInfo() override;
   void setShowElevation(bool on) override;
   void setShowGradient(bool on) override;
   void setShowWaypoints(bool on) override;
@@ -187,6 +188,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   DisplaySheet* display_;
   Backdrop* tripInfoBackdrop_;
   TripInfoSheet* tripInfo_;
+  std::unique_ptr<app::TripInfoView> tripInfoRenderers_;
   Backdrop* libraryBackdrop_;
   LibrarySheet* library_;
   StatusToast* statusToast_;

@@ -1,6 +1,8 @@
 #include "ui/trip_info_sheet.h"
 
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,6 +40,17 @@ TripInfoSheet::TripInfoSheet(const app::ScreenEvents& events, Backdrop* backdrop
   auto* stages = new SheetSection(translated("stage.section"), contentWidget());
   munterBox = makeBox(QStringLiteral("munterBox"), QStringLiteral("munter"), stages);
   stagesBox = makeBox(QStringLiteral("stagesBox"), QStringLiteral("stages"), stages);
+  // The day the hiker leaves sets sunrise and sunset on the profile.
+  auto* departureRow = new QHBoxLayout;
+  departureRow->setContentsMargins(0, 0, 0, 0);
+  departureRow->addWidget(makeText(translated("trip.departure"), QStringLiteral("stat-label"), stages), 1);
+  departure = new QDateTimeEdit(stages);
+  departure->setObjectName(QStringLiteral("departureEdit"));
+  departure->setAccessibleName(translated("trip.departure"));
+  departure->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+  departure->setCalendarPopup(true);
+  departureRow->addWidget(departure);
+  stages->body()->addLayout(departureRow);
   stages->add(munterBox);
   stages->add(stagesBox);
   content()->addWidget(stages);
@@ -57,11 +70,26 @@ TripInfoSheet::TripInfoSheet(const app::ScreenEvents& events, Backdrop* backdrop
   content()->addWidget(weather);
   content()->addStretch(1);
 
+  if (app::SettingsEvents* settings = events.settings) {
+    connect(departure, &QDateTimeEdit::dateTimeChanged, this, [settings](const QDateTime& value) {
+      settings->onDepartureChange(value.toString(QStringLiteral("yyyy-MM-ddTHH:mm")).toStdString());
+    });
+  } else {
+    departure->setEnabled(false);
+  }
+
   if (app::OutsideDataEvents* outsideData = events.outsideData) {
     connect(weatherRefresh, &QPushButton::clicked, this, [outsideData] { outsideData->onWeatherRefresh(); });
   } else {
     weatherRefresh->hide();
   }
+}
+
+void TripInfoSheet::setDeparture(const std::string& value) {
+  const QDateTime parsed = QDateTime::fromString(QString::fromStdString(value), QStringLiteral("yyyy-MM-ddTHH:mm"));
+  if (!parsed.isValid()) return;
+  const QSignalBlocker quiet(departure);
+  departure->setDateTime(parsed);
 }
 
 }  // namespace crestova::ui

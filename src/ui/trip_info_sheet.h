@@ -5,6 +5,7 @@
 #include "app/screen_events.h"
 #include "ui/sheet.h"
 
+class QDateTimeEdit;
 class QPushButton;
 
 namespace crestova::ui {
@@ -20,6 +21,9 @@ class TripInfoSheet : public Sheet {
   QWidget* stagesBox;
   QWidget* weatherBox;
   QPushButton* weatherRefresh;
+  // The planned departure, YYYY-MM-DDTHH:MM; edits by the user raise onDepartureChange.
+  QDateTimeEdit* departure;
+  void setDeparture(const std::string& value);
 };
 
 }  // namespace crestova::ui

@@ -18,6 +18,7 @@
 #include "app/controller_fakes.h"
 #include "platform/stored_bundle_stores.h"
 #include "platform/save_file_delivery.h"
+#include "core/services/fake_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
 #include "prefs/preferences_store.h"
@@ -120,6 +121,10 @@ class ScreenWiring : public ::testing::Test {
                           std::move(done));
     });
     parts.bundles = {bundleStores.get(), delivery.get(), &work, [] { return std::int64_t{1781604000000}; }};
+    parts.http = &http;
+    parts.outsideMap = &outsideMap;
+    parts.hosts = ServiceHosts::underBase("http://127.0.0.1:9");
+    parts.epochMs = [] { return 1.7e12; };
     controller = std::make_unique<app::Controller>(std::move(parts));
     app::StartOptions start;
     start.now = 1781604000;  // 2026-06-16, 10:00 UTC
@@ -142,7 +147,8 @@ class ScreenWiring : public ::testing::Test {
       out << s.playing << ' ' << s.progress << ' ' << s.follow << ' ' << s.pitch << ' ' << s.durationSeconds;
     }
     out << '|' << map.styles.size() << ' ' << map.fits.size() << ' ' << map.exaggerations.size() << ' '
-        << map.gradientCalls.size() << '|' << dialogs->requests() << ' ' << restarts << ' ' << linksOpened;
+        << map.gradientCalls.size() << '|' << dialogs->requests() << ' ' << restarts << ' ' << linksOpened << ' '
+        << http.requests.size();
     out << '|' << screen->settingsSheet()->isOpen() << screen->displaySheet()->isOpen()
         << screen->tripInfoSheet()->isOpen() << screen->librarySheet()->isOpen()
         << screen->morePopup()->isOpen() << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen()
@@ -220,6 +226,13 @@ class ScreenWiring : public ::testing::Test {
   FakeMap map;
   NoPhotoIntake photoIntake;
   FakePlayerMap playerMap;
+  testing_support::FakeHttpClient http;  // never answers: lookups stay pending
+  struct : app::OutsideDataMap {
+    void setGeoJsonLayer(const std::string&, const nlohmann::json&, const nlohmann::json&, const std::string&) override {}
+    void setLayerVisible(const std::string&, bool) override {}
+    void setLayerFilter(const std::string&, const nlohmann::json&) override {}
+    void removeGeoJsonLayer(const std::string&, const std::string&) override {}
+  } outsideMap;
   ui::testing::FakeTimers timers;
   std::shared_ptr<ui::testing::FakeFileDialogs> dialogs = std::make_shared<ui::testing::FakeFileDialogs>();
   ui::ElevationProfile* profile = nullptr;

@@ -2,6 +2,7 @@
 
 #include "fixture_server/place_search.h"
 #include "fixture_server/routing_service.h"
+#include "fixture_server/open_meteo_service.h"
 #include "fixture_server/test_endpoints.h"
 #include "services/service_hosts.h"
 
@@ -15,6 +16,9 @@ Routes::Routes(HttpServer& server) {
   installTestEndpoints(server);
   installRoutingService(server, QByteArray::fromStdString(paths.brouter));
   installPlaceSearch(server, QByteArray::fromStdString(paths.photon));
+  overpass_.install(server, {QByteArray::fromStdString(paths.overpass[0]), QByteArray::fromStdString(paths.overpass[1]),
+                             QByteArray::fromStdString(paths.overpass[2])});
+  installOpenMeteo(server, QByteArray::fromStdString(paths.openMeteo));
 }
 
 }  // namespace crestova::fixture

@@ -2,6 +2,7 @@
 // Everything the fixture server answers, installed on one HttpServer.
 
 #include "fixture_server/http_server.h"
+#include "fixture_server/overpass_service.h"
 #include "fixture_server/terrain_tiles.h"
 #include "fixture_server/world_data.h"
 
@@ -14,6 +15,7 @@ class Routes {
  private:
   TerrainTiles terrain_;
   WorldData world_;
+  OverpassService overpass_;
 };
 
 }  // namespace crestova::fixture

@@ -181,6 +181,7 @@
     moveLayer(a) { if (map.getLayer(a.id)) map.moveLayer(a.id); },
     setPaint(a) { if (map.getLayer(a.layer)) map.setPaintProperty(a.layer, a.name, a.value); },
     setLayout(a) { if (map.getLayer(a.layer)) map.setLayoutProperty(a.layer, a.name, a.value); },
+    setFilter(a) { if (map.getLayer(a.layer)) map.setFilter(a.layer, a.filter); },
     addImage(a) {
       const added = imageFromDataUrl(a.url).then((img) => {
         if (map.hasImage(a.id)) map.removeImage(a.id);

@@ -210,6 +210,7 @@ const char* const kCatalogue[] = {
     "stage.none_hint",
     "stage.day_n",
     "stage.day_n_short",
+    "trip.departure",
     "weather.section",
     "weather.refresh",
     "weather.loading",
@@ -261,7 +262,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 206u);
+  ASSERT_EQ(catalogue.size(), 207u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 

@@ -1,0 +1,167 @@
+#include "app/outside_data_commands.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/preferences_keeper.h"
+#include "app/profile_markers.h"
+#include "i18n/translate.h"
+#include "scene/outside_data_layers.h"
+
+namespace crestova::app {
+
+using i18n::translate;
+
+OutsideDataCommands::OutsideDataCommands(SessionState& state, PreferencesKeeper& preferences,
+                                         ProfileMarkers& profileMarkers, OutsideDataServices services)
+    : state_(state), preferences_(preferences), profileMarkers_(profileMarkers), services_(services) {}
+
+void OutsideDataCommands::watchMap() {
+  if (!available() || !state_.map) return;
+  // A new style dropped the sources and layers; the track's layers are back by now.
+  state_.map->onStyleLoaded([this] {
+    if (!state_.track) return;
+    refreshPois();
+    refreshSurface();
+  });
+}
+
+void OutsideDataCommands::onTrackLoaded() {
+  ++trackGeneration_;
+  state_.pois.clear();
+  state_.surfaces.clear();
+  renderTripInfo();
+  refreshWeather();
+  refreshPois();
+  refreshSurface();
+}
+
+void OutsideDataCommands::onTrackCleared() {
+  ++trackGeneration_;
+  state_.pois.clear();
+  state_.surfaces.clear();
+  if (available() && state_.styleLoaded) {
+    services_.map->removeGeoJsonLayer(scene::kPoiLayer, scene::kPoiSource);
+    services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
+  }
+  ++weatherRequest_;
+  weather_ = std::monostate{};
+  renderTripInfo();
+}
+
+void OutsideDataCommands::renderTripInfo() {
+  if (!services_.tripInfo) return;
+  services_.tripInfo->renderStats(state_.stats);
+  services_.tripInfo->renderMunterTime(state_.stats);
+  services_.tripInfo->renderStages(state_.stats);
+  services_.tripInfo->renderWeather(weather_);
+}
+
+void OutsideDataCommands::onShowSurface(bool on) {
+  state_.settings.showSurface = on;
+  refreshSurface();
+  preferences_.save();
+}
+
+void OutsideDataCommands::onShowPoiKind(const std::string& kind, bool on) {
+  if (!isPoiKind(kind)) return;
+  auto& kinds = state_.settings.visiblePoiKinds;
+  const auto at = std::find(kinds.begin(), kinds.end(), kind);
+  if (on && at == kinds.end()) kinds.push_back(kind);
+  if (!on && at != kinds.end()) kinds.erase(at);
+  // The next refresh asks for every kind now visible; known kinds come from the cache.
+  if (on) state_.pois.clear();
+  refreshPois();
+  preferences_.save();
+}
+
+void OutsideDataCommands::onWeatherRefresh() { refreshWeather(); }
+
+void OutsideDataCommands::hidePois() {
+  if (state_.styleLoaded) services_.map->setLayerVisible(scene::kPoiLayer, false);
+  profileMarkers_.refreshPois();
+}
+
+void OutsideDataCommands::showPois() {
+  const auto& kinds = state_.settings.visiblePoiKinds;
+  services_.map->setGeoJsonLayer(scene::kPoiSource, poiFeatureCollection(state_.pois), scene::poiLayer(), "");
+  services_.map->setLayerVisible(scene::kPoiLayer, true);
+  services_.map->setLayerFilter(scene::kPoiLayer, scene::poiLayerFilter(kinds));
+  profileMarkers_.refreshPois();
+}
+
+void OutsideDataCommands::refreshPois() {
+  if (!available() || !state_.styleLoaded || !state_.stats) return;
+  if (state_.settings.visiblePoiKinds.empty()) {
+    hidePois();
+    return;
+  }
+  if (!state_.pois.empty()) {
+    showPois();
+    return;
+  }
+  if (state_.screen) state_.screen->setStatus(translate("overlay.poi_loading"));
+  const std::uint64_t generation = trackGeneration_;
+  services_.pois->fetchPois(state_.stats->bounds, state_.settings.visiblePoiKinds,
+                            [this, generation](std::vector<PoiRecord> pois) {
+                              if (state_.screen) state_.screen->setStatus(std::nullopt);
+                              if (generation != trackGeneration_) return;
+                              state_.pois = std::move(pois);
+                              // A kind switched off meanwhile wins over the answer.
+                              if (state_.settings.visiblePoiKinds.empty()) {
+                                hidePois();
+                                return;
+                              }
+                              showPois();
+                            });
+}
+
+void OutsideDataCommands::drawSurfaces() {
+  services_.map->setGeoJsonLayer(scene::kSurfaceSource, surfaceFeatureCollection(state_.surfaces),
+                                 scene::surfaceLayer(), scene::kSurfaceBelowLayer);
+}
+
+void OutsideDataCommands::refreshSurface() {
+  if (!available() || !state_.styleLoaded || !state_.stats) return;
+  if (!state_.settings.showSurface) {
+    services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
+    return;
+  }
+  if (!state_.surfaces.empty()) {
+    drawSurfaces();
+    return;
+  }
+  if (state_.screen) state_.screen->setStatus(translate("overlay.surface_loading"));
+  const std::uint64_t generation = trackGeneration_;
+  services_.surfaces->fetchSurfaces(state_.stats->bounds, [this, generation](std::vector<SurfaceSegment> ways) {
+    if (state_.screen) state_.screen->setStatus(std::nullopt);
+    if (generation != trackGeneration_) return;
+    state_.surfaces = std::move(ways);
+    if (!state_.settings.showSurface) {
+      services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
+      return;
+    }
+    drawSurfaces();
+  });
+}
+
+void OutsideDataCommands::refreshWeather() {
+  if (!available()) return;
+  const std::uint64_t request = ++weatherRequest_;
+  if (!state_.stats) {
+    weather_ = std::monostate{};
+    if (services_.tripInfo) services_.tripInfo->renderWeather(weather_);
+    return;
+  }
+  const Bounds& b = state_.stats->bounds;
+  weather_ = WeatherLoading{};
+  if (services_.tripInfo) services_.tripInfo->renderWeather(weather_);
+  services_.forecast->fetchForecast((b.south + b.north) / 2, (b.west + b.east) / 2, 8,
+                                    [this, request](std::vector<ForecastDay> days) {
+                                      if (request != weatherRequest_) return;
+                                      weather_ = std::move(days);
+                                      if (services_.tripInfo) services_.tripInfo->renderWeather(weather_);
+                                    });
+}
+
+}  // namespace crestova::app

@@ -1,0 +1,70 @@
+#pragma once
+// Points of interest, road surfaces and the forecast for the current track: the kind and surface
+// switches, the refreshes after a track load and every style load, and the trip info sheet's boxes.
+// A switch turned off while its lookup runs wins over the answer; answers for an earlier track are dropped.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/outside_data_map.h"
+#include "app/screen_events.h"
+#include "app/session_state.h"
+#include "app/trip_info_view.h"
+#include "services/forecast_client.h"
+#include "services/poi_lookup.h"
+#include "services/surface_lookup.h"
+
+namespace crestova::app {
+
+class PreferencesKeeper;
+class ProfileMarkers;
+
+struct OutsideDataServices {
+  PoiLookup* pois = nullptr;
+  SurfaceLookup* surfaces = nullptr;
+  ForecastClient* forecast = nullptr;
+  OutsideDataMap* map = nullptr;
+  TripInfoView* tripInfo = nullptr;  // may be set after construction, when the screen exists
+};
+
+class OutsideDataCommands : public OutsideDataEvents {
+ public:
+  OutsideDataCommands(SessionState& state, PreferencesKeeper& preferences, ProfileMarkers& profileMarkers,
+                      OutsideDataServices services);
+
+  bool available() const { return services_.pois && services_.surfaces && services_.forecast && services_.map; }
+  void setTripInfo(TripInfoView* view) { services_.tripInfo = view; }
+
+  // After the scene keeper's: the layers are drawn again on every style load.
+  void watchMap();
+  // A new track is current (POIs and surfaces already emptied by the loader).
+  void onTrackLoaded();
+  void onTrackCleared();
+
+  void onShowSurface(bool on) override;
+  void onShowPoiKind(const std::string& kind, bool on) override;
+  void onWeatherRefresh() override;
+
+  void refreshPois();
+  void refreshSurface();
+  void refreshWeather();
+  void renderTripInfo();
+
+  const WeatherState& weather() const { return weather_; }
+
+ private:
+  void showPois();
+  void hidePois();
+  void drawSurfaces();
+
+  SessionState& state_;
+  PreferencesKeeper& preferences_;
+  ProfileMarkers& profileMarkers_;
+  OutsideDataServices services_;
+  WeatherState weather_;
+  std::uint64_t trackGeneration_ = 0;  // grows with every load and clear
+  std::uint64_t weatherRequest_ = 0;   // the answer shown is the one of the last request
+};
+
+}  // namespace crestova::app

@@ -1,0 +1,92 @@
+#include "services/poi_lookup.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "geo/lookup_box.h"
+#include "services/overpass_query.h"
+
+namespace crestova {
+
+using nlohmann::json;
+
+std::string poiCacheKey(const Bounds& paddedBox, std::string_view kind) {
+  return boxKey(paddedBox) + "|" + std::string(kind);
+}
+
+PoiLookup::PoiLookup(const OutsideDataParts& parts)
+    : store_(*parts.store),
+      epochMs_(parts.epochMs),
+      overpass_(*parts.http, parts.overpass, parts.random),
+      disk_(kPoiCacheKey, "pois", kPoiCacheLifetimeMs, kPoiCacheMaxEntries) {}
+
+void PoiLookup::loadDiskCache() {
+  disk_.load(store_, epochMs_(), [this](const std::string& key, const json& payload) {
+    std::vector<PoiRecord> pois;
+    if (payload.is_array())
+      for (const json& feature : payload)
+        if (auto poi = poiFromFeature(feature)) pois.push_back(std::move(*poi));
+    memory_[key] = std::move(pois);
+  });
+}
+
+std::vector<PoiRecord> PoiLookup::collect(const Bounds& padded, const std::vector<std::string>& kinds) const {
+  std::vector<PoiRecord> out;
+  for (const std::string& kind : kinds) {
+    const auto hit = memory_.find(poiCacheKey(padded, kind));
+    if (hit != memory_.end()) out.insert(out.end(), hit->second.begin(), hit->second.end());
+  }
+  return out;
+}
+
+void PoiLookup::fetchPois(const Bounds& box, const std::vector<std::string>& kindsIn, Done done) {
+  std::vector<std::string> kinds;
+  for (const std::string& kind : kindsIn)
+    if (isPoiKind(kind) && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+  if (kinds.empty()) {
+    done({});
+    return;
+  }
+  const Bounds padded = padBounds(box, kPoiPaddingKm);
+  std::vector<std::string> missing;
+  for (const std::string& kind : kinds)
+    if (!memory_.contains(poiCacheKey(padded, kind))) missing.push_back(kind);
+  if (missing.empty()) {
+    done(collect(padded, kinds));
+    return;
+  }
+  // Cached kinds first, then the fetched ones, each group in the order asked.
+  std::vector<std::string> ordered;
+  for (const std::string& kind : kinds)
+    if (std::find(missing.begin(), missing.end(), kind) == missing.end()) ordered.push_back(kind);
+  ordered.insert(ordered.end(), missing.begin(), missing.end());
+  auto parsed = std::make_shared<PoisByKind>();
+  overpass_.post(
+      poiQuery(padded, missing),
+      [parsed, missing](const std::string& body) {
+        auto answer = parsePoiAnswer(body, missing);
+        if (!answer) return false;
+        *parsed = std::move(*answer);
+        return true;
+      },
+      [this, padded, ordered, missing, parsed, done = std::move(done)](bool answered) {
+        if (!answered) {
+          // Not asked again for this box until restart; nothing is written to disk.
+          for (const std::string& kind : missing) memory_.try_emplace(poiCacheKey(padded, kind));
+          done(collect(padded, ordered));
+          return;
+        }
+        const double at = epochMs_();
+        for (const std::string& kind : missing) {
+          std::vector<PoiRecord>& list = (*parsed)[kind];
+          json features = json::array();
+          for (const PoiRecord& poi : list) features.push_back(poiFeature(poi));
+          disk_.put(poiCacheKey(padded, kind), at, std::move(features));
+          memory_[poiCacheKey(padded, kind)] = std::move(list);
+        }
+        disk_.write(store_);
+        done(collect(padded, ordered));
+      });
+}
+
+}  // namespace crestova

@@ -1,0 +1,29 @@
+#pragma once
+// Fills the trip info sheet's boxes: statistics, walking time, stage cards and the weather strip.
+// Each call empties its box and rebuilds it from the value given; nothing is kept.
+
+#include <QPointer>
+
+#include "app/trip_info_view.h"
+
+class QWidget;
+
+namespace crestova::ui {
+
+class TripInfoRenderers : public app::TripInfoView {
+ public:
+  // The boxes belong to the sheet; an offline box may be null until a settings sheet provides one.
+  TripInfoRenderers(QWidget* statsBox, QWidget* munterBox, QWidget* stagesBox, QWidget* weatherBox,
+                    QWidget* offlineBox = nullptr);
+
+  void renderStats(const std::optional<TrackStats>& stats) override;
+  void renderMunterTime(const std::optional<TrackStats>& stats) override;
+  void renderStages(const std::optional<TrackStats>& stats) override;
+  void renderWeather(const app::WeatherState& weather) override;
+  void renderOfflineStatus(const app::OfflineStatus& status) override;
+
+ private:
+  QPointer<QWidget> statsBox_, munterBox_, stagesBox_, weatherBox_, offlineBox_;
+};
+
+}  // namespace crestova::ui
