@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 "$root/scripts/install-deps.sh"
 
-targets=(track_reader_fuzz share_link_fuzz preferences_fuzz)
+targets=(track_reader_fuzz share_link_fuzz preferences_fuzz library_manifest_fuzz traileasy_fuzz version_file_fuzz)
 seconds=60
 if [ $# -ge 1 ]; then
   case " ${targets[*]} " in

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLocale>
@@ -17,10 +18,17 @@
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
 #include "platform/dem_sampler.h"
+#include "platform/desktop_host.h"
+#include "platform/resource_library_files.h"
+#include "platform/tile_cache_store.h"
 #include "platform/qt_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
+#include "scene/base_styles.h"
+#include "scene/terrain_layers.h"
+#include "services/hike_library.h"
+#include "services/update_check.h"
 #include "ui/elevation_profile.h"
 #include "ui/screen_widget.h"
 
@@ -87,6 +95,14 @@ Application::Application(ApplicationOptions options, QObject* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   window_->installEventFilter(this);
 
+  host_ = std::make_unique<DesktopHost>(window_.get());
+  libraryFiles_ = options_.libraryFolder.isEmpty() ? std::make_unique<ResourceLibraryFiles>()
+                                                   : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
+  library_ = std::make_unique<HikeLibrary>(*libraryFiles_, *http_, hosts_.traileasy);
+  updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Parts{
+      store_.get(), network_.get(), [] { return QDateTime::currentMSecsSinceEpoch(); }, hosts_.versionFile, true});
+  tileStore_ = std::make_unique<TileCacheStore>(TileCache::defaultPath());
+
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && controller_) {
       controller_->onWindowHidden();
@@ -99,6 +115,8 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
 Application::~Application() {
   teardown();
+  library_.reset();
+  host_.reset();
   window_.reset();
   terrain_.reset();
   http_.reset();
@@ -162,6 +180,21 @@ void Application::build() {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
   };
+  parts.library = library_.get();
+  parts.updateCheck = updateCheck_.get();
+  parts.openExternal = [host = host_.get()](const std::string& url) { host->openExternal(url); };
+  parts.offline.http = network_.get();
+  parts.offline.store = tileStore_.get();
+  parts.offline.styleUrl = [hosts = hosts_](const std::string& style) { return styleUrlFor(style, hosts); };
+  parts.offline.terrainTemplate = terrainTileTemplate(hosts_);
+  parts.offline.confirm = [host = host_.get()](const std::string& title, const std::string& message,
+                                               std::function<void(bool)> answer) {
+    host::ConfirmRequest request;
+    request.title = title;
+    request.message = message;
+    host->confirm(request, std::move(answer));
+  };
+  parts.offline.later = [this](std::function<void()> task) { QTimer::singleShot(0, this, std::move(task)); };
   controller_ = std::make_unique<app::Controller>(std::move(parts));
 
   app::StartOptions start;

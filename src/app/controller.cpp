@@ -21,9 +21,17 @@ Controller::Controller(ControllerParts parts)
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError}, preferences_,
               playback_, scene_, profileMarkers_, windowLayout_) {
   state_.map = parts_.map;
+  if (parts_.library != nullptr) library_ = std::make_unique<LibraryCommands>(state_, tracks_, *parts_.library);
+  if (parts_.updateCheck != nullptr) {
+    updates_ = std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal);
+  }
+  if (parts_.offline.http != nullptr) offline_ = std::make_unique<OfflineCommands>(state_, parts_.offline);
 }
 
-Controller::~Controller() { playback_.dropPlayer(); }
+Controller::~Controller() {
+  offline_.reset();
+  playback_.dropPlayer();
+}
 
 ScreenEvents Controller::events() {
   ScreenEvents events;
@@ -32,6 +40,9 @@ ScreenEvents Controller::events() {
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
+  events.library = library_.get();
+  events.update = updates_.get();
+  events.offline = offline_.get();
   return events;
 }
 
@@ -67,9 +78,11 @@ void Controller::start(const StartOptions& options) {
   initial.visiblePoiKinds = state_.settings.visiblePoiKinds;
   initial.departure = state_.settings.departure;
   setUpScreen(initial);
+  if (offline_) offline_->refreshStatus();
 
   parts_.map->createMap(state_.settings.style, state_.settings.locale);
   state_.mapCreated = true;
+  if (updates_) updates_->start();
   windowLayout_.apply();
   scene_.watchMap();
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "app/display_commands.h"
+#include "app/library_commands.h"
+#include "app/offline_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/profile_markers.h"
@@ -19,6 +21,7 @@
 #include "app/session_state.h"
 #include "app/settings_commands.h"
 #include "app/track_session.h"
+#include "app/update_commands.h"
 #include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
 
@@ -41,6 +44,13 @@ struct ControllerParts {
   std::function<void()> clearShareLink;
   // Messages of failed file loads, for the terminal.
   std::function<void(const std::string& message)> reportError;
+  // The hike library; none: the library is not offered.
+  HikeLibrary* library = nullptr;
+  // The daily update check (desktop host only) and the system browser for its page.
+  UpdateCheck* updateCheck = nullptr;
+  std::function<void(const std::string& url)> openExternal;
+  // Offline maps; without an HTTP client they are not offered.
+  OfflineParts offline;
 };
 
 struct StartOptions {
@@ -69,6 +79,7 @@ class Controller {
 
   TrackSession& trackSession() { return tracks_; }
   PreferencesKeeper& preferencesKeeper() { return preferences_; }
+  OfflineCommands* offline() { return offline_.get(); }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
@@ -96,6 +107,9 @@ class Controller {
   DisplayCommands display_;
   SettingsCommands settings_;
   TrackSession tracks_;
+  std::unique_ptr<LibraryCommands> library_;
+  std::unique_ptr<UpdateCommands> updates_;
+  std::unique_ptr<OfflineCommands> offline_;
   bool started_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "fixture_server/routes.h"
 
+#include "fixture_server/product_site.h"
 #include "fixture_server/test_endpoints.h"
+#include "fixture_server/trail_api.h"
 #include "services/service_hosts.h"
 
 namespace crestova::fixture {
@@ -11,6 +13,8 @@ Routes::Routes(HttpServer& server) {
   terrain_.install(server, QByteArray::fromStdString(paths.terrain));
   world_.install(server, QByteArray::fromStdString(paths.openFreeMap));
   installTestEndpoints(server);
+  installTrailApi(server, QByteArray::fromStdString(paths.traileasy));
+  installProductSite(server, QByteArray::fromStdString(paths.versionFile));
 }
 
 }  // namespace crestova::fixture
