@@ -56,9 +56,9 @@ TEST(LibraryManifest, FiguresComeFromTheTracksAndTextsFromTheMetadata) {
   ASSERT_EQ(m["countries"].size(), 3u);
   EXPECT_EQ(m["countries"][0]["name"], "France");
   EXPECT_EQ(m["countries"][0]["flag"], "🇫🇷");
-  EXPECT_EQ(m["countries"][2]["code"], "ES");
-  EXPECT_EQ(m["countries"][1]["code"], "XX");
-  EXPECT_EQ(m["countries"][1]["flag"], "🌍");
+  EXPECT_EQ(m["countries"][1]["code"], "ES");
+  EXPECT_EQ(m["countries"][2]["code"], "XX");  // no name given: the code
+  EXPECT_EQ(m["countries"][2]["flag"], "🌍");
 }
 
 TEST(LibraryManifest, EffortGivesDaysAndDifficulty) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "i18n/translate.h"
-#include "services/service_fakes.h"
+#include "core/services/service_fakes.h"
 
 namespace crestova {
 namespace {

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
-#include "services/service_fakes.h"
+#include "core/services/service_fakes.h"
 
 namespace crestova {
 namespace {
@@ -49,7 +50,7 @@ TEST(OfflineTiles, PlansTheVectorAndTerrainTilesOfThePaddedBox) {
   EXPECT_EQ(plan.estimatedTiles, 75);
   EXPECT_EQ(offlineSizeMb(plan.estimatedTiles), 2);
   EXPECT_NEAR(plan.bbox.south, 45.0 - 2.0 / 111.0, 1e-12);
-  EXPECT_NEAR(plan.bbox.west, 6.0 - 2.0 / (111.0 * std::cos(45.05 * M_PI / 180.0)), 1e-12);
+  EXPECT_NEAR(plan.bbox.west, 6.0 - 2.0 / (111.0 * std::cos(45.05 * 3.14159265358979323846 / 180.0)), 1e-12);
   // Two templates double the vector part.
   EXPECT_EQ(makeOfflinePlan(kAlps, {"a/{z}/{x}/{y}", "b/{z}/{x}/{y}"}).estimatedTiles, 125);
   EXPECT_EQ(makeOfflinePlan(kAlps, {}).estimatedTiles, 25);
@@ -76,7 +77,7 @@ TEST(OfflineTiles, AddressesComeInZoomColumnRowTemplateOrderThenTerrain) {
   EXPECT_EQ(addresses[0], "a/13/" + std::to_string(r.x0) + "/" + std::to_string(r.y0));
   EXPECT_EQ(addresses[1], "b/13/" + std::to_string(r.x0) + "/" + std::to_string(r.y0) + "?{z}");  // first only
   EXPECT_EQ(addresses[2], "a/13/" + std::to_string(r.x0) + "/" + std::to_string(r.y0 + 1));
-  EXPECT_EQ(addresses.back(), "t/6/32/22.png");
+  EXPECT_EQ(addresses.back(), "t/6/33/23.png");
 }
 
 TEST(OfflineTiles, StyleTemplatesFollowTheDocumentAndResolveTileDescriptions) {

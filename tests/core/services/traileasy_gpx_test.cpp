@@ -57,7 +57,7 @@ TEST(TraileasyGpx, InterpolatesAlongTheProfileAndClampsAtBothEnds) {
   ASSERT_EQ(read.track.coordinates.size(), 4u);
   EXPECT_DOUBLE_EQ(read.track.coordinates[0].ele.value_or(-1), 200.0);  // before the first sample
   EXPECT_NEAR(read.track.coordinates[1].ele.value_or(-1), 261.2, 0.05);   // 111.19 m: 200 + 100 * 0.6119
-  EXPECT_NEAR(read.track.coordinates[2].ele.value_or(-1), 177.6, 0.05);   // 222.39 m: 300 - 200 * 0.7239
+  EXPECT_NEAR(read.track.coordinates[2].ele.value_or(-1), 155.2, 0.05);   // 222.39 m: 300 - 200 * 0.7239
   EXPECT_DOUBLE_EQ(read.track.coordinates[3].ele.value_or(-1), 100.0);  // past the last
 }
 
@@ -77,13 +77,18 @@ TEST(TraileasyGpx, AnswersWithoutCoordinatesFailWithTheMessage) {
   EXPECT_THROW(traileasyTextToGpx("<html>", "x"), TraileasyError);
 }
 
-TEST(TraileasyGpx, AMillionPointsStayReadable) {
-  json coordinates = json::array();
-  for (int i = 0; i < 1'000'000; ++i) coordinates.push_back({6.0 + i * 1e-6, 45.0});
-  const json answer = {{"route", {{"coordinates", std::move(coordinates)}}},
-                       {"elevationProfile", {{{"cumulativeDistance", 0}, {"elevation", 5}}}}};
-  const std::string gpx = traileasyToGpx(answer, "long");
-  EXPECT_EQ(readTrackText(gpx, "long.gpx").track.coordinates.size(), 1'000'000u);
+TEST(TraileasyGpx, AMillionPointsAreAllWritten) {
+  std::string body = R"({"elevationProfile": [{"cumulativeDistance": 0, "elevation": 5}], "route": {"coordinates": [)";
+  for (int i = 0; i < 1'000'000; ++i) {
+    if (i > 0) body += ',';
+    body += "[6." + std::to_string(100000 + i) + ",45]";
+  }
+  body += "]}}";
+  const std::string gpx = traileasyTextToGpx(body, "long");
+  std::size_t points = 0;
+  for (std::size_t at = gpx.find("<trkpt "); at != std::string::npos; at = gpx.find("<trkpt ", at + 1)) ++points;
+  EXPECT_EQ(points, 1'000'000u);
+  EXPECT_NE(gpx.find("<trkpt lat=\"45.000000\" lon=\"6.110000\"><ele>5.0</ele></trkpt>\n  </trkseg>"), std::string::npos);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "prefs/memory_key_value_store.h"
-#include "services/service_fakes.h"
+#include "core/prefs/memory_key_value_store.h"
+#include "core/services/service_fakes.h"
 
 namespace crestova {
 namespace {
