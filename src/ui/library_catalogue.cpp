@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "i18n/formats.h"
 #include "ui/library_card.h"
@@ -14,8 +15,6 @@
 
 namespace crestova::ui {
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QLabel* figure(const QString& text) {
   auto* label = new QLabel(text);

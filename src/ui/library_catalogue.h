@@ -14,6 +14,8 @@
 #include "app/screen_events.h"
 #include "services/hike_catalogue.h"
 
+class QLabel;
+
 namespace crestova::ui {
 
 class LibraryCard;
@@ -47,7 +49,7 @@ class LibraryCatalogue : public QObject {
   std::string search_;   // trimmed, lower case
   std::vector<LibraryCard*> cards_;  // one per hike, in manifest order
   std::vector<LibraryCard*> shown_;
-  class QLabel* noResults_ = nullptr;
+  QLabel* noResults_ = nullptr;
   bool filling_ = false;
 };
 

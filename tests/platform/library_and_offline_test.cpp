@@ -67,7 +67,9 @@ TEST(ShippedLibrary, PathsOutsideTheFolderAreNotRead) {
     SCOPED_TRACE(path);
     const auto result = waitFor<LibraryFiles::Result>([&](auto done) { files.read(path, done); });
     EXPECT_EQ(result.text.has_value(), readable);
-    if (!readable) EXPECT_EQ(result.status, 404);
+    if (!readable) {
+      EXPECT_EQ(result.status, 404);
+    }
   }
 }
 
