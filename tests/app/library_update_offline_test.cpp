@@ -217,10 +217,11 @@ TEST_F(FeatureFlowsTest, AHikeThatFailsKeepsTheSheetOpenAndTheTrack) {
   settle();
   struct Case {
     const char* id;
-    const char* message;
+    std::string message;
   };
+  // A single point is no line for the track reader: its message is the one shown.
   for (const Case& k : {Case{"te-down", "Load failed: Traileasy returned HTTP 500"},
-                        Case{"one", "Load failed: The returned track is empty."},
+                        Case{"one", std::string("Load failed: ") + kNoTrackMessage},
                         Case{"gone", "Load failed: Download failed (HTTP 404)"}}) {
     SCOPED_TRACE(k.id);
     events.library->onOpenLibrary();
@@ -229,7 +230,7 @@ TEST_F(FeatureFlowsTest, AHikeThatFailsKeepsTheSheetOpenAndTheTrack) {
     EXPECT_EQ(screen->libraryError, k.message);
     EXPECT_TRUE(screen->libraryOpen);
     EXPECT_EQ(c.trackName(), "Tour A");
-    EXPECT_EQ(screen->calls.back(), "error: " + std::string(k.message));
+    EXPECT_EQ(screen->calls.back(), "error: " + k.message);
   }
   EXPECT_FALSE(screen->lastError());
 }
