@@ -254,7 +254,7 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
   const auto closeAll = [this] {
     for (ui::Sheet* sheet :
          {static_cast<ui::Sheet*>(screen->settingsSheet()), static_cast<ui::Sheet*>(screen->displaySheet()),
-          static_cast<ui::Sheet*>(screen->tripInfoSheet())}) {
+          static_cast<ui::Sheet*>(screen->tripInfoSheet()), static_cast<ui::Sheet*>(screen->librarySheet())}) {
       sheet->close();
     }
     screen->morePopup()->close();
@@ -271,6 +271,7 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
   };
 
   ui::MainToolbar* bar = screen->toolbar();
+  closeAll();  // the drop card's library button left the library open
   checkEveryControl({"wide toolbar", [bar] { return bar; }});
   checkEveryControl({"settings sheet", sheet(bar->settings, screen->settingsSheet())});
   checkEveryControl({"display sheet", sheet(bar->display, screen->displaySheet())});
