@@ -116,7 +116,8 @@ TEST_F(AgainstFixtureServer, ADownloadFillsTheCacheAndASecondRunAsksNothing) {
   const OfflinePlan plan = waitFor<OfflinePlan>([&](auto done) {
     planOfflineTiles(network_, area, styleUrlFor("liberty", hosts_), done, zooms);
   });
-  ASSERT_FALSE(plan.vectorTemplates.empty());
+  // The fixture's styles draw their base map from GeoJSON, so the plan may hold only terrain tiles.
+  ASSERT_GT(plan.estimatedTiles, 0);
   const auto addresses = offlineTileAddresses(plan, terrainTileTemplate(hosts_));
   ASSERT_EQ(static_cast<std::int64_t>(addresses.size()), plan.estimatedTiles);
   auto run = [&] {
