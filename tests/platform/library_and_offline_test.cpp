@@ -103,18 +103,13 @@ TEST_F(AgainstFixtureServer, TrailApiHikesLoadAndAFailingOneSaysItsStatus) {
   EXPECT_EQ(failed.error, "Traileasy returned HTTP 500");
 }
 
-// The day hike's area over the fixture world, at the zooms a test can afford: the real style, the
-// real tile templates and the real cache.
+// The day hike's area over the fixture world with the real zoom ranges: the real style, the real tile
+// templates and the real cache.
 TEST_F(AgainstFixtureServer, ADownloadFillsTheCacheAndASecondRunAsksNothing) {
   TileCacheStore store(dir_.filePath("tiles.sqlite"));
-  OfflinePlan zooms;
-  zooms.vectorMinZ = 6;
-  zooms.vectorMaxZ = 9;
-  zooms.demMinZ = 6;
-  zooms.demMaxZ = 9;
-  const Bounds area{6.76, 46.08, 6.80, 46.11};
+  const Bounds dayHike{6.74768, 46.085404, 6.821253, 46.098621};
   const OfflinePlan plan = waitFor<OfflinePlan>([&](auto done) {
-    planOfflineTiles(network_, area, styleUrlFor("liberty", hosts_), done, zooms);
+    planOfflineTiles(network_, dayHike, styleUrlFor("liberty", hosts_), done);
   });
   // The fixture's styles draw their base map from GeoJSON, so the plan may hold only terrain tiles.
   ASSERT_GT(plan.estimatedTiles, 0);
