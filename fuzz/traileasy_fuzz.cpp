@@ -1,5 +1,6 @@
-// The trail API answer reader on any bytes: it gives GPX or a message; the GPX reads back as a track
-// with as many points as it wrote, all with finite elevations.
+// The trail API answer reader on any bytes: it gives GPX or a message; GPX of two points or more reads
+// back as a track with as many points as it wrote, all with finite elevations (one point is no line
+// for the track reader, which then says so).
 
 #include <cmath>
 #include <cstddef>
@@ -26,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   crestova::TrackReadResult read;
   try {
     read = crestova::readTrackText(gpx, "trail.gpx");
-  } catch (const crestova::TrackReadError&) {
-    FUZZ_CHECK(false, "the written GPX does not read");
+  } catch (const crestova::TrackReadError& e) {
+    FUZZ_CHECK(written == 1 && std::string(e.what()) == crestova::kNoTrackMessage, "the written GPX does not read");
+    return 0;
   }
   FUZZ_CHECK(read.track.coordinates.size() == written, "points lost");
   for (const auto& p : read.track.coordinates) {

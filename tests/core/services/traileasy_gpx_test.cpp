@@ -77,6 +77,13 @@ TEST(TraileasyGpx, AnswersWithoutCoordinatesFailWithTheMessage) {
   EXPECT_THROW(traileasyTextToGpx("<html>", "x"), TraileasyError);
 }
 
+// Found by the fuzz target: one position is written, and the track reader then finds no line in it.
+TEST(TraileasyGpx, OnePositionIsWrittenButIsNoTrack) {
+  const std::string gpx = traileasyTextToGpx(R"({"route": {"coordinates": [[6.02, 45]]}})", "x");
+  EXPECT_NE(gpx.find("<trkpt lat=\"45.000000\" lon=\"6.020000\"><ele>0.0</ele></trkpt>"), std::string::npos);
+  EXPECT_THROW(readTrackText(gpx, "x.gpx"), TrackReadError);
+}
+
 TEST(TraileasyGpx, AMillionPointsAreAllWritten) {
   std::string body = R"({"elevationProfile": [{"cumulativeDistance": 0, "elevation": 5}], "route": {"coordinates": [)";
   for (int i = 0; i < 1'000'000; ++i) {
