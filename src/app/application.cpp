@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -28,6 +29,9 @@
 #include "platform/ffmpeg_video_encoder.h"
 #include "platform/movies_folder_delivery.h"
 #include "platform/photo_intake.h"
+#include "platform/desktop_host.h"
+#include "platform/resource_library_files.h"
+#include "platform/tile_cache_store.h"
 #include "platform/qt_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
@@ -35,6 +39,10 @@
 #include "platform/tile_cache_lookup.h"
 #include "scene/marker_icons.h"
 #include "services/service_hosts.h"
+#include "scene/base_styles.h"
+#include "scene/terrain_layers.h"
+#include "services/hike_library.h"
+#include "services/update_check.h"
 #include "ui/elevation_profile.h"
 #include "ui/file_dialogs.h"
 #include "ui/screen_widget.h"
@@ -125,6 +133,13 @@ Application::Application(ApplicationOptions options, QObject* parent)
                              {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
                              std::move(done));
   });
+  host_ = std::make_unique<DesktopHost>(window_.get());
+  libraryFiles_ = options_.libraryFolder.isEmpty() ? std::make_unique<ResourceLibraryFiles>()
+                                                   : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
+  library_ = std::make_unique<HikeLibrary>(*libraryFiles_, *http_, hosts_.traileasy);
+  updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Parts{
+      store_.get(), network_.get(), [] { return QDateTime::currentMSecsSinceEpoch(); }, hosts_.versionFile, true});
+  tileStore_ = std::make_unique<TileCacheStore>(TileCache::defaultPath());
 
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && controller_) {
@@ -140,6 +155,8 @@ Application::~Application() {
   teardown();
   delivery_.reset();
   work_.reset();
+  library_.reset();
+  host_.reset();
   window_.reset();
   videoDelivery_.reset();
   videoEncoders_.reset();
@@ -252,6 +269,21 @@ void Application::build() {
                                 std::chrono::system_clock::now().time_since_epoch())
                          .count();
                    }};
+  parts.library = library_.get();
+  parts.updateCheck = updateCheck_.get();
+  parts.openExternal = [host = host_.get()](const std::string& url) { host->openExternal(url); };
+  parts.offline.http = network_.get();
+  parts.offline.store = tileStore_.get();
+  parts.offline.styleUrl = [hosts = hosts_](const std::string& style) { return styleUrlFor(style, hosts); };
+  parts.offline.terrainTemplate = terrainTileTemplate(hosts_);
+  parts.offline.confirm = [host = host_.get()](const std::string& title, const std::string& message,
+                                               std::function<void(bool)> answer) {
+    host::ConfirmRequest request;
+    request.title = title;
+    request.message = message;
+    host->confirm(request, std::move(answer));
+  };
+  parts.offline.later = [this](std::function<void()> task) { QTimer::singleShot(0, this, std::move(task)); };
   controller_ = std::make_unique<app::Controller>(std::move(parts));
 
   app::StartOptions start;

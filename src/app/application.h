@@ -27,6 +27,11 @@ class FfmpegVideoEncoders;
 class MapFrameCapture;
 class MapLiveRecorder;
 class MoviesFolderDelivery;
+class DesktopHost;
+class HikeLibrary;
+class ResourceLibraryFiles;
+class TileCacheStore;
+class UpdateCheck;
 class MapSceneAdapter;
 class MapView;
 class PlayerMapAdapter;
@@ -50,6 +55,7 @@ struct ApplicationOptions {
   std::optional<std::string> startAddress;         // an address whose "#g=" fragment carries a track
   std::optional<std::filesystem::path> startFile;  // a track file to open
   QString storePath;                               // the key-value store's file; empty: the user's
+  QString libraryFolder;                           // the hike library's folder; empty: the built-in one
 };
 
 // Sorts the start arguments: an address with a "#g=" fragment is a share link, anything else a file.
@@ -98,6 +104,11 @@ class Application : public QObject {
   std::unique_ptr<QtBackgroundWork> work_;
   std::unique_ptr<ui::FileDialogs> saveDialogs_;
   std::unique_ptr<SaveFileDelivery> delivery_;
+  std::unique_ptr<DesktopHost> host_;
+  std::unique_ptr<ResourceLibraryFiles> libraryFiles_;
+  std::unique_ptr<HikeLibrary> library_;
+  std::unique_ptr<UpdateCheck> updateCheck_;
+  std::unique_ptr<TileCacheStore> tileStore_;
 
   // One set per interface run.
   QPointer<MapView> mapView_;

@@ -85,9 +85,15 @@ Controller::Controller(ControllerParts parts)
   if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(state_, parts_.cinema);
   if (parts_.recorder && video.delivery && video.now)
     recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now, cinema_.get());
+  if (parts_.library != nullptr) library_ = std::make_unique<LibraryCommands>(state_, tracks_, *parts_.library);
+  if (parts_.updateCheck != nullptr) {
+    updates_ = std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal);
+  }
+  if (parts_.offline.http != nullptr) offline_ = std::make_unique<OfflineCommands>(state_, parts_.offline);
 }
 
 Controller::~Controller() {
+  offline_.reset();
   recording_.reset();  // these still hold the player
   videoExport_.reset();
   playback_.dropPlayer();
@@ -108,6 +114,9 @@ ScreenEvents Controller::events() {
   events.popups = &clicks_;
   events.photos = photos_.get();
   if (outsideData_.available()) events.outsideData = &outsideData_;
+  events.library = library_.get();
+  events.update = updates_.get();
+  events.offline = offline_.get();
   return events;
 }
 
@@ -145,12 +154,14 @@ void Controller::start(const StartOptions& options) {
   initial.visiblePoiKinds = state_.settings.visiblePoiKinds;
   initial.departure = state_.settings.departure;
   setUpScreen(initial);
+  if (offline_) offline_->refreshStatus();
 
   if (poiLookup_) poiLookup_->loadDiskCache();
   if (surfaceLookup_) surfaceLookup_->loadDiskCache();
 
   parts_.map->createMap(state_.settings.style, state_.settings.locale);
   state_.mapCreated = true;
+  if (updates_) updates_->start();
   windowLayout_.apply();
   scene_.watchMap();
   clicks_.watchMap();

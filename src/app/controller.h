@@ -18,6 +18,8 @@
 #include "app/map_markers.h"
 #include "app/photo_commands.h"
 #include "app/outside_data_commands.h"
+#include "app/library_commands.h"
+#include "app/offline_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/recording_commands.h"
@@ -28,6 +30,7 @@
 #include "app/settings_commands.h"
 #include "app/track_session.h"
 #include "app/video_export.h"
+#include "app/update_commands.h"
 #include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
 #include "services/service_hosts.h"
@@ -72,6 +75,13 @@ struct ControllerParts {
   OutsideDataMap* outsideMap = nullptr;
   ServiceHosts hosts;
   std::function<double()> epochMs;  // wall clock, milliseconds since 1970
+  // The hike library; none: the library is not offered.
+  HikeLibrary* library = nullptr;
+  // The daily update check (desktop host only) and the system browser for its page.
+  UpdateCheck* updateCheck = nullptr;
+  std::function<void(const std::string& url)> openExternal;
+  // Offline maps; without an HTTP client they are not offered.
+  OfflineParts offline;
 };
 
 struct StartOptions {
@@ -103,6 +113,7 @@ class Controller {
   // None when not offered. The wiring reports map clicks and fullscreen changes to it.
   CinemaMode* cinemaMode() { return cinema_.get(); }
   OutsideDataCommands& outsideData() { return outsideData_; }
+  OfflineCommands* offline() { return offline_.get(); }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
@@ -144,6 +155,9 @@ class Controller {
   std::unique_ptr<SurfaceLookup> surfaceLookup_;
   std::unique_ptr<ForecastClient> forecast_;
   OutsideDataCommands outsideData_;
+  std::unique_ptr<LibraryCommands> library_;
+  std::unique_ptr<UpdateCommands> updates_;
+  std::unique_ptr<OfflineCommands> offline_;
   bool started_ = false;
 };
 

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/trip_info_view.h"
+namespace crestova {
+struct LibraryManifest;
+}
 
 namespace crestova::app {
 
@@ -207,6 +211,23 @@ class LibraryView {
   virtual void showLibraryLoading(bool loading) = 0;
   // A text shows the error line and hides the cards; none hides and empties the error line.
   virtual void showLibraryError(const std::optional<std::string>& text) = 0;
+  // Keeps the catalogue and fills the country choice and the cards from it.
+  virtual void renderLibrary(std::shared_ptr<const LibraryManifest> manifest) = 0;
+};
+
+// The state of the offline tile cache, as the settings sheet's offline section shows it.
+struct OfflineStatus {
+  enum class Kind { Unsupported, Preparing, Done, Idle };
+  Kind kind = Kind::Idle;
+  std::int64_t fetched = 0;      // Preparing
+  std::int64_t total = 0;        // Preparing, Done
+  std::int64_t cachedCount = 0;  // Idle
+};
+
+class OfflineView {
+ public:
+  virtual ~OfflineView() = default;
+  virtual void renderOfflineStatus(const OfflineStatus& status) = 0;
 };
 
 class EditorView {
@@ -241,5 +262,7 @@ class Screen : public PlaybackView,
   // The trip info sheet's boxes; none where the screen has no such sheet.
   virtual TripInfoView* tripInfo() { return nullptr; }
 };
+               public UpdateView,
+               public OfflineView {};
 
 }  // namespace crestova::app

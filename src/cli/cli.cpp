@@ -23,6 +23,9 @@ const char* usageText() {
          "  gpx FILE               write the file's track and named waypoints as GPX to standard output\n"
          "  share-decode LINK      print the track text carried by a share link\n"
          "                         (\"#g=...\", \"g=...\" or a whole address)\n"
+         "  library-manifest DIR   write DIR/manifest.json, the hike library's catalogue of the GPX\n"
+         "                         files below DIR (figures from the tracks, texts from X.json beside\n"
+         "                         X.gpx, countries and trail API hikes from DIR/catalogue.json)\n"
          "\n"
          "Options:\n"
          "  -h, --help             print this help and exit\n"
@@ -72,6 +75,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (command == "share-decode") {
     if (rest.size() != 1) return usageError(err, "share-decode needs exactly one link");
     return runShareDecode(rest.front(), out, err);
+  }
+  if (command == "library-manifest") {
+    if (rest.size() != 1) return usageError(err, "library-manifest needs exactly one folder");
+    return runLibraryManifest(rest.front(), out, err);
   }
   return usageError(err, "unknown command " + command);
 }

@@ -16,6 +16,9 @@ int runGpx(const std::string& file, std::ostream& out, std::ostream& err);
 // The track text carried by a share link.
 int runShareDecode(const std::string& fragment, std::ostream& out, std::ostream& err);
 
+// Writes FOLDER/manifest.json, the hike library's catalogue of the folder's tracks.
+int runLibraryManifest(const std::string& folder, std::ostream& out, std::ostream& err);
+
 // Reports a failed write of out (a full disk, a closed pipe) instead of claiming success.
 int finishOutput(int status, std::ostream& out, std::ostream& err);
 

@@ -105,6 +105,11 @@ void LibraryCard::addBadge(QWidget* badge) {
   badges_->insertWidget(badges_->count() - 1, badge);
 }
 
+void LibraryCard::addSourceMark(QWidget* mark) {
+  mark->setParent(this);
+  badges_->insertWidget(badges_->count() - 1, mark);
+}
+
 QSize LibraryCard::sizeHint() const { return layout()->sizeHint(); }
 
 QSize LibraryCard::minimumSizeHint() const { return layout()->minimumSize(); }

@@ -27,6 +27,8 @@ class LibraryCard : public QAbstractButton {
   void setRegion(const QString& region);            // one line, cut with an ellipsis
   void setDescription(const QString& description);  // clamped to a few lines
   void addBadge(QWidget* badge);                    // difficulty, distance, days...
+  // A last item of the badge row that keeps its own clicks (a source link), unlike the badges.
+  void addSourceMark(QWidget* mark);
 
   QLabel* titleLabel() const { return title_; }
   QLabel* regionLabel() const { return region_; }

@@ -11,7 +11,9 @@
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/flag_modal.h"
+#include "ui/library_catalogue.h"
 #include "ui/library_sheet.h"
+#include "ui/offline_status_view.h"
 #include "ui/main_toolbar.h"
 #include "ui/map_context_menu.h"
 #include "ui/map_popup.h"
@@ -166,6 +168,16 @@ void ScreenWidget::showLibraryLoading(bool loading) { library_->showLoading(load
 
 void ScreenWidget::showLibraryError(const std::optional<std::string>& text) {
   library_->showError(text ? qs(*text) : QString());
+}
+
+void ScreenWidget::renderLibrary(std::shared_ptr<const LibraryManifest> manifest) {
+  libraryCatalogue_->render(std::move(manifest));
+}
+
+// --- Offline section
+
+void ScreenWidget::renderOfflineStatus(const app::OfflineStatus& status) {
+  ui::renderOfflineStatus(offlineStatusBox(), status);
 }
 
 // --- Map popup

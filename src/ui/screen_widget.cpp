@@ -19,6 +19,7 @@
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
 #include "ui/layout_rect.h"
+#include "ui/library_catalogue.h"
 #include "ui/library_sheet.h"
 #include "ui/main_toolbar.h"
 #include "ui/map_context_menu.h"
@@ -108,6 +109,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   stack(libraryBackdrop_, theme::level::kSheetBackdrop);
   library_ = new LibrarySheet(libraryBackdrop_, this);
   stack(library_, theme::level::kSheet);
+  libraryCatalogue_ = new LibraryCatalogue(library_, events_.library, options_.openExternal, this);
 
   // 9. Status toast, 10. context menu, 11. flag modal.
   statusToast_ = new StatusToast(this);

@@ -27,6 +27,7 @@ class DisplaySheet;
 class DropOverlay;
 class ErrorToast;
 class FlagModal;
+class LibraryCatalogue;
 class LibrarySheet;
 class MainToolbar;
 class MapContextMenu;
@@ -102,6 +103,8 @@ class ScreenWidget : public QWidget, public app::Screen {
   void closeLibrary() override;
   void showLibraryLoading(bool loading) override;
   void showLibraryError(const std::optional<std::string>& text) override;
+  void renderLibrary(std::shared_ptr<const LibraryManifest> manifest) override;
+  void renderOfflineStatus(const app::OfflineStatus& status) override;
   void setEditorActive(bool active) override;
   void showUpdateBanner(const std::string& current, const std::string& latest) override;
 
@@ -127,6 +130,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   DisplaySheet* displaySheet() const { return display_; }
   TripInfoSheet* tripInfoSheet() const { return tripInfo_; }
   LibrarySheet* librarySheet() const { return library_; }
+  LibraryCatalogue* libraryCatalogue() const { return libraryCatalogue_; }
   DropOverlay* dropOverlay() const { return dropOverlay_; }
   RecordingFrame* recordingFrame() const { return recordingFrame_; }
   RecordingBox* recordingBox() const { return recordingBox_; }
@@ -191,6 +195,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   std::unique_ptr<app::TripInfoView> tripInfoRenderers_;
   Backdrop* libraryBackdrop_;
   LibrarySheet* library_;
+  LibraryCatalogue* libraryCatalogue_;
   StatusToast* statusToast_;
   MapContextMenu* contextMenu_;
   Backdrop* flagBackdrop_;

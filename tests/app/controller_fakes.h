@@ -243,8 +243,33 @@ class FakeScreen : public Screen {
   void closeLibrary() override {}
   void showLibraryLoading(bool) override {}
   void showLibraryError(const std::optional<std::string>&) override {}
+  void closeMapPopup() override {}
+  void setMapPopupImage(int, const std::vector<std::uint8_t>&) override {}
+  void showMapContextMenu(int, int, double, double) override {}
+  void openFlagModal(double, double, const std::optional<FlagEditRequest>&) override {}
+  void openPhotoPicker() override {}
+  void openLibrary() override {
+    libraryOpen = true;
+    calls.push_back("openLibrary");
+  }
+  void closeLibrary() override {
+    libraryOpen = false;
+    calls.push_back("closeLibrary");
+  }
+  void showLibraryLoading(bool loading) override { calls.push_back(loading ? "loading" : "loaded"); }
+  void showLibraryError(const std::optional<std::string>& text) override {
+    libraryError = text;
+    calls.push_back(text ? "error: " + *text : "no error");
+  }
+  void renderLibrary(std::shared_ptr<const LibraryManifest> m) override {
+    manifest = std::move(m);
+    calls.push_back("render");
+  }
   void setEditorActive(bool) override {}
-  void showUpdateBanner(const std::string&, const std::string&) override {}
+  void showUpdateBanner(const std::string& current, const std::string& latest) override {
+    banners.emplace_back(current, latest);
+  }
+  void renderOfflineStatus(const OfflineStatus& status) override { offline.push_back(status); }
 
   // The last error shown, none when it was cleared last or nothing was shown.
   std::optional<std::string> lastError() const { return errors.empty() ? std::nullopt : errors.back(); }
@@ -281,6 +306,13 @@ class FakeScreen : public Screen {
   };
   std::vector<FlagModal> flagModals;
   int photoPickers = 0;
+  // Library sheet, update banner and offline section.
+  bool libraryOpen = false;
+  std::optional<std::string> libraryError;
+  std::shared_ptr<const LibraryManifest> manifest;
+  std::vector<std::string> calls;
+  std::vector<std::pair<std::string, std::string>> banners;
+  std::vector<OfflineStatus> offline;
 };
 
 }  // namespace crestova::app::testing

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -21,6 +23,9 @@
 #include "core/services/fake_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
+#include "platform/resource_library_files.h"
+#include "platform/sqlite_key_value_store.h"
+#include "services/hike_library.h"
 #include "prefs/preferences_store.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
@@ -40,6 +45,33 @@
 
 namespace crestova {
 namespace {
+
+// Every request fails at once (later, as the network would): planning offline maps still asks.
+class RefusingHttp : public HttpClient {
+ public:
+  HttpRequestId send(const HttpRequest&, std::function<void(const HttpResponse&)> done) override {
+    QTimer::singleShot(0, [done] { done(HttpResponse{}); });
+    return ++last_;
+  }
+  void cancel(HttpRequestId) override {}
+
+ private:
+  HttpRequestId last_ = 0;
+};
+
+// One tile stored, so that clearing shows.
+class OneTileStore : public OfflineTileStore {
+ public:
+  bool isOpen() override { return true; }
+  bool contains(std::string_view) override { return false; }
+  bool store(std::string_view, const HttpResponse&) override { return false; }
+  std::optional<std::int64_t> count() override { return tiles; }
+  bool clear() override {
+    tiles = 0;
+    return true;
+  }
+  std::int64_t tiles = 1;
+};
 
 using app::testing::FakeClock;
 using app::testing::FakeMap;
@@ -125,6 +157,16 @@ class ScreenWiring : public ::testing::Test {
     parts.outsideMap = &outsideMap;
     parts.hosts = ServiceHosts::underBase("http://127.0.0.1:9");
     parts.epochMs = [] { return 1.7e12; };
+    parts.library = &library;
+    parts.offline.http = &http;
+    parts.offline.store = &tiles;
+    parts.offline.styleUrl = [](const std::string&) { return std::string("http://127.0.0.1:1/style.json"); };
+    parts.offline.terrainTemplate = "http://127.0.0.1:1/{z}/{x}/{y}.png";
+    parts.offline.confirm = [this](const std::string&, const std::string&, std::function<void(bool)> answer) {
+      ++confirmations;
+      answer(false);
+    };
+    parts.offline.later = [](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); };
     controller = std::make_unique<app::Controller>(std::move(parts));
     app::StartOptions start;
     start.now = 1781604000;  // 2026-06-16, 10:00 UTC
@@ -154,6 +196,8 @@ class ScreenWiring : public ::testing::Test {
         << screen->morePopup()->isOpen() << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen()
         << profile->isVisible();
     out << '|' << screen->errorToast()->text().toStdString();
+    out << '|' << confirmations;
+    for (const QLabel* label : screen->offlineStatusBox()->findChildren<QLabel*>()) out << label->text().toStdString();
     return out.str();
   }
 
@@ -240,6 +284,11 @@ class ScreenWiring : public ::testing::Test {
   std::unique_ptr<app::Controller> controller;
   int restarts = 0;
   int linksOpened = 0;
+  int confirmations = 0;
+  ResourceLibraryFiles libraryFiles;
+  RefusingHttp http;
+  HikeLibrary library{libraryFiles, http, "http://127.0.0.1:1"};
+  OneTileStore tiles;
   int used = 0;
 };
 
@@ -256,7 +305,7 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
   const auto closeAll = [this] {
     for (ui::Sheet* sheet :
          {static_cast<ui::Sheet*>(screen->settingsSheet()), static_cast<ui::Sheet*>(screen->displaySheet()),
-          static_cast<ui::Sheet*>(screen->tripInfoSheet())}) {
+          static_cast<ui::Sheet*>(screen->tripInfoSheet()), static_cast<ui::Sheet*>(screen->librarySheet())}) {
       sheet->close();
     }
     screen->morePopup()->close();
@@ -273,6 +322,7 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
   };
 
   ui::MainToolbar* bar = screen->toolbar();
+  closeAll();  // the drop card's library button left the library open
   checkEveryControl({"wide toolbar", [bar] { return bar; }});
   checkEveryControl({"settings sheet", sheet(bar->settings, screen->settingsSheet())});
   checkEveryControl({"display sheet", sheet(bar->display, screen->displaySheet())});

@@ -3,7 +3,9 @@
 #include "fixture_server/place_search.h"
 #include "fixture_server/routing_service.h"
 #include "fixture_server/open_meteo_service.h"
+#include "fixture_server/product_site.h"
 #include "fixture_server/test_endpoints.h"
+#include "fixture_server/trail_api.h"
 #include "services/service_hosts.h"
 
 namespace crestova::fixture {
@@ -19,6 +21,8 @@ Routes::Routes(HttpServer& server) {
   overpass_.install(server, {QByteArray::fromStdString(paths.overpass[0]), QByteArray::fromStdString(paths.overpass[1]),
                              QByteArray::fromStdString(paths.overpass[2])});
   installOpenMeteo(server, QByteArray::fromStdString(paths.openMeteo));
+  installTrailApi(server, QByteArray::fromStdString(paths.traileasy));
+  installProductSite(server, QByteArray::fromStdString(paths.versionFile));
 }
 
 }  // namespace crestova::fixture

@@ -141,7 +141,7 @@ const char* const kCatalogue[] = {
     "library.loading",
     "library.no_results",
     "library.card_load_aria",
-    "library.attribution",
+    "library.attribution", "library.attribution_tracks",
     "error.empty_track",
     "error.load_failed",
     "error.no_file_record",
@@ -156,7 +156,7 @@ const char* const kCatalogue[] = {
     "error.traileasy_http_error",
     "error.traileasy_empty_track",
     "error.unknown_track_source",
-    "error.library_unavailable",
+    "error.library_unavailable", "error.library_bad_manifest",
     "time.hours_short",
     "time.minutes_short",
     "time.seconds_short",
@@ -229,6 +229,22 @@ const char* const kCatalogue[] = {
     "update.from_to",
     "update.cta",
     "update.dismiss_aria",
+    "error.save_failed",
+    "video.cancel",
+    "video.export_btn",
+    "video.export_failed",
+    "video.export_menu",
+    "video.export_title",
+    "video.format",
+    "video.format_mp4",
+    "video.format_webm",
+    "video.fps",
+    "video.frame_rate",
+    "video.progress",
+    "video.saved",
+    "video.size",
+    "video.time_left",
+    "video.window_size",
 };
 
 std::set<std::string> placeholdersOf(const std::string& text) {
@@ -262,7 +278,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 207u);
+  ASSERT_EQ(catalogue.size(), 225u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 

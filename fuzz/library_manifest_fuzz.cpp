@@ -1,0 +1,36 @@
+// The hike library's manifest reader on any bytes: it reads or says why, and what it reads holds
+// only complete hikes whose search text is in lower case and filters to a subset in manifest order.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "services/hike_catalogue.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  crestova::LibraryManifest manifest;
+  try {
+    manifest = crestova::parseLibraryManifest(text);
+  } catch (const crestova::ManifestError& e) {
+    FUZZ_CHECK(e.what()[0] != '\0', "a failure says why");
+    return 0;
+  }
+  for (const crestova::HikeEntry& hike : manifest.hikes) {
+    FUZZ_CHECK(!hike.id.empty() && !hike.name.empty() && !hike.source.empty(), "incomplete hike kept");
+    FUZZ_CHECK(hike.daysTypical >= 1, "days below one");
+    FUZZ_CHECK(crestova::lowerCase(hike.searchText) == hike.searchText, "search text not in lower case");
+  }
+  const auto options = crestova::countryOptions(manifest);
+  FUZZ_CHECK(!options.empty() && options.front().code.empty(), "the all-countries option comes first");
+  const std::string search = crestova::normalizeSearch(text.substr(0, 3));
+  const std::string country = manifest.hikes.empty() ? "" : manifest.hikes.front().country;
+  const auto kept = crestova::filterHikes(manifest, country, search);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    FUZZ_CHECK(kept[i] < manifest.hikes.size(), "index out of range");
+    FUZZ_CHECK(i == 0 || kept[i - 1] < kept[i], "not in manifest order");
+    FUZZ_CHECK(country.empty() || manifest.hikes[kept[i]].country == country, "other country kept");
+  }
+  return 0;
+}

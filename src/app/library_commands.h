@@ -1,0 +1,36 @@
+#pragma once
+// The hike library's flows: opening the sheet (reading the catalogue until one read succeeds) and
+// loading a picked hike as the current track. Failures stay in the sheet, never in the error toast.
+
+#include <memory>
+
+#include "app/screen_events.h"
+
+namespace crestova {
+class HikeLibrary;
+}
+
+namespace crestova::app {
+
+struct SessionState;
+class TrackSession;
+
+class LibraryCommands : public LibraryEvents {
+ public:
+  // library outlives this unit.
+  LibraryCommands(SessionState& state, TrackSession& tracks, HikeLibrary& library);
+  ~LibraryCommands() override;
+
+  void onOpenLibrary() override;
+  void onPickLibraryHike(const HikeEntry& hike) override;
+
+ private:
+  SessionState& state_;
+  TrackSession& tracks_;
+  HikeLibrary& library_;
+  bool catalogueShown_ = false;
+  // Answers that arrive after this unit has gone are dropped.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace crestova::app

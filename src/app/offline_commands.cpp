@@ -1,0 +1,95 @@
+#include "app/offline_commands.h"
+
+#include "app/session_state.h"
+#include "i18n/translate.h"
+
+namespace crestova::app {
+
+using i18n::translate;
+
+OfflineCommands::OfflineCommands(SessionState& state, OfflineParts parts) : state_(state), parts_(std::move(parts)) {}
+
+OfflineCommands::~OfflineCommands() {
+  *alive_ = false;
+  download_.reset();
+}
+
+void OfflineCommands::refreshStatus() {
+  if (state_.screen == nullptr) return;
+  std::optional<std::int64_t> count;
+  if (parts_.store != nullptr && parts_.store->isOpen()) count = parts_.store->count();
+  OfflineStatus status;
+  if (!count) {
+    status.kind = OfflineStatus::Kind::Unsupported;
+  } else {
+    status.kind = OfflineStatus::Kind::Idle;
+    status.cachedCount = *count;
+  }
+  state_.screen->renderOfflineStatus(status);
+}
+
+void OfflineCommands::onPrepareOffline() {
+  if (!state_.stats || state_.map == nullptr || !state_.mapCreated) return;
+  if (parts_.store == nullptr || parts_.http == nullptr) {
+    state_.screen->renderOfflineStatus({OfflineStatus::Kind::Unsupported});
+    return;
+  }
+  if (busy_) return;
+  busy_ = true;
+  std::weak_ptr<bool> alive = alive_;
+  const std::string styleUrl = parts_.styleUrl ? parts_.styleUrl(state_.settings.style) : std::string();
+  planOfflineTiles(*parts_.http, state_.stats->bounds, styleUrl, [this, alive](OfflinePlan plan) {
+    if (alive.expired()) return;
+    const std::string message =
+        translate("offline.confirm", {{"n", std::to_string(plan.estimatedTiles)},
+                                      {"mb", std::to_string(offlineSizeMb(plan.estimatedTiles))}});
+    auto answer = [this, alive, plan](bool confirmed) {
+      if (alive.expired()) return;
+      if (!confirmed) {
+        busy_ = false;
+        return;
+      }
+      download(plan);
+    };
+    if (!parts_.confirm) return answer(true);
+    parts_.confirm(translate("offline.section"), message, answer);
+  });
+}
+
+void OfflineCommands::download(const OfflinePlan& plan) {
+  std::weak_ptr<bool> alive = alive_;
+  auto progress = [this, alive](const OfflineProgress& p) {
+    if (alive.expired() || state_.screen == nullptr) return;
+    state_.screen->renderOfflineStatus({OfflineStatus::Kind::Preparing, p.fetched, p.total});
+  };
+  auto done = [this, alive](std::optional<OfflineProgress> result) {
+    if (alive.expired()) return;
+    if (result && state_.screen != nullptr) {
+      state_.screen->renderOfflineStatus({OfflineStatus::Kind::Done, 0, result->fetched});
+    }
+    // The download object may still be on the stack that called this; drop it afterwards.
+    if (parts_.later) {
+      parts_.later([this, alive] {
+        if (!alive.expired()) finish();
+      });
+    } else {
+      finish();
+    }
+  };
+  download_ = std::make_unique<OfflineDownload>(OfflineDownload::Parts{parts_.http, parts_.store, parts_.later},
+                                                offlineTileAddresses(plan, parts_.terrainTemplate), progress, done);
+  download_->start();
+}
+
+void OfflineCommands::finish() {
+  download_.reset();
+  busy_ = false;
+  refreshStatus();
+}
+
+void OfflineCommands::onClearOffline() {
+  if (parts_.store != nullptr && parts_.store->isOpen()) parts_.store->clear();
+  refreshStatus();
+}
+
+}  // namespace crestova::app

@@ -1,0 +1,50 @@
+#pragma once
+// Offline maps: planning the tiles around the track, confirming the download with its estimate,
+// running it with progress in the settings sheet, clearing the cache and showing its count.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/screen_events.h"
+#include "services/offline_tiles.h"
+
+namespace crestova::app {
+
+struct SessionState;
+
+struct OfflineParts {
+  HttpClient* http = nullptr;
+  OfflineTileStore* store = nullptr;  // none: the platform has no response cache
+  // The base style's address for a style id.
+  std::function<std::string(const std::string& style)> styleUrl;
+  std::string terrainTemplate;  // Terrarium tiles, with "{z}", "{x}", "{y}"
+  // Asks the user (title, message); the answer comes later, true for OK.
+  std::function<void(const std::string& title, const std::string& message, std::function<void(bool)> answer)> confirm;
+  std::function<void(std::function<void()>)> later;
+};
+
+class OfflineCommands : public OfflineEvents {
+ public:
+  OfflineCommands(SessionState& state, OfflineParts parts);
+  ~OfflineCommands() override;
+
+  void onPrepareOffline() override;
+  void onClearOffline() override;
+  // Shows the number of cached tiles, or "unsupported" when the cache cannot answer.
+  void refreshStatus();
+
+  bool preparing() const { return busy_; }
+
+ private:
+  void download(const OfflinePlan& plan);
+  void finish();
+
+  SessionState& state_;
+  OfflineParts parts_;
+  bool busy_ = false;  // from planning to the end of the download
+  std::unique_ptr<OfflineDownload> download_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace crestova::app

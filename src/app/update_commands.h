@@ -1,0 +1,38 @@
+#pragma once
+// The update banner: the daily check started once at startup, the banner shown for an offer, the
+// download page opened outside the application, and the offered version dismissed.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/screen_events.h"
+#include "services/update_check.h"
+
+namespace crestova::app {
+
+struct SessionState;
+
+class UpdateCommands : public UpdateEvents {
+ public:
+  // check outlives this unit; openExternal opens an address in the system browser.
+  UpdateCommands(SessionState& state, UpdateCheck& check, std::function<void(const std::string&)> openExternal);
+  ~UpdateCommands() override;
+
+  // Asks once per run, without waiting.
+  void start();
+
+  void onUpdateOpen() override;
+  void onUpdateDismiss() override;
+
+ private:
+  SessionState& state_;
+  UpdateCheck& check_;
+  std::function<void(const std::string&)> openExternal_;
+  std::optional<UpdateOffer> offer_;
+  bool started_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace crestova::app

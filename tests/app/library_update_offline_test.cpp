@@ -1,0 +1,338 @@
+// The controller's library, update banner and offline maps flows, against fakes of the screen, the
+// map, the resource folder and the network.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+
+#include "app/controller.h"
+#include "app/controller_fakes.h"
+#include "core/prefs/memory_key_value_store.h"
+#include "core/services/service_fakes.h"
+#include "i18n/translate.h"
+#include "services/hike_library.h"
+#include "services/offline_tiles.h"
+#include "services/update_check.h"
+#include "track/track_reader.h"
+
+namespace crestova::app {
+namespace {
+
+using crestova::testing_support::MemoryKeyValueStore;
+using crestova::testing_support::QueuedHttp;
+using crestova::testing_support::QueuedLibraryFiles;
+using testing::FakeClock;
+using testing::FakeMap;
+using testing::FakePlayerMap;
+using testing::FakeProfile;
+using testing::FakeScreen;
+using testing::NoTerrain;
+
+std::string gpx(int points, const std::string& name = "Walk") {
+  std::string text = R"(<?xml version="1.0"?><gpx version="1.1" creator="t"><trk><name>)" + name + "</name><trkseg>";
+  for (int i = 0; i < points; ++i) {
+    text += "<trkpt lat=\"" + std::to_string(45.0 + i * 0.001) + "\" lon=\"6.05\"><ele>" + std::to_string(1000 + i) +
+            "</ele></trkpt>";
+  }
+  return text + "</trkseg></trk></gpx>";
+}
+
+const char* kManifest = R"({"countries": [{"code": "FR", "name": "France", "flag": "F"}], "difficulties": {},
+ "hikes": [
+  {"id": "a", "name": "Tour A", "country": "FR", "source": "local", "file": "library/t/a.gpx"},
+  {"id": "one", "name": "One point", "country": "FR", "source": "local", "file": "library/t/one.gpx"},
+  {"id": "gone", "name": "Gone", "country": "FR", "source": "local", "file": "library/t/gone.gpx"},
+  {"id": "te-ok", "name": "Trail OK", "country": "FR", "source": "traileasy", "slug": "ok"},
+  {"id": "te-down", "name": "Trail down", "country": "FR", "source": "traileasy", "slug": "down"}]})";
+
+class FeatureFlowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    files.files["manifest.json"] = kManifest;
+    files.files["t/a.gpx"] = gpx(20, "inner name");
+    files.files["t/one.gpx"] = gpx(1);
+    http.answers["http://te/functions/v1/trails/embed/ok"] =
+        QueuedHttp::ok(R"({"route": {"coordinates": [[6, 45], [6.01, 45.01], [6.02, 45.0]]}})");
+    http.answers["http://te/functions/v1/trails/embed/down"] = QueuedHttp::status(500);
+    http.answers["http://site/version.json?d=19675"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
+    http.answers["http://tiles/style.json"] = QueuedHttp::ok(R"({"sources": {"v": {"type": "vector",
+        "tiles": ["http://tiles/v/{z}/{x}/{y}.pbf"]}}})");
+  }
+
+  Controller& start() {
+    controller.reset();
+    screen = std::make_unique<FakeScreen>();
+    profile = std::make_unique<FakeProfile>();
+    map = std::make_unique<FakeMap>();
+    ControllerParts parts;
+    parts.store = &store;
+    parts.clock = &clock;
+    parts.map = map.get();
+    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& s) {
+      return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), s);
+    };
+    parts.createProfile = [this]() -> ProfileView& { return *profile; };
+    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues&) -> Screen& {
+      events = e;
+      return *screen;
+    };
+    parts.library = &library;
+    parts.updateCheck = &updates;
+    parts.openExternal = [this](const std::string& url) { opened.push_back(url); };
+    parts.offline.http = &http;
+    parts.offline.store = withTileStore ? &tiles : nullptr;
+    parts.offline.styleUrl = [](const std::string&) { return std::string("http://tiles/style.json"); };
+    parts.offline.terrainTemplate = "http://dem/{z}/{x}/{y}.png";
+    parts.offline.confirm = [this](const std::string& title, const std::string& message,
+                                   std::function<void(bool)> answer) {
+      questions.push_back(title + ": " + message);
+      pendingAnswer = std::move(answer);
+    };
+    parts.offline.later = [this](std::function<void()> task) { tasks.push_back(std::move(task)); };
+    controller = std::make_unique<Controller>(std::move(parts));
+    StartOptions options;
+    options.systemLanguage = "en_US";
+    options.now = 1'700'000'000;
+    controller->start(options);
+    return *controller;
+  }
+
+  void settle() {
+    for (int round = 0; round < 1000; ++round) {
+      bool any = http.deliverOne();
+      files.runAll();
+      while (!tasks.empty()) {
+        auto task = std::move(tasks.front());
+        tasks.pop_front();
+        task();
+        any = true;
+      }
+      if (!any && http.pendingCount() == 0) return;
+    }
+  }
+
+  const HikeEntry& hike(const std::string& id) {
+    for (const HikeEntry& h : screen->manifest->hikes) {
+      if (h.id == id) return h;
+    }
+    throw std::runtime_error("no hike " + id);
+  }
+
+  MemoryKeyValueStore store;
+  FakeClock clock;
+  NoTerrain terrain;
+  FakePlayerMap playerMap;
+  QueuedLibraryFiles files;
+  QueuedHttp http;
+  HikeLibrary library{files, http, "http://te"};
+  std::int64_t nowMs = 1'700'000'000'000;
+  UpdateCheck updates{{&store, &http, [this] { return nowMs; }, "http://site/version.json", true}};
+  struct MemoryTiles : OfflineTileStore {
+    std::map<std::string, std::string, std::less<>> entries;
+    bool isOpen() override { return true; }
+    bool contains(std::string_view url) override { return entries.find(url) != entries.end(); }
+    bool store(std::string_view url, const HttpResponse& r) override {
+      entries[std::string(url)] = r.body;
+      return true;
+    }
+    std::optional<std::int64_t> count() override { return static_cast<std::int64_t>(entries.size()); }
+    bool clear() override {
+      entries.clear();
+      return true;
+    }
+  } tiles;
+  bool withTileStore = true;
+  std::vector<std::string> opened;
+  std::vector<std::string> questions;
+  std::function<void(bool)> pendingAnswer;
+  std::deque<std::function<void()>> tasks;
+  std::unique_ptr<FakeScreen> screen;
+  std::unique_ptr<FakeProfile> profile;
+  std::unique_ptr<FakeMap> map;
+  std::unique_ptr<Controller> controller;
+  ScreenEvents events;
+};
+
+TEST_F(FeatureFlowsTest, EveryFeatureIsOffered) {
+  start();
+  EXPECT_NE(events.library, nullptr);
+  EXPECT_NE(events.update, nullptr);
+  EXPECT_NE(events.offline, nullptr);
+}
+
+TEST_F(FeatureFlowsTest, OpeningReadsTheCatalogueOnceItHasLoaded) {
+  start();
+  events.library->onOpenLibrary();
+  EXPECT_TRUE(screen->libraryOpen);
+  EXPECT_EQ(screen->calls, (std::vector<std::string>{"openLibrary", "loading", "no error"}));
+  settle();
+  ASSERT_NE(screen->manifest, nullptr);
+  EXPECT_EQ(screen->calls.back(), "render");
+  screen->calls.clear();
+  events.library->onOpenLibrary();
+  settle();
+  EXPECT_EQ(screen->calls, (std::vector<std::string>{"openLibrary"}));
+  EXPECT_EQ(std::count(files.reads.begin(), files.reads.end(), "manifest.json"), 1);
+}
+
+TEST_F(FeatureFlowsTest, AFailedCatalogueShowsInTheSheetAndIsTriedAgain) {
+  files.files.erase("manifest.json");
+  start();
+  events.library->onOpenLibrary();
+  settle();
+  EXPECT_EQ(screen->libraryError, "Could not load the library: Library unavailable (HTTP 404)");
+  EXPECT_EQ(screen->manifest, nullptr);
+  EXPECT_FALSE(screen->lastError());  // never the error toast
+  files.files["manifest.json"] = kManifest;
+  events.library->onOpenLibrary();
+  settle();
+  EXPECT_NE(screen->manifest, nullptr);
+}
+
+TEST_F(FeatureFlowsTest, PickingAHikeLoadsItUnderItsNameAndClosesTheSheet) {
+  Controller& c = start();
+  events.library->onOpenLibrary();
+  settle();
+  events.library->onPickLibraryHike(hike("a"));
+  settle();
+  ASSERT_TRUE(c.track());
+  EXPECT_EQ(c.trackName(), "Tour A");
+  EXPECT_EQ(c.track()->coordinates.size(), 20u);
+  EXPECT_FALSE(screen->libraryOpen);
+  EXPECT_EQ(screen->fileName, "Tour A");
+
+  events.library->onOpenLibrary();
+  events.library->onPickLibraryHike(hike("te-ok"));
+  settle();
+  EXPECT_EQ(c.trackName(), "Trail OK");
+  EXPECT_EQ(c.track()->coordinates.size(), 3u);
+}
+
+TEST_F(FeatureFlowsTest, AHikeThatFailsKeepsTheSheetOpenAndTheTrack) {
+  Controller& c = start();
+  events.library->onOpenLibrary();
+  settle();
+  events.library->onPickLibraryHike(hike("a"));
+  settle();
+  struct Case {
+    const char* id;
+    std::string message;
+  };
+  // A single point is no line for the track reader: its message is the one shown.
+  for (const Case& k : {Case{"te-down", "Load failed: Traileasy returned HTTP 500"},
+                        Case{"one", std::string("Load failed: ") + kNoTrackMessage},
+                        Case{"gone", "Load failed: Download failed (HTTP 404)"}}) {
+    SCOPED_TRACE(k.id);
+    events.library->onOpenLibrary();
+    events.library->onPickLibraryHike(hike(k.id));
+    settle();
+    EXPECT_EQ(screen->libraryError, k.message);
+    EXPECT_TRUE(screen->libraryOpen);
+    EXPECT_EQ(c.trackName(), "Tour A");
+    EXPECT_EQ(screen->calls.back(), "error: " + k.message);
+  }
+  EXPECT_FALSE(screen->lastError());
+}
+
+TEST_F(FeatureFlowsTest, TheBannerComesOnceADayAndNotAgainForADismissedVersion) {
+  start();
+  settle();
+  ASSERT_EQ(screen->banners.size(), 1u);
+  EXPECT_EQ(screen->banners[0], std::make_pair(std::string("0.1.0"), std::string("0.2.0")));
+  events.update->onUpdateOpen();
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://site/app/"}));
+  // A second start the same day asks nothing.
+  start();
+  settle();
+  EXPECT_TRUE(screen->banners.empty());
+  EXPECT_EQ(http.sent.size(), 1u);
+  // Dismissed 0.2.0: the next day shows nothing for it, and 0.2.1 the day after.
+  start();
+  nowMs += 86'400'000;
+  http.answers["http://site/version.json?d=19676"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
+  updates.dismissUpdate("0.2.0");
+  start();
+  settle();
+  EXPECT_TRUE(screen->banners.empty());
+  nowMs += 86'400'000;
+  http.answers["http://site/version.json?d=19677"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.1"}})");
+  start();
+  settle();
+  ASSERT_EQ(screen->banners.size(), 1u);
+  EXPECT_EQ(screen->banners[0].second, "0.2.1");
+}
+
+TEST_F(FeatureFlowsTest, DismissingRecordsTheOfferedVersion) {
+  start();
+  settle();
+  events.update->onUpdateDismiss();
+  EXPECT_EQ(store.entries["update.dismissed"], "0.2.0");
+}
+
+TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) {
+  Controller& c = start();
+  settle();
+  ASSERT_EQ(screen->offline.size(), 1u);  // the count at start
+  EXPECT_EQ(screen->offline[0].kind, OfflineStatus::Kind::Idle);
+  events.offline->onPrepareOffline();  // no track: nothing
+  settle();
+  EXPECT_TRUE(questions.empty());
+
+  c.trackSession().loadTrack(readTrackText(gpx(2), "w.gpx").track, gpx(2), "w", false);
+  // A box of 0.001 degree: one vector template, so the estimate counts its tiles once, plus terrain.
+  events.offline->onPrepareOffline();
+  settle();
+  ASSERT_EQ(questions.size(), 1u);
+  const OfflinePlan plan = makeOfflinePlan(c.stats()->bounds, {"v"});
+  EXPECT_EQ(questions[0], "Offline maps: About " + std::to_string(plan.estimatedTiles) + " tiles will be downloaded (~" +
+                              std::to_string(offlineSizeMb(plan.estimatedTiles)) + " MB). Continue?");
+  events.offline->onPrepareOffline();  // while one runs: ignored
+  settle();
+  EXPECT_EQ(questions.size(), 1u);
+  for (const auto& address : offlineTileAddresses(makeOfflinePlan(c.stats()->bounds, {"http://tiles/v/{z}/{x}/{y}.pbf"}),
+                                                  "http://dem/{z}/{x}/{y}.png")) {
+    http.answers[address] = QueuedHttp::ok("tile");
+  }
+  screen->offline.clear();
+  pendingAnswer(true);
+  settle();
+  ASSERT_GE(screen->offline.size(), 3u);
+  EXPECT_EQ(screen->offline.front().kind, OfflineStatus::Kind::Preparing);
+  EXPECT_EQ(screen->offline.front().fetched, 0);
+  EXPECT_EQ(screen->offline.front().total, plan.estimatedTiles);
+  const OfflineStatus done = screen->offline[screen->offline.size() - 2];
+  EXPECT_EQ(done.kind, OfflineStatus::Kind::Done);
+  EXPECT_EQ(done.total, plan.estimatedTiles);
+  EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Idle);
+  EXPECT_EQ(screen->offline.back().cachedCount, plan.estimatedTiles);
+  EXPECT_EQ(static_cast<std::int64_t>(tiles.entries.size()), plan.estimatedTiles);
+
+  // Declined: nothing downloads; clearing empties the cache and shows nothing.
+  events.offline->onPrepareOffline();
+  settle();
+  const std::size_t sent = http.sent.size();
+  pendingAnswer(false);
+  settle();
+  EXPECT_EQ(http.sent.size(), sent);
+  events.offline->onClearOffline();
+  EXPECT_TRUE(tiles.entries.empty());
+  EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Idle);
+  EXPECT_EQ(screen->offline.back().cachedCount, 0);
+}
+
+TEST_F(FeatureFlowsTest, WithoutAResponseCacheTheSectionSaysSo) {
+  withTileStore = false;
+  Controller& c = start();
+  ASSERT_FALSE(screen->offline.empty());
+  EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Unsupported);
+  c.trackSession().loadTrack(readTrackText(gpx(2), "w.gpx").track, gpx(2), "w", false);
+  screen->offline.clear();
+  events.offline->onPrepareOffline();
+  ASSERT_EQ(screen->offline.size(), 1u);
+  EXPECT_EQ(screen->offline[0].kind, OfflineStatus::Kind::Unsupported);
+  EXPECT_TRUE(questions.empty());
+}
+
+}  // namespace
+}  // namespace crestova::app

@@ -1,0 +1,126 @@
+#include "cli/library_manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli.h"
+
+namespace crestova::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+const fs::path kFixture = CRESTOVA_SOURCE_DIR "/tests/fixtures/library";
+const fs::path kShipped = CRESTOVA_SOURCE_DIR "/data/library";
+
+TEST(LibraryManifest, FiguresComeFromTheTracksAndTextsFromTheMetadata) {
+  const ordered_json m = buildLibraryManifest(kFixture, "2026-01-01T00:00:00Z");
+  EXPECT_EQ(m["generatedAt"], "2026-01-01T00:00:00Z");
+  ASSERT_EQ(m["hikes"].size(), 4u);
+  // Grouped by country: ES, FR, FR, XX.
+  EXPECT_EQ(m["hikes"][0]["id"], "te-ordesa");
+  EXPECT_EQ(m["hikes"][0]["source"], "traileasy");
+  const ordered_json& col = m["hikes"][1];
+  EXPECT_EQ(col["name"], "Col & Lac");
+  EXPECT_EQ(col["region"], "Alps");  // the folder below the collection
+  EXPECT_EQ(col["file"], "library/coll/Alps/Col.gpx");
+  EXPECT_EQ(col["description"], "Two passes");
+  EXPECT_EQ(col["pointCount"], 3);
+  EXPECT_NEAR(col["distanceMeters"].get<double>(), 2223.9, 0.1);
+  EXPECT_EQ(col["elevationGainMeters"], 400);
+  EXPECT_EQ(col["elevationLossMeters"], 200);
+  EXPECT_EQ(col["difficulty"], "facile");  // 2.2 km + 4 = 6.2 effort km
+  EXPECT_EQ(col["daysTypical"], 1);
+  EXPECT_EQ(col["bounds"], ordered_json({6.0, 45.0, 6.0, 45.02}));
+  // Same name: the id takes a stable suffix; metadata overrides the computed texts.
+  const ordered_json& copy = m["hikes"][2];
+  EXPECT_EQ(copy["region"], "Vanoise");
+  EXPECT_EQ(copy["daysTypical"], 3);
+  EXPECT_EQ(copy["difficulty"], "difficile");
+  // Files are taken in path order: "Col-copy.gpx" before "Col.gpx".
+  EXPECT_EQ(copy["id"], "c-col-lac");
+  EXPECT_TRUE(col["id"].get<std::string>().rfind("c-col-lac-", 0) == 0);
+  EXPECT_EQ(col["id"].get<std::string>().size(), std::string("c-col-lac-").size() + 6);
+  // No metadata, no track name: the file's stem, the "other countries" code.
+  EXPECT_EQ(m["hikes"][3]["name"], "Plain");
+  EXPECT_EQ(m["hikes"][3]["country"], "XX");
+  EXPECT_EQ(m["hikes"][3]["id"], "lib-plain");
+  // Without elevations there is no climb to tell.
+  EXPECT_FALSE(m["hikes"][3].contains("elevationGainMeters"));
+  EXPECT_TRUE(m["hikes"][3]["elevationLossMeters"].is_null());
+  // Countries sorted by name, each with its flag.
+  ASSERT_EQ(m["countries"].size(), 3u);
+  EXPECT_EQ(m["countries"][0]["name"], "France");
+  EXPECT_EQ(m["countries"][0]["flag"], "🇫🇷");
+  EXPECT_EQ(m["countries"][1]["code"], "ES");
+  EXPECT_EQ(m["countries"][2]["code"], "XX");  // no name given: the code
+  EXPECT_EQ(m["countries"][2]["flag"], "🌍");
+}
+
+TEST(LibraryManifest, EffortGivesDaysAndDifficulty) {
+  struct Case {
+    double km, gain;
+    const char* difficulty;
+    int days;
+  };
+  for (const Case& c : {Case{8, 100, "facile", 1}, Case{15, 300, "modere", 1}, Case{20, 500, "difficile", 1},
+                        Case{15, 1500, "tres-difficile", 1}, Case{220, 1500, "difficile", 10},
+                        Case{37, 0, "modere", 2}, Case{36, 0, "tres-difficile", 1}}) {
+    const Effort e = effortOf(c.km * 1000, c.gain);
+    EXPECT_EQ(e.difficulty, c.difficulty) << c.km << " km, " << c.gain << " m";
+    EXPECT_EQ(e.daysTypical, c.days) << c.km << " km, " << c.gain << " m";
+  }
+}
+
+TEST(LibraryManifest, SlugsAreLowerCaseAsciiWords) {
+  EXPECT_EQ(slugOf("Pfälzer Höhenweg 2"), "pfalzer-hohenweg-2");
+  EXPECT_EQ(slugOf("  R8-Reichelsheim–Erz & Stein "), "r8-reichelsheim-erz-stein");
+  EXPECT_EQ(slugOf("日本"), "hike");
+}
+
+TEST(LibraryManifest, BadInputNamesTheFile) {
+  const fs::path dir = fs::temp_directory_path() / "crestova-manifest-bad";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "broken.gpx") << "<gpx><trk>";
+  EXPECT_THROW(buildLibraryManifest(dir, "x"), CatalogueError);
+  fs::remove(dir / "broken.gpx");
+  std::ofstream(dir / "catalogue.json") << "[1]";
+  EXPECT_THROW(buildLibraryManifest(dir, "x"), CatalogueError);
+  EXPECT_THROW(buildLibraryManifest(dir / "missing", "x"), CatalogueError);
+  fs::remove_all(dir);
+}
+
+// The catalogue shipped with the application is what the tool makes of its folder today.
+TEST(LibraryManifest, TheShippedCatalogueIsCurrent) {
+  std::ifstream in(kShipped / "manifest.json");
+  ASSERT_TRUE(in) << "data/library/manifest.json is missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  ordered_json shipped = ordered_json::parse(text.str());
+  ordered_json fresh = buildLibraryManifest(kShipped, shipped["generatedAt"].get<std::string>());
+  EXPECT_EQ(shipped, fresh) << "run: crestova-cli library-manifest data/library";
+  EXPECT_EQ(shipped["hikes"].size(), 68u);
+  EXPECT_TRUE(fs::exists(kShipped / "gpstools" / "LICENSE"));
+}
+
+TEST(LibraryManifest, TheCommandWritesTheManifestIntoTheFolder) {
+  const fs::path dir = fs::temp_directory_path() / "crestova-manifest-cmd";
+  fs::remove_all(dir);
+  fs::copy(kFixture, dir, fs::copy_options::recursive);
+  std::ostringstream out, err;
+  EXPECT_EQ(run({"library-manifest", dir.string()}, out, err), kExitOk) << err.str();
+  EXPECT_EQ(out.str(), "4 hikes in 3 countries: " + (dir / "manifest.json").string() + "\n");
+  std::ifstream written(dir / "manifest.json");
+  std::stringstream text;
+  text << written.rdbuf();
+  EXPECT_EQ(ordered_json::parse(text.str())["hikes"].size(), 4u);
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace crestova::cli
