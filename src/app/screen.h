@@ -215,14 +215,6 @@ class LibraryView {
   virtual void renderLibrary(std::shared_ptr<const LibraryManifest> manifest) = 0;
 };
 
-// The state of the offline tile cache, as the settings sheet's offline section shows it.
-struct OfflineStatus {
-  enum class Kind { Unsupported, Preparing, Done, Idle };
-  Kind kind = Kind::Idle;
-  std::int64_t fetched = 0;      // Preparing
-  std::int64_t total = 0;        // Preparing, Done
-  std::int64_t cachedCount = 0;  // Idle
-};
 
 class OfflineView {
  public:
@@ -257,12 +249,11 @@ class Screen : public PlaybackView,
                public FlagView,
                public LibraryView,
                public EditorView,
-               public UpdateView {
+               public UpdateView,
+               public OfflineView {
  public:
   // The trip info sheet's boxes; none where the screen has no such sheet.
   virtual TripInfoView* tripInfo() { return nullptr; }
 };
-               public UpdateView,
-               public OfflineView {};
 
 }  // namespace crestova::app

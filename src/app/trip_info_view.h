@@ -1,6 +1,7 @@
 #pragma once
 // The trip info sheet's boxes as the controller fills them. Each call empties its box and rebuilds it.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,11 +16,13 @@ struct WeatherLoading {};
 // Nothing (no-data hint), loading, or the forecast days (an empty list also gives the no-data hint).
 using WeatherState = std::variant<std::monostate, WeatherLoading, std::vector<ForecastDay>>;
 
+// The state of the offline tile cache, as the settings sheet's offline section shows it.
 struct OfflineStatus {
-  enum class Kind { Unsupported, Preparing, Done, Idle } kind = Kind::Idle;
-  int fetched = 0;
-  int total = 0;
-  int cachedCount = 0;
+  enum class Kind { Unsupported, Preparing, Done, Idle };
+  Kind kind = Kind::Idle;
+  std::int64_t fetched = 0;      // Preparing
+  std::int64_t total = 0;        // Preparing, Done
+  std::int64_t cachedCount = 0;  // Idle
 };
 
 class TripInfoView {
@@ -30,7 +33,6 @@ class TripInfoView {
   virtual void renderMunterTime(const std::optional<TrackStats>& stats) = 0;
   virtual void renderStages(const std::optional<TrackStats>& stats) = 0;
   virtual void renderWeather(const WeatherState& weather) = 0;
-  virtual void renderOfflineStatus(const OfflineStatus& status) = 0;
 };
 
 }  // namespace crestova::app

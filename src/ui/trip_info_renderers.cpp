@@ -56,9 +56,8 @@ QString degrees(const std::optional<double>& c) {
 
 }  // namespace
 
-TripInfoRenderers::TripInfoRenderers(QWidget* statsBox, QWidget* munterBox, QWidget* stagesBox, QWidget* weatherBox,
-                                     QWidget* offlineBox)
-    : statsBox_(statsBox), munterBox_(munterBox), stagesBox_(stagesBox), weatherBox_(weatherBox), offlineBox_(offlineBox) {}
+TripInfoRenderers::TripInfoRenderers(QWidget* statsBox, QWidget* munterBox, QWidget* stagesBox, QWidget* weatherBox)
+    : statsBox_(statsBox), munterBox_(munterBox), stagesBox_(stagesBox), weatherBox_(weatherBox) {}
 
 void TripInfoRenderers::renderStats(const std::optional<TrackStats>& stats) {
   if (!statsBox_) return;
@@ -174,38 +173,6 @@ void TripInfoRenderers::renderWeather(const app::WeatherState& weather) {
     grid->addWidget(cell, static_cast<int>(i / 8), static_cast<int>(i % 8));
   }
   box->addLayout(grid);
-}
-
-void TripInfoRenderers::renderOfflineStatus(const app::OfflineStatus& status) {
-  if (!offlineBox_) return;
-  QVBoxLayout* box = emptied(offlineBox_);
-  using Kind = app::OfflineStatus::Kind;
-  switch (status.kind) {
-    case Kind::Unsupported:
-      box->addWidget(makeHint(translated("offline.unsupported"), offlineBox_));
-      break;
-    case Kind::Preparing: {
-      box->addWidget(makeText(translated("offline.preparing", {{"fetched", std::to_string(status.fetched)},
-                                                               {"total", std::to_string(status.total)}}),
-                              QStringLiteral("offline-label"), offlineBox_));
-      auto* bar = new QProgressBar(offlineBox_);
-      bar->setObjectName(QStringLiteral("offlineBar"));
-      addStyleClasses(bar, QStringLiteral("offline-bar"));
-      bar->setTextVisible(false);
-      bar->setFixedHeight(6);
-      bar->setRange(0, 100);
-      bar->setValue(status.total > 0 ? static_cast<int>(std::lround(100.0 * status.fetched / status.total)) : 0);
-      box->addWidget(bar);
-      break;
-    }
-    case Kind::Done:
-      box->addWidget(makeHint(translated("offline.done", {{"n", std::to_string(status.total)}}), offlineBox_));
-      break;
-    case Kind::Idle:
-      if (status.cachedCount > 0)
-        box->addWidget(makeHint(translated("offline.cached_count", {{"n", std::to_string(status.cachedCount)}}), offlineBox_));
-      break;
-  }
 }
 
 }  // namespace crestova::ui

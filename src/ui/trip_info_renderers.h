@@ -12,18 +12,16 @@ namespace crestova::ui {
 
 class TripInfoRenderers : public app::TripInfoView {
  public:
-  // The boxes belong to the sheet; an offline box may be null until a settings sheet provides one.
-  TripInfoRenderers(QWidget* statsBox, QWidget* munterBox, QWidget* stagesBox, QWidget* weatherBox,
-                    QWidget* offlineBox = nullptr);
+  // The boxes belong to the sheet.
+  TripInfoRenderers(QWidget* statsBox, QWidget* munterBox, QWidget* stagesBox, QWidget* weatherBox);
 
   void renderStats(const std::optional<TrackStats>& stats) override;
   void renderMunterTime(const std::optional<TrackStats>& stats) override;
   void renderStages(const std::optional<TrackStats>& stats) override;
   void renderWeather(const app::WeatherState& weather) override;
-  void renderOfflineStatus(const app::OfflineStatus& status) override;
 
  private:
-  QPointer<QWidget> statsBox_, munterBox_, stagesBox_, weatherBox_, offlineBox_;
+  QPointer<QWidget> statsBox_, munterBox_, stagesBox_, weatherBox_;
 };
 
 }  // namespace crestova::ui

@@ -239,15 +239,6 @@ class FakeScreen : public Screen {
     flagModals.push_back({lng, lat, edit});
   }
   void openPhotoPicker() override { ++photoPickers; }
-  void openLibrary() override {}
-  void closeLibrary() override {}
-  void showLibraryLoading(bool) override {}
-  void showLibraryError(const std::optional<std::string>&) override {}
-  void closeMapPopup() override {}
-  void setMapPopupImage(int, const std::vector<std::uint8_t>&) override {}
-  void showMapContextMenu(int, int, double, double) override {}
-  void openFlagModal(double, double, const std::optional<FlagEditRequest>&) override {}
-  void openPhotoPicker() override {}
   void openLibrary() override {
     libraryOpen = true;
     calls.push_back("openLibrary");

@@ -48,7 +48,6 @@ class RecordingTripInfo : public TripInfoView {
   void renderMunterTime(const std::optional<TrackStats>&) override {}
   void renderStages(const std::optional<TrackStats>&) override {}
   void renderWeather(const WeatherState& w) override { weather.push_back(w); }
-  void renderOfflineStatus(const OfflineStatus&) override {}
   bool stats = false;
   std::vector<WeatherState> weather;
 };

@@ -31,8 +31,8 @@ QStringList texts(QWidget* box) {
 class TripInfoRenderersTest : public ::testing::Test {
  protected:
   void SetUp() override { i18n::setCurrentLanguage("en"); }
-  QWidget stats, munter, stages, weather, offline;
-  TripInfoRenderers renderers{&stats, &munter, &stages, &weather, &offline};
+  QWidget stats, munter, stages, weather;
+  TripInfoRenderers renderers{&stats, &munter, &stages, &weather};
 };
 
 TEST_F(TripInfoRenderersTest, SevenRowsWithoutSensorsNineWithHeartRates) {
@@ -113,17 +113,6 @@ TEST_F(TripInfoRenderersTest, WeatherStatesAndOneTilePerDay) {
   EXPECT_EQ(texts(tiles[3])[2], "—");
 }
 
-TEST_F(TripInfoRenderersTest, OfflineStatus) {
-  renderers.renderOfflineStatus({app::OfflineStatus::Kind::Preparing, 0, 0, 0});
-  ASSERT_EQ(shown<QProgressBar>(&offline).size(), 1);
-  EXPECT_EQ(shown<QProgressBar>(&offline)[0]->value(), 0);
-  renderers.renderOfflineStatus({app::OfflineStatus::Kind::Preparing, 1, 3, 0});
-  EXPECT_EQ(shown<QProgressBar>(&offline)[0]->value(), 33);
-  renderers.renderOfflineStatus({app::OfflineStatus::Kind::Idle, 0, 0, 0});
-  EXPECT_TRUE(texts(&offline).isEmpty());
-  renderers.renderOfflineStatus({app::OfflineStatus::Kind::Done, 0, 42, 0});
-  EXPECT_EQ(texts(&offline), QStringList{"Offline cache ready (42 tiles)."});
-}
 
 }  // namespace
 }  // namespace crestova::ui

@@ -158,7 +158,7 @@ class ScreenWiring : public ::testing::Test {
     parts.hosts = ServiceHosts::underBase("http://127.0.0.1:9");
     parts.epochMs = [] { return 1.7e12; };
     parts.library = &library;
-    parts.offline.http = &http;
+    parts.offline.http = &refusingHttp;
     parts.offline.store = &tiles;
     parts.offline.styleUrl = [](const std::string&) { return std::string("http://127.0.0.1:1/style.json"); };
     parts.offline.terrainTemplate = "http://127.0.0.1:1/{z}/{x}/{y}.png";
@@ -286,8 +286,8 @@ class ScreenWiring : public ::testing::Test {
   int linksOpened = 0;
   int confirmations = 0;
   ResourceLibraryFiles libraryFiles;
-  RefusingHttp http;
-  HikeLibrary library{libraryFiles, http, "http://127.0.0.1:1"};
+  RefusingHttp refusingHttp;
+  HikeLibrary library{libraryFiles, refusingHttp, "http://127.0.0.1:1"};
   OneTileStore tiles;
   int used = 0;
 };

@@ -3,6 +3,8 @@
 // day of a multi-day trip begins; and the icon layers of the user's flags and photos.
 
 #include <nlohmann/json.hpp>
+
+#include "scene/outside_data_layers.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +26,6 @@ inline constexpr const char* kFlagSource = "user-flag-src";
 inline constexpr const char* kFlagLayer = "user-flag-layer";
 inline constexpr const char* kPhotoSource = "photo-src";
 inline constexpr const char* kPhotoLayer = "photo-layer";
-inline constexpr const char* kPoiLayer = "poi-layer";
 
 inline constexpr double kKmMarkerIntervalMeters = 5000;
 
