@@ -336,9 +336,9 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   const bool waypoints = controller().preferences().showWaypoints;
   QTest::mouseClick(display->waypoints, Qt::LeftButton);
   EXPECT_EQ(controller().preferences().showWaypoints, !waypoints);
-  // Switches of features this build does not offer are not shown.
-  EXPECT_FALSE(display->kmMarkers->isVisible());
-  EXPECT_FALSE(display->surface->isVisible());
+  // The kilometre pins and the road surfaces have their switches.
+  EXPECT_TRUE(display->kmMarkers->isVisible());
+  EXPECT_TRUE(display->surface->isVisible());
   ui::Backdrop* backdrop = display->backdrop();
   ASSERT_NE(backdrop, nullptr);
   ASSERT_TRUE(backdrop->isVisible());
@@ -359,7 +359,7 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_TRUE(screen().isWideLayout());
   EXPECT_TRUE(toolbar().isWide());
   EXPECT_TRUE(toolbar().settings->isVisible());
-  EXPECT_FALSE(toolbar().more->isVisible());
+  EXPECT_TRUE(toolbar().more->isVisible());  // the video export lives in the more popup
   ASSERT_TRUE(settle());
   std::pair<double, double> places;
   ASSERT_TRUE(controlPlaces(places));
@@ -376,7 +376,7 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_FALSE(toolbar().reset->isVisible());
   QTest::mouseClick(toolbar().more, Qt::LeftButton);
   EXPECT_TRUE(screen().morePopup()->isOpen());
-  EXPECT_FALSE(screen().morePopup()->library->isVisible());  // no library in this build
+  EXPECT_TRUE(screen().morePopup()->library->isVisible());
   EXPECT_TRUE(screen().morePopup()->reset->isVisible());
   ASSERT_TRUE(settle());
   // The attribution stands above the docked toolbar; the zoom buttons grow for fingers.

@@ -121,9 +121,17 @@ LineDeficit sampleLineDeficit(TerrainProbe& terrain, const LngLat& foot, const L
   return {need, tries > 0 ? static_cast<double>(hits) / tries : 0.0};
 }
 
+double headroomMeters(double zoom, double latitude, double pitch, double freeHeightPx) {
+  const double metersPerPixel = kMetersPerPixelZoom0 / std::exp2(zoom) * std::cos(latitude * kRad);
+  // A height difference shows on screen by the sine of the pitch.
+  const double sine = std::max(std::sin(pitch * kRad), 0.05);
+  return 0.25 * freeHeightPx * metersPerPixel / sine;
+}
+
 SafetyTarget computeSafetyTarget(const TrackPath& path, TerrainProbe& terrain, const LngLat& centre,
                                  double bearing, double zoom, double pitch, double meters,
-                                 double viewHeightPx) {
+                                 double viewHeightPx, double freeHeightPx) {
+  if (freeHeightPx <= 0) freeHeightPx = viewHeightPx;
   const double ground = queryElev(terrain, centre, path.coords()[path.indexForMeters(meters).i].ele);
   const double dist = cameraDistanceMeters(zoom, centre.lat, viewHeightPx);
   const double trackMax = trackElevMaxInWindow(path, meters, kTrackBehind, kTrackAhead);
@@ -144,7 +152,8 @@ SafetyTarget computeSafetyTarget(const TrackPath& path, TerrainProbe& terrain, c
     const LineDeficit d = sampleLineDeficit(terrain, foot, centre, height, kClearanceMeters);
     lift = std::max({ground, d.requiredElevation + (1 - d.confidence) * kMissingSampleLift,
                      trackMax + kClearanceMeters - kTrackFloorHeightShare * height});
-    if (lift - ground < kStepDownLift || p <= kStepDownMinPitch) break;
+    const double allowed = std::min(kStepDownLift, headroomMeters(zoom, centre.lat, p, freeHeightPx));
+    if (lift - ground < allowed || p <= kStepDownMinPitch) break;
     p = std::max(kStepDownMinPitch, p - kStepDownDegrees);
   }
   return {lift, p};

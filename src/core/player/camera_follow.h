@@ -64,8 +64,14 @@ struct SafetyTarget {
   double pitch = 0;      // pitch to use, at most the one asked for
 };
 
+// freeHeightPx: the part of the view the bars leave free (the whole view when 0). A centre lifted above
+// the head draws the head lower on screen; the pitch steps down before the head would leave that part.
 SafetyTarget computeSafetyTarget(const TrackPath& path, TerrainProbe& terrain, const LngLat& centre,
                                  double bearing, double zoom, double pitch, double meters,
-                                 double viewHeightPx);
+                                 double viewHeightPx, double freeHeightPx = 0);
+
+// How far the view's centre may stand above the head before the head drops by a quarter of the free
+// height below the free part's middle.
+double headroomMeters(double zoom, double latitude, double pitch, double freeHeightPx);
 
 }  // namespace crestova

@@ -186,7 +186,7 @@ void TrackPlayer::applyCameraSafe(const Position& target, double bearing, double
   const double now = clock_.nowMs();
   if (!rawTargetElev_ || !rawTargetPitch_ || now - lastTerrainProbeAt_ >= probeIntervalMs()) {
     const SafetyTarget safe =
-        computeSafetyTarget(path_, terrain_, centre, bearing, zoom, pitch, meters, viewHeight());
+        computeSafetyTarget(path_, terrain_, centre, bearing, zoom, pitch, meters, viewHeight(), freeHeight());
     rawTargetElev_ = safe.elevation;
     rawTargetPitch_ = safe.pitch;
     lastTerrainProbeAt_ = now;
@@ -216,7 +216,7 @@ void TrackPlayer::safetyTick() {
   const double now = clock_.nowMs();
   if (!rawTargetElev_ || !rawTargetPitch_ || now - lastTerrainProbeAt_ >= probeIntervalMs()) {
     const SafetyTarget safe = computeSafetyTarget(path_, terrain_, centre, view.bearing, view.zoom,
-                                                  view.pitch, meters, viewHeight());
+                                                  view.pitch, meters, viewHeight(), freeHeight());
     rawTargetElev_ = safe.elevation;
     rawTargetPitch_ = safe.pitch;
     lastTerrainProbeAt_ = now;
@@ -249,6 +249,8 @@ double TrackPlayer::viewHeight() const {
   const auto h = map_.viewHeightPx();
   return h && *h > 0 ? *h : kDefaultViewHeightPx;
 }
+
+double TrackPlayer::freeHeight() const { return std::max(1.0, viewHeight() - bottomPaddingPx_); }
 
 double TrackPlayer::probeIntervalMs() const {
   return env_.touchFirst || env_.desktopBuild ? kTerrainProbeIntervalMs : 0;

@@ -95,6 +95,8 @@ class TrackPlayer {
   void notify(double progress);
   void clearSafetyMemory();
   double viewHeight() const;
+  // The view's height above the bottom bars.
+  double freeHeight() const;
   double probeIntervalMs() const;
   double windowRefreshMs() const;
   CameraPadding padding() const;

@@ -258,5 +258,26 @@ TEST(ComputeSafetyTarget, StopsSteppingDownOnceTheLiftIsModest) {
   EXPECT_LT(s.elevation, 1200);
 }
 
+// A ridge behind the head asks for a centre high above it; seen steeply, that draws the head low on
+// screen. The less of the view the bars leave free, the further the pitch steps down, until the
+// lift fits the headroom (or the pitch is at its floor).
+TEST(ComputeSafetyTarget, StepsDownFurtherWhenTheBarsLeaveLessOfTheViewFree) {
+  const LngLat centre{7, 45};
+  const double metersPerLat = metersPerDegree();
+  FunctionTerrain ridge([&](double, double lat) -> std::optional<double> {
+    const double south = (centre.lat - lat) * metersPerLat;
+    return south > 1500 && south < 2500 ? 1700.0 : 0.0;
+  });
+  const TrackPath path(coordsOf(trackEast({0, 3000})));
+  const SafetyTarget whole = computeSafetyTarget(path, ridge, centre, 0, 14, 70, 1500, 560);
+  const SafetyTarget barred = computeSafetyTarget(path, ridge, centre, 0, 14, 70, 1500, 560, 150);
+  EXPECT_LT(barred.pitch, whole.pitch);
+  for (const SafetyTarget& s : {whole, barred}) {
+    EXPECT_TRUE(s.elevation <= headroomMeters(14, centre.lat, s.pitch, s.pitch == whole.pitch ? 560 : 150) ||
+                s.pitch <= 10)
+        << s.elevation << " m at " << s.pitch << " degrees";
+  }
+}
+
 }  // namespace
 }  // namespace crestova
