@@ -65,7 +65,7 @@ Controller::Controller(ControllerParts parts)
       markers_(state_, preferences_, *parts_.store, parts_.photos),
       flags_(state_, *parts_.store, markers_, parts_.wallClock ? parts_.wallClock : systemWallClock(),
              parts_.random ? parts_.random : systemRandom()),
-      clicks_(state_, flags_, parts_.photos, parts_.later),
+      clicks_(state_, flags_, parts_.photos, parts_.later, parts_.openExternal),
       poiLookup_(whenOnline<PoiLookup>(parts_)),
       surfaceLookup_(whenOnline<SurfaceLookup>(parts_)),
       forecast_(poiLookup_ ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)

@@ -38,8 +38,9 @@ std::optional<double> numberProperty(const json& properties, const char* name) {
 
 }  // namespace
 
-MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later)
-    : state_(state), flags_(flags), photos_(photos), later_(std::move(later)) {}
+MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later,
+                     std::function<void(const std::string& url)> openExternal)
+    : state_(state), flags_(flags), photos_(photos), later_(std::move(later)), openExternal_(std::move(openExternal)) {}
 
 void MapClicks::watchMap() {
   state_.map->onFeatureClick([this](const MapClick& click) { handleClick(click); });
@@ -74,6 +75,9 @@ void MapClicks::handleClick(const MapClick& click) {
       card = poiCard(*kind, textProperty(p, "name"), numberProperty(p, "ele"), textProperty(p, "osmId"));
     }
   }
+  if (card && !openExternal_) {
+    std::erase_if(card->links, [](const PopupCard::Link& link) { return link.target.rfind("https://", 0) == 0; });
+  }
   if (card) state_.screen->showMapPopup(click.x, click.y, *card);
 }
 
@@ -98,7 +102,11 @@ void MapClicks::showPhoto(const std::string& id, int x, int y) {
 
 void MapClicks::onMapPopupLink(const std::string& target) {
   const std::string prefix = kFlagEditLinkPrefix;
-  if (target.rfind(prefix, 0) == 0) flags_.editFlag(target.substr(prefix.size()));
+  if (target.rfind(prefix, 0) == 0) {
+    flags_.editFlag(target.substr(prefix.size()));
+  } else if (openExternal_ && (target.rfind("https://", 0) == 0)) {
+    openExternal_(target);
+  }
 }
 
 void MapClicks::onEscapeKey() { state_.screen->closeMapPopup(); }

@@ -20,7 +20,9 @@ using RunLater = std::function<void(int delayMs, std::function<void()> work)>;
 class MapClicks : public PopupEvents {
  public:
   // photos may be null (no pictures); later may be null (the picture is read at once).
-  MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later);
+  // openExternal opens a card's web link; without it cards offer none.
+  MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later,
+            std::function<void(const std::string& url)> openExternal = {});
 
   // Registers for the map's clicks; once the map exists.
   void watchMap();
@@ -36,6 +38,7 @@ class MapClicks : public PopupEvents {
   FlagCommands& flags_;
   PhotoStore* photos_;
   RunLater later_;
+  std::function<void(const std::string& url)> openExternal_;
 };
 
 }  // namespace crestova::app

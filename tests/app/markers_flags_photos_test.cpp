@@ -132,6 +132,7 @@ class MarkersTest : public ::testing::Test {
     parts.later = [this](int ms, std::function<void()> work) { later.emplace_back(ms, std::move(work)); };
     parts.wallClock = [] { return std::int64_t{1750000000000}; };
     parts.random = [] { return 48213; };
+    if (offerLinks) parts.openExternal = [this](const std::string& url) { openedLinks.push_back(url); };
     controller = std::make_unique<Controller>(std::move(parts));
     StartOptions options;
     options.systemLanguage = "en_US";
@@ -164,6 +165,8 @@ class MarkersTest : public ::testing::Test {
   MemoryPhotoStore photoStore;
   StoringIngester ingester{photoStore};
   std::vector<std::pair<int, std::function<void()>>> later;
+  bool offerLinks = true;
+  std::vector<std::string> openedLinks;
   std::unique_ptr<FakeScreen> screen;
   std::unique_ptr<FakeProfile> profile;
   std::unique_ptr<FakeMap> map;
@@ -271,6 +274,28 @@ TEST_F(MarkersTest, ClicksOpenTheCardsOfTheirLayer) {
   map->click(MapClick{});
   EXPECT_EQ(screen->popups.size(), opened);
   EXPECT_EQ(screen->popupCloses, 1);
+}
+
+// A point of interest's card links to OpenStreetMap and the link opens it; where nothing can open a
+// link, the card offers none.
+TEST_F(MarkersTest, APoiCardsLinkOpensOpenStreetMap) {
+  start();
+  events.track->onFile(trek);
+  map->click(clickOn("poi-layer", {{"kind", "hut"}, {"name", "Refuge"}, {"osmId", "node/42"}}));
+  ASSERT_EQ(screen->popups.size(), 1u);
+  const PopupCard card = screen->popups.back().card;
+  ASSERT_EQ(card.links.size(), 1u);
+  events.popups->onMapPopupLink(card.links[0].target);
+  EXPECT_EQ(openedLinks, std::vector<std::string>{"https://www.openstreetmap.org/node/42"});
+}
+
+TEST_F(MarkersTest, WithoutAWayToOpenLinksAPoiCardOffersNone) {
+  offerLinks = false;
+  start();
+  events.track->onFile(trek);
+  map->click(clickOn("poi-layer", {{"kind", "hut"}, {"name", "Refuge"}, {"osmId", "node/42"}}));
+  ASSERT_EQ(screen->popups.size(), 1u);
+  EXPECT_TRUE(screen->popups.back().card.links.empty());
 }
 
 TEST_F(MarkersTest, StageCardRoundsTheDurationToWholeMinutes) {
