@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "codec/utf8.h"
+#include "codec/xml_escape.h"
 
 namespace crestova::codec {
 
@@ -111,29 +112,11 @@ std::string markupToText(std::string_view markup) {
 }
 
 std::string escapeMarkup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
+  std::string out = escapeXml(text);
+  // Same entities as XML, except the single quote, which HTML 4 knows only by number.
+  const std::string_view apos = "&apos;";
+  for (std::size_t at = out.find(apos); at != std::string::npos; at = out.find(apos, at + 5))
+    out.replace(at, apos.size(), "&#39;");
   return out;
 }
 
