@@ -43,6 +43,13 @@ std::optional<std::int64_t> readMillis(const std::optional<std::string>& text) {
   return text->empty() ? std::nullopt : std::optional<std::int64_t>(value);
 }
 
+bool isWebAddress(std::string_view text) {
+  for (std::string_view scheme : {"https://", "http://"}) {
+    if (text.size() > scheme.size() && text.substr(0, scheme.size()) == scheme) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int compareVersions(std::string_view a, std::string_view b) {
@@ -68,8 +75,10 @@ std::optional<UpdateOffer> readVersionFile(std::string_view body, std::string_vi
   if (compareVersions(latest, current) <= 0) return std::nullopt;
   if (dismissed && compareVersions(latest, *dismissed) <= 0) return std::nullopt;
   UpdateOffer offer{latest, defaultAppPage};
+  // The page is opened in the browser: an empty or non-web address falls back to the site's page.
   if (auto page = macos->find("appPage"); page != macos->end() && page->is_string()) {
-    offer.appPage = page->get<std::string>();
+    const std::string text = page->get<std::string>();
+    if (isWebAddress(text)) offer.appPage = text;
   }
   return offer;
 }

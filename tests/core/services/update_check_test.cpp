@@ -57,10 +57,26 @@ TEST(ReadVersionFile, OffersOnlyNewerUndismissedVersions) {
       EXPECT_EQ(offer->appPage, page);
     }
   }
-  const auto withPage = readVersionFile(R"({"macos": {"version": "1.0", "appPage": "https://x/dl"}})", "0.1.0",
-                                        std::nullopt, page);
-  ASSERT_TRUE(withPage);
-  EXPECT_EQ(withPage->appPage, "https://x/dl");
+}
+
+TEST(ReadVersionFile, TakesTheFilesPageOnlyWhenItIsAWebAddress) {
+  const std::string fallback = "https://site/app/";
+  const std::pair<const char*, const char*> cases[] = {
+      {R"("https://x/dl")", "https://x/dl"},
+      {R"("http://x/dl")", "http://x/dl"},
+      {R"("")", "https://site/app/"},
+      {R"("https://")", "https://site/app/"},
+      {R"("file:///etc/passwd")", "https://site/app/"},
+      {R"("javascript:void 0")", "https://site/app/"},
+      {R"(7)", "https://site/app/"},
+  };
+  for (const auto& [page, expected] : cases) {
+    SCOPED_TRACE(page);
+    const std::string body = std::string(R"({"macos": {"version": "1.0", "appPage": )") + page + "}}";
+    const auto offer = readVersionFile(body, "0.1.0", std::nullopt, fallback);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->appPage, expected);
+  }
 }
 
 class UpdateCheckTest : public ::testing::Test {
