@@ -260,6 +260,8 @@ void Application::build() {
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
             .count());
   };
+  for (const QString& path : {store_->setAsidePath(), photos_->setAsidePath()})
+    if (!path.isEmpty()) parts.setAsideFiles.push_back(QDir::toNativeSeparators(path).toStdString());
   parts.reportError = [](const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);

@@ -173,6 +173,8 @@ void Controller::start(const StartOptions& options) {
     recording_->checkSupport();
   state_.screen->setFileLoaded(false);
   state_.screen->setDurationHint(translate("time.load_gpx_hint"));
+  for (const std::string& path : parts_.setAsideFiles)
+    state_.screen->showError(translate("error.store_set_aside", {{"path", path}}));
 
   loadFirstTrack(options);
 }

@@ -52,6 +52,8 @@ struct ControllerParts {
   std::function<void()> restartInterface;
   // The share link of the start address has been loaded; forget it.
   std::function<void()> clearShareLink;
+  // Damaged store files moved aside at start; the user is told where they are.
+  std::vector<std::string> setAsideFiles;
   // Messages of failed file loads, for the terminal.
   std::function<void(const std::string& message)> reportError;
   // Bundles and exports; offered only when all of them are given.

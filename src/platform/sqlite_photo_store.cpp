@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <cmath>
 
+#include "platform/sqlite_file.h"
+
 namespace crestova {
 
 namespace {
@@ -19,9 +21,9 @@ class Connection {
  public:
   explicit Connection(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
-    if (sqlite3_open_v2(file.constData(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    code_ = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr);
+    if (code_ != SQLITE_OK) {
       close();
       return;
     }
@@ -34,7 +36,8 @@ class Connection {
         " lng REAL NOT NULL, lat REAL NOT NULL, taken_at INTEGER, filename TEXT NOT NULL, caption TEXT,"
         " image BLOB NOT NULL, PRIMARY KEY (track_key, id));"
         "CREATE INDEX IF NOT EXISTS photos_track_key ON photos (track_key);";
-    if (sqlite3_exec(db_, schema, nullptr, nullptr, nullptr) != SQLITE_OK) close();
+    code_ = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
+    if (code_ != SQLITE_OK) close();
   }
   ~Connection() { close(); }
   Connection(const Connection&) = delete;
@@ -42,6 +45,8 @@ class Connection {
 
   sqlite3* db() const { return db_; }
   explicit operator bool() const { return db_ != nullptr; }
+  // Why the connection is closed (SQLITE_OK when it is open).
+  int code() const { return code_; }
 
  private:
   void close() {
@@ -49,7 +54,17 @@ class Connection {
     db_ = nullptr;
   }
   sqlite3* db_ = nullptr;
+  int code_ = SQLITE_OK;
 };
+
+// True when the file at path is there but damaged: a file that is not a database fails the schema,
+// one with torn pages fails the quick check.
+bool isDamaged(const QString& path) {
+  if (!QFile::exists(path)) return false;
+  Connection connection(path);
+  if (!connection) return isSqliteDamage(connection.code());
+  return isSqliteDamage(sqliteQuickCheck(connection.db()));
+}
 
 class Statement {
  public:
@@ -83,6 +98,8 @@ SqlitePhotoStore::SqlitePhotoStore() : SqlitePhotoStore(defaultPath()) {}
 
 SqlitePhotoStore::SqlitePhotoStore(const QString& path) : path_(path) {
   QDir().mkpath(QFileInfo(path_).absolutePath());
+  // A damaged file is kept for the user; the store starts empty rather than failing every call.
+  if (isDamaged(path_)) setAsidePath_ = setDamagedFileAside(path_);
 }
 
 QString SqlitePhotoStore::defaultPath() {

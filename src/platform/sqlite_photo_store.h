@@ -25,9 +25,12 @@ class SqlitePhotoStore : public PhotoStore {
 
   static QString defaultPath();
   const QString& path() const { return path_; }
+  // Where a damaged file found at construction was moved; empty when none was.
+  const QString& setAsidePath() const { return setAsidePath_; }
 
  private:
   QString path_;
+  QString setAsidePath_;
 };
 
 }  // namespace crestova

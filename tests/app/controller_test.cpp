@@ -94,6 +94,7 @@ class ControllerTest : public ::testing::Test {
     parts.restartInterface = [this] { ++restarts; };
     parts.clearShareLink = [this] { ++shareLinkClears; };
     parts.reportError = [this](const std::string& message) { reported.push_back(message); };
+    parts.setAsideFiles = setAsideFiles;
     controller = std::make_unique<Controller>(std::move(parts));
     if (options.now == 0) options.now = noonOnJune15();
     if (options.systemLanguage.empty()) options.systemLanguage = "en_US";
@@ -134,7 +135,24 @@ class ControllerTest : public ::testing::Test {
   int restarts = 0;
   int shareLinkClears = 0;
   std::vector<std::string> reported;
+  std::vector<std::string> setAsideFiles;
 };
+
+TEST_F(ControllerTest, ADamagedStoreIsReportedWithWhereItWasKept) {
+  store.reset();
+  {
+    std::ofstream garbage(dir.filePath("store.sqlite").toStdString(), std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 65536; ++i) garbage.put(static_cast<char>((i * 7919 + 13) % 251));
+  }
+  openStore(SqliteKeyValueStore::kDefaultQuotaBytes);
+  ASSERT_FALSE(store->setAsidePath().isEmpty());
+  setAsideFiles = {store->setAsidePath().toStdString()};
+  startController();
+  const std::string expected = "Saved data was damaged and has been kept aside in " + setAsideFiles[0] +
+                               "; Crestova starts with an empty store.";
+  EXPECT_NE(std::find(screen->errors.begin(), screen->errors.end(), std::optional(expected)), screen->errors.end());
+  EXPECT_EQ(initial.locale, "en");
+}
 
 TEST_F(ControllerTest, FirstStartWithEmptyStoreShowsTheDefaults) {
   Controller& c = startController();

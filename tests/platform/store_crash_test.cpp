@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/sqlite_key_value_store.h"
+#include "platform/sqlite_photo_store.h"
 #include "platform/store_rounds_support.h"
 #include "platform/tile_cache.h"
 #include "prefs/preferences_store.h"
@@ -132,6 +133,47 @@ TEST(StoreCrash, TheTileCacheHoldsWholeCommittedResponsesAfterEveryKill) {
   }
 }
 
+TEST(StoreCrash, ThePhotoStoreHoldsWholePhotosAfterEveryKill) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("crestova-photos.sqlite");
+  std::map<std::string, long> held;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const long first = 1'000L * (round + 1);
+    const Rounds reported = writeAndKill("photos", path, first, killDelayMs(round));
+    ASSERT_FALSE(reported.empty()) << "the writer committed nothing";
+
+    SqlitePhotoStore store(path);
+    EXPECT_TRUE(store.setAsidePath().isEmpty()) << "a kill must not damage the file";
+    std::map<std::string, PhotoRecord> listed;
+    for (const PhotoRecord& photo : store.listPhotos(kPhotoTrackKey)) listed[photo.id] = photo;
+    for (int index = 0; index < kPhotoIds; ++index) {
+      const std::string id = photoId(index);
+      SCOPED_TRACE(id);
+      if (!listed.contains(id) && !reported.contains(id) && !held.contains(id)) continue;  // never written yet
+      ASSERT_TRUE(listed.contains(id)) << "a committed photo is gone";
+      const auto blob = store.getPhotoBlob(kPhotoTrackKey, id);
+      ASSERT_TRUE(blob.has_value());
+      const auto pictureRound = roundOf(std::string_view(reinterpret_cast<const char*>(blob->data()), blob->size()),
+                                        kPhotoBytes);
+      ASSERT_TRUE(pictureRound.has_value()) << "torn picture";
+      // The record and its picture come from the same write.
+      EXPECT_EQ(listed[id].caption, std::to_string(*pictureRound));
+      EXPECT_EQ(listed[id].takenAtMs, *pictureRound);
+      const auto it = reported.find(id);
+      if (it != reported.end()) {
+        EXPECT_TRUE(*pictureRound == it->second || *pictureRound == it->second + kPhotoIds) << *pictureRound;
+      } else {
+        EXPECT_TRUE(!held.contains(id) || *pictureRound == held[id] || *pictureRound >= first) << *pictureRound;
+      }
+      held[id] = *pictureRound;
+    }
+    const std::string picture = "after the kill";
+    EXPECT_TRUE(store.putPhoto(kPhotoTrackKey, PhotoRecord{"after-kill", 6.5, 45.9, {}, "a.jpg", {}},
+                               PhotoBytes(picture.begin(), picture.end())));
+  }
+}
+
 // Damage that a kill cannot cause but a disk or another program can: the store is set aside and the
 // application starts empty.
 TEST(StoreCrash, ATruncatedOrOverwrittenStoreIsSetAsideAndStartsEmpty) {
@@ -153,14 +195,21 @@ TEST(StoreCrash, ATruncatedOrOverwrittenStoreIsSetAsideAndStartsEmpty) {
     QTemporaryDir dir;
     const QString kvPath = dir.filePath("crestova-store.sqlite");
     const QString tilesPath = dir.filePath("crestova-tiles-v1.sqlite");
+    const QString photosPath = dir.filePath("crestova-photos.sqlite");
+    const std::string picture(8000, 'p');
     {
+      SqlitePhotoStore photos(photosPath);
+      for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(photos.putPhoto(kPhotoTrackKey, PhotoRecord{photoId(i), 6.5, 45.9, {}, "a.jpg", {}},
+                                    PhotoBytes(picture.begin(), picture.end())));
+      }
       SqliteKeyValueStore store(kvPath);
       for (int i = 0; i < 200; ++i) ASSERT_TRUE(store.set("key-" + std::to_string(i), std::string(2000, 'v')));
       TileCache cache(tilesPath);
       for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(cache.store(tileAddress(i), CachedResponse{200, {}, std::string(8000, 't')}));
     }
-    for (const QString& path : {kvPath, tilesPath}) {
+    for (const QString& path : {kvPath, tilesPath, photosPath}) {
       QFile file(path);
       d.damage(file);
     }
@@ -177,6 +226,14 @@ TEST(StoreCrash, ATruncatedOrOverwrittenStoreIsSetAsideAndStartsEmpty) {
     EXPECT_TRUE(QFile::exists(cache.setAsidePath()));
     EXPECT_EQ(cache.count(), 0);
     EXPECT_TRUE(cache.store(tileAddress(1), CachedResponse{200, {}, "fresh"}));
+
+    SqlitePhotoStore photos(photosPath);
+    EXPECT_FALSE(photos.setAsidePath().isEmpty());
+    EXPECT_TRUE(QFile::exists(photos.setAsidePath()));
+    EXPECT_TRUE(photos.listPhotos(kPhotoTrackKey).empty());
+    EXPECT_TRUE(photos.putPhoto(kPhotoTrackKey, PhotoRecord{"fresh", 6.5, 45.9, {}, "a.jpg", {}},
+                                PhotoBytes(picture.begin(), picture.end())));
+    EXPECT_EQ(photos.listPhotos(kPhotoTrackKey).size(), 1u);
   }
 }
 

@@ -25,4 +25,6 @@ std::optional<long> roundOf(std::string_view value, std::size_t size) {
 
 std::string tileAddress(int index) { return "https://tiles.test/terrarium/12/2170/" + std::to_string(index) + ".png"; }
 
+std::string photoId(int index) { return "round-" + std::to_string(index) + ".jpg-307200-" + std::to_string(index); }
+
 }  // namespace crestova::testing_support

@@ -21,5 +21,9 @@ inline constexpr std::size_t kLargeBytes = 2 * 1024 * 1024;
 inline constexpr std::size_t kTileBytes = 256 * 1024;
 inline constexpr int kTileAddresses = 4;
 std::string tileAddress(int index);
+inline constexpr std::string_view kPhotoTrackKey = "crestova:v1:track:round-test";
+inline constexpr std::size_t kPhotoBytes = 300 * 1024;
+inline constexpr int kPhotoIds = 3;
+std::string photoId(int index);
 
 }  // namespace crestova::testing_support

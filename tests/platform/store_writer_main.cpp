@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sqlite_key_value_store.h"
+#include "platform/sqlite_photo_store.h"
 #include "platform/store_rounds_support.h"
 #include "platform/tile_cache.h"
 #include "prefs/preferences_store.h"
@@ -46,17 +47,30 @@ int writeTileCache(const QString& path, long first) {
   }
 }
 
+// Each photo's caption names the round of its picture, so a row torn between the two shows.
+int writePhotoStore(const QString& path, long first) {
+  SqlitePhotoStore store(path);
+  for (long round = first;; ++round) {
+    const std::string id = photoId(static_cast<int>(round % kPhotoIds));
+    const std::string picture = roundValue(round, kPhotoBytes);
+    PhotoRecord meta{id, 6.5, 45.9, round, "round.jpg", std::to_string(round)};
+    if (!store.putPhoto(kPhotoTrackKey, meta, PhotoBytes(picture.begin(), picture.end()))) return 4;
+    committed(id, round);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s kv|tiles PATH FIRST-ROUND\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kv|tiles|photos PATH FIRST-ROUND\n", argv[0]);
     return 2;
   }
   const QString path = QString::fromLocal8Bit(argv[2]);
   const long first = std::strtol(argv[3], nullptr, 10);
   if (std::strcmp(argv[1], "kv") == 0) return writeKeyValueStore(path, first);
   if (std::strcmp(argv[1], "tiles") == 0) return writeTileCache(path, first);
+  if (std::strcmp(argv[1], "photos") == 0) return writePhotoStore(path, first);
   return 2;
 }

@@ -230,6 +230,7 @@ const char* const kCatalogue[] = {
     "update.cta",
     "update.dismiss_aria",
     "error.save_failed",
+    "error.store_set_aside",
     "video.cancel",
     "video.export_btn",
     "video.export_failed",
@@ -278,7 +279,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 225u);
+  ASSERT_EQ(catalogue.size(), 226u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
