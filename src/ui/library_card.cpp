@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextDocument>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -90,7 +91,8 @@ void LibraryCard::setTitle(const QString& title) {
 
 void LibraryCard::setRegion(const QString& region) {
   regionText_ = region;
-  region_->setToolTip(region);
+  // Tool tips take markup when the text looks like it; the region comes from the catalogue.
+  region_->setToolTip(Qt::convertFromPlainText(region));
   refit();
 }
 

@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "ui/flag_modal.h"
+#include "ui/library_card.h"
 #include "ui/map_popup.h"
 #include "ui/settings_sheet.h"
 #include "ui/toasts.h"
@@ -59,6 +61,33 @@ TEST(Escaping, MarkupInOutsideTextIsShownLiterally) {
     if (button->text() == raw) linkFound = true;
   }
   EXPECT_TRUE(linkFound);
+}
+
+// What a widget's tool tip shows: Qt renders it as markup when it looks like markup.
+QString shownToolTip(const QWidget& widget) {
+  const QString tip = widget.toolTip();
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
+}
+
+TEST(Escaping, ALibraryCardShowsTheCataloguesTextsLiterally) {
+  LibraryCard card;
+  const QString raw = QString::fromStdString(kMarkup);
+  card.setTitle(raw);
+  card.setRegion(raw);
+  card.setDescription(raw);
+  int tips = 0;
+  for (QLabel* label : card.findChildren<QLabel*>()) {
+    if (label->text().contains(QStringLiteral("<b>"))) {
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    if (label->toolTip().isEmpty()) continue;
+    ++tips;
+    EXPECT_EQ(shownToolTip(*label), raw);
+  }
+  EXPECT_EQ(tips, 1);
 }
 
 TEST(Escaping, TheCardKeepsTheDescriptionsLineBreaks) {
