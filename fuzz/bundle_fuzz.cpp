@@ -32,11 +32,11 @@ std::string writeBack(const BundleContents& contents) {
   input.trackText = contents.trackText;
   input.trackName = contents.trackName;
   input.photos = &photos;
+  // By position: two photos may carry the same record and still differ in their images.
   input.readImage = [&](const BundlePhoto& photo) -> std::optional<BundleImage> {
-    for (const auto& held : contents.photos) {
-      if (&held.photo == &photo || held.photo == photo) return held.image;
-    }
-    return std::nullopt;
+    const auto k = static_cast<std::size_t>(&photo - photos.data());
+    if (k >= photos.size()) return std::nullopt;
+    return contents.photos[k].image;
   };
   input.flags = &contents.flags;
   input.display = contents.display;
