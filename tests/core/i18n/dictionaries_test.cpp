@@ -139,6 +139,7 @@ const char* const kCatalogue[] = {
     "library.filter_countries",
     "library.all_countries",
     "library.loading",
+    "track.loading",
     "library.no_results",
     "library.card_load_aria",
     "library.attribution", "library.attribution_tracks",
@@ -278,7 +279,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 225u);
+  ASSERT_EQ(catalogue.size(), 226u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
