@@ -153,6 +153,7 @@ TEST_F(TrackLoading, TheLastFileAskedForIsShownWhicheverLoadFinishesFirst) {
   };
   for (const Case& test : {Case{"in order", 0}, Case{"second first", 1}}) {
     SCOPED_TRACE(test.name);
+    deleteLastTrack(*store);  // nothing to restore: the two files are the only loads
     Controller& c = start();
     events.track->onFile(writeFile("first.gpx", gpxTrack(30, "First")));
     events.track->onFile(writeFile("second.gpx", gpxTrack(12, "Second")));
