@@ -490,13 +490,18 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
 TEST_F(AppWindow, WhileAMillionPointTrackLoadsTheWindowAnswersAndALaterFileWins) {
   QTemporaryDir tracks;
   ASSERT_TRUE(tracks.isValid());
+  const std::filesystem::path first = tracks.filePath("first.gpx").toStdString();
   const std::filesystem::path big = tracks.filePath("million.gpx").toStdString();
   const std::filesystem::path second = tracks.filePath("second.gpx").toStdString();
+  testing_support::writeGeneratedGpx(first, 500, 2);
   testing_support::writeGeneratedGpx(big, 1000000);
   testing_support::writeGeneratedGpx(second, 2000, 1);
-  ASSERT_TRUE(launch(ApplicationOptions{}));
+  // A track is shown: the drop card is gone and the toolbar is the user's.
+  ApplicationOptions options;
+  options.startFile = first;
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the first track"));
   ASSERT_TRUE(waitForTheScene());
-  ASSERT_EQ(controller().track(), nullptr);
 
   controller().events().track->onFile(big);
   // The click goes through the event loop like the user's: it is handled only if the loop runs.
@@ -506,7 +511,7 @@ TEST_F(AppWindow, WhileAMillionPointTrackLoadsTheWindowAnswersAndALaterFileWins)
   QTimer::singleShot(0, settings, [settings] { QTest::mouseClick(settings, Qt::LeftButton); });
   ASSERT_TRUE(waitFor([&] { return sheet->isOpen(); }, "the settings sheet"));
   EXPECT_TRUE(controller().trackSession().loading()) << "the sheet opened only once the load was over";
-  EXPECT_EQ(controller().track(), nullptr);
+  EXPECT_EQ(controller().trackName(), "first.gpx");
 
   // A second file while the first still loads: the second is shown, the first never.
   controller().events().track->onFile(second);
