@@ -320,6 +320,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   ASSERT_TRUE(waitFor([&] { return restarted; }, "the restart in French"));
   ASSERT_NE(app_->screen()->toolbar()->play, oldPlay);
   EXPECT_EQ(controller().preferences().locale, "fr");
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the track after the restart"));
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
   EXPECT_DOUBLE_EQ(controller().player()->state().progress, stoppedAt);
   QObject::connect(app_->mapView(), &MapView::idle, app_->mapView(), [this] { ++idles_; });
