@@ -127,6 +127,7 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
   bundleStores_ = std::make_unique<StoredBundleStores>(*store_, *photos_);
   work_ = std::make_unique<QtBackgroundWork>();
+  trackWork_ = std::make_unique<QtBackgroundWork>();
   saveDialogs_ = ui::qtFileDialogs();
   delivery_ = std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
     saveDialogs_->chooseSave(window_.get(),
@@ -155,6 +156,7 @@ Application::~Application() {
   teardown();
   delivery_.reset();
   work_.reset();
+  trackWork_.reset();
   library_.reset();
   host_.reset();
   window_.reset();
@@ -266,6 +268,7 @@ void Application::build() {
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
   };
+  parts.trackLoading = trackWork_.get();
   parts.bundles = {bundleStores_.get(), delivery_.get(), work_.get(), [] {
                      return std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())

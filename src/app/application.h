@@ -102,6 +102,8 @@ class Application : public QObject {
   // Bundles and exports; the stores outlive the work that uses them.
   std::unique_ptr<StoredBundleStores> bundleStores_;
   std::unique_ptr<QtBackgroundWork> work_;
+  // Reading and preparing tracks; a thread of its own, so a big track waits for no bundle work.
+  std::unique_ptr<QtBackgroundWork> trackWork_;
   std::unique_ptr<ui::FileDialogs> saveDialogs_;
   std::unique_ptr<SaveFileDelivery> delivery_;
   std::unique_ptr<DesktopHost> host_;

@@ -29,8 +29,8 @@ constexpr const char* kPoiKinds[] = {"hut", "shelter", "spring", "water", "peak"
 struct BundleCommands::Import {
   std::optional<BundleContents> bundle;
   std::string bundleError;
-  std::optional<TrackReadResult> track;
-  std::string trackError;  // empty with a track of fewer than 2 points
+  std::optional<PreparedTrack> track;  // read and prepared with the bundle, off the event thread
+  std::string trackError;              // empty with a track of fewer than 2 points
 };
 
 void BundleCommands::failImport(const std::string& message) {
@@ -41,6 +41,8 @@ void BundleCommands::failImport(const std::string& message) {
 void BundleCommands::onBundle(const std::filesystem::path& file) {
   state_.screen->setStatus(translate("share.exporting"));
   auto import = std::make_shared<Import>();
+  // A track load like any other: a later one abandons this one, and this one abandons earlier ones.
+  const TrackLoader::Ticket ticket = tracks_.loader().begin();
   parts_.work->run(
       [import, file] {
         try {
@@ -49,14 +51,19 @@ void BundleCommands::onBundle(const std::filesystem::path& file) {
           import->bundleError = error.what();
           return;
         }
+        BundleContents& bundle = *import->bundle;
         try {
-          import->track = readTrackText(import->bundle->trackText, import->bundle->trackName);
+          TrackReadResult read = readTrackText(bundle.trackText, bundle.trackName);
+          if (read.track.coordinates.size() >= 2) {
+            import->track = prepareTrack(std::move(read.track), bundle.trackText, std::move(read.waypoints));
+          }
         } catch (const std::exception& error) {
           import->trackError = error.what();
         }
       },
-      [this, alive = alive_, import] {
-        if (!*alive) return;
+      [this, alive = alive_, import, ticket] {
+        if (!*alive || !tracks_.loader().current(ticket)) return;
+        tracks_.loader().finish(ticket);
         if (!import->bundle) {
           failImport(import->bundleError);
           return;
@@ -67,18 +74,13 @@ void BundleCommands::onBundle(const std::filesystem::path& file) {
 
 void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
   if (!import->track) {
-    failImport(import->trackError);
-    return;
-  }
-  if (import->track->track.coordinates.size() < 2) {
-    failImport(translate("error.empty_track"));
+    failImport(import->trackError.empty() ? translate("error.empty_track") : import->trackError);
     return;
   }
   BundleContents& bundle = *import->bundle;
-  state_.waypoints = std::move(import->track->waypoints);
   // The list takes the bundle's photos as they are stored, whenever the store's listing comes.
   if (state_.photos.trackKey() != bundle.trackName) state_.photos.reset(bundle.trackName);
-  tracks_.loadTrack(std::move(import->track->track), bundle.trackText, bundle.trackName, true);
+  tracks_.loadPrepared(std::move(*import->track), bundle.trackName, true);
   import->track.reset();
   // Before the map exists no track loads; there is nothing to store the photos under.
   if (state_.trackName != bundle.trackName) {

@@ -59,7 +59,8 @@ Controller::Controller(ControllerParts parts)
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
                                               [this] { outsideData_.onTrackLoaded(); },
-                                              [this] { outsideData_.onTrackCleared(); }}, preferences_,
+                                              [this] { outsideData_.onTrackCleared(); },
+                                              parts_.trackLoading}, preferences_,
               playback_, scene_, profileMarkers_, windowLayout_),
       bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_),
       markers_(state_, preferences_, *parts_.store, parts_.photos),
@@ -199,8 +200,9 @@ void Controller::setUpScreen(const InitialDisplayValues& initial) {
 
 // A share link first, then a file given at start, else the track of the last run.
 void Controller::loadFirstTrack(const StartOptions& options) {
-  if (options.startAddress && tracks_.loadShareLink(*options.startAddress)) {
-    if (parts_.clearShareLink) parts_.clearShareLink();
+  if (options.startAddress && tracks_.loadShareLink(*options.startAddress, [this] {
+        if (parts_.clearShareLink) parts_.clearShareLink();
+      })) {
     return;
   }
   if (options.startFile) {

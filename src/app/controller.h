@@ -82,6 +82,8 @@ struct ControllerParts {
   // The daily update check (desktop host only) and the system browser for its page.
   UpdateCheck* updateCheck = nullptr;
   std::function<void(const std::string& url)> openExternal;
+  // Where tracks are read and prepared for the map and the profile; none: on the event thread.
+  BackgroundWork* trackLoading = nullptr;
   // Offline maps; without an HTTP client they are not offered.
   OfflineParts offline;
 };

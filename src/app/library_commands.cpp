@@ -46,22 +46,29 @@ void LibraryCommands::onPickLibraryHike(const HikeEntry& hike) {
   std::weak_ptr<bool> alive = alive_;
   library_.loadLibraryHikeGpx(hike, [this, alive, name = hike.name](const GpxOutcome& outcome) {
     if (alive.expired() || state_.screen == nullptr) return;
-    Screen& screen = *state_.screen;
-    screen.showLibraryLoading(false);
-    auto fail = [&screen](const std::string& error) {
-      screen.showLibraryError(translate("error.library_hike_load_failed", {{"error", error}}));
+    auto fail = [this](const std::string& error) {
+      state_.screen->showLibraryLoading(false);
+      state_.screen->showLibraryError(translate("error.library_hike_load_failed", {{"error", error}}));
     };
     if (!outcome.ok()) return fail(outcome.error);
-    TrackReadResult read;
-    try {
-      read = readTrackText(*outcome.value, name);
-    } catch (const std::exception& e) {
-      return fail(e.what());
-    }
-    if (read.track.coordinates.size() < 2) return fail(translate("error.empty_returned_track"));
-    state_.waypoints = std::move(read.waypoints);
-    tracks_.loadTrack(std::move(read.track), *outcome.value, name, true);
-    screen.closeLibrary();
+    state_.screen->setStatus(translate("track.loading", {{"name", name}}));
+    auto text = std::make_shared<const std::string>(*outcome.value);
+    tracks_.loader().load(
+        [text, name] {
+          TrackReadResult read = readTrackText(*text, name);
+          return TrackRead{std::move(read.track), *text, std::move(read.waypoints), {}};
+        },
+        [this, name](PreparedTrack prepared) {
+          Screen& screen = *state_.screen;
+          screen.setStatus(std::nullopt);
+          screen.showLibraryLoading(false);
+          tracks_.loadPrepared(std::move(prepared), name, true);
+          screen.closeLibrary();
+        },
+        [this, fail](const LoadFailure& failure) {
+          state_.screen->setStatus(std::nullopt);
+          fail(failure.empty() ? translate("error.empty_returned_track") : failure.error);
+        });
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/screen.h"
 #include "profile/profile_markers.h"
+#include "profile/profile_series.h"
 #include "track/track.h"
 
 namespace crestova::app {
@@ -17,6 +18,11 @@ class ProfileView {
   virtual ~ProfileView() = default;
   virtual void setVisible(bool visible) = 0;
   virtual void setTrack(const Track& track) = 0;
+  // The same with the track's series worked out beforehand, off the event thread.
+  virtual void setTrackSeries(const Track& track, profile::ProfileSeries series) {
+    (void)series;
+    setTrack(track);
+  }
   // Moves the cursor only; the line is not redrawn.
   virtual void setProgress(double fraction) = 0;
   virtual void setPois(const std::vector<ProfileMarker>& markers) = 0;

@@ -58,7 +58,8 @@ void SceneKeeper::removeOverlays() {
 void SceneKeeper::refreshGradient() {
   if (!state_.mapCreated || !state_.map->hasLayer(scene::kTrackLineLayer)) return;
   if (state_.settings.showGradient && state_.track) {
-    state_.map->setTrackGradient(buildSlopeGradient(*state_.track));
+    // Worked out with the track when it loaded; a big track's colours are too slow to redo here.
+    state_.map->setTrackGradient(state_.slopeGradient ? state_.slopeGradient : buildSlopeGradient(*state_.track));
   } else {
     state_.map->setTrackGradient(std::nullopt);
   }

@@ -29,6 +29,7 @@ struct SessionState {
   std::optional<TrackStats> stats;
   std::optional<std::string> trackName;  // also the key of the track's photos and flags
   std::optional<std::string> trackText;
+  std::optional<nlohmann::json> slopeGradient;  // of the current track, worked out with it
   std::vector<Waypoint> waypoints;
   std::unique_ptr<TrackPlayer> player;
   PhotoList<PhotoRecord> photos;  // of the track key

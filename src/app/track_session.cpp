@@ -25,17 +25,6 @@ using i18n::translate;
 // Below this the restored camera is the fit's, not the player's.
 constexpr double kUserMovedThreshold = 0.001;
 
-// The text's track when it reads and has at least two points.
-std::optional<TrackReadResult> readUsable(const std::string& text, const std::string& name) {
-  try {
-    auto read = readTrackText(text, name);
-    if (read.track.coordinates.size() >= 2) return read;
-  } catch (const std::exception&) {
-    // Not a track: the caller says what that means.
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 TrackSession::TrackSession(SessionState& state, TrackSessionParts parts, PreferencesKeeper& preferences,
@@ -47,25 +36,31 @@ TrackSession::TrackSession(SessionState& state, TrackSessionParts parts, Prefere
       playback_(playback),
       scene_(scene),
       profileMarkers_(profileMarkers),
-      windowLayout_(windowLayout) {}
+      windowLayout_(windowLayout),
+      loader_(parts_.work) {}
+
+void TrackSession::showLoading(const std::string& name) {
+  state_.screen->setStatus(translate("track.loading", {{"name", name}}));
+}
 
 void TrackSession::onFile(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
   state_.screen->showError(std::nullopt);
   state_.screen->setFileName(name);
-  TrackFileResult read;
-  try {
-    read = readTrackFile(file);
-  } catch (const std::exception& error) {
-    failFileLoad(error.what());
-    return;
-  }
-  if (read.track.coordinates.size() < 2) {
-    failFileLoad(translate("error.empty_track"));
-    return;
-  }
-  state_.waypoints = std::move(read.waypoints);
-  loadTrack(std::move(read.track), std::move(read.text), name, true);
+  showLoading(name);
+  loader_.load(
+      [file] {
+        TrackFileResult read = readTrackFile(file);
+        return TrackRead{std::move(read.track), std::move(read.text), std::move(read.waypoints), {}};
+      },
+      [this, name](PreparedTrack prepared) {
+        state_.screen->setStatus(std::nullopt);
+        loadPrepared(std::move(prepared), name, true);
+      },
+      [this](const LoadFailure& failure) {
+        state_.screen->setStatus(std::nullopt);
+        failFileLoad(failure.empty() ? translate("error.empty_track") : failure.error);
+      });
 }
 
 void TrackSession::failFileLoad(const std::string& error) {
@@ -78,15 +73,25 @@ void TrackSession::failFileLoad(const std::string& error) {
 void TrackSession::loadTrack(Track track, std::string text, std::string name, bool persist,
                              double initialProgress) {
   if (!state_.mapCreated) return;
+  std::vector<Waypoint> waypoints = std::move(state_.waypoints);
+  loadPrepared(prepareTrack(std::move(track), std::move(text), std::move(waypoints)), std::move(name), persist,
+               initialProgress);
+}
+
+void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool persist, double initialProgress) {
+  if (!state_.mapCreated) return;
+  // Whatever load was under way, this track is the one the user asked for last.
+  loader_.supersede();
   Screen& screen = *state_.screen;
   screen.showError(std::nullopt);
   screen.setFileName(name);
 
-  auto current = std::make_shared<const Track>(std::move(track));
-  state_.stats = computeTrackStats(*current);
-  state_.track = current;
+  state_.waypoints = std::move(prepared.waypoints);
+  state_.stats = std::move(prepared.stats);
+  state_.slopeGradient = std::move(prepared.slopeGradient);
+  state_.track = std::move(prepared.track);
   state_.trackName = name;
-  state_.trackText = std::move(text);
+  state_.trackText = std::move(prepared.text);
 
   // A store that refuses the text leaves the previously stored track for the next start.
   if (persist) storeLastTrack(*parts_.store, *state_.trackText, *state_.trackName);
@@ -101,7 +106,11 @@ void TrackSession::loadTrack(Track track, std::string text, std::string name, bo
   state_.settleOnIdle = false;
   playback_.attachPlayer();
 
-  state_.profile->setTrack(*state_.track);
+  if (prepared.profileSeries) {
+    state_.profile->setTrackSeries(*state_.track, std::move(*prepared.profileSeries));
+  } else {
+    state_.profile->setTrack(*state_.track);
+  }
   state_.profile->setProgress(state_.player->state().progress);
   windowLayout_.apply();
   // While a new style is still loading, its load runs the scene instead.
@@ -119,9 +128,11 @@ void TrackSession::loadTrack(Track track, std::string text, std::string name, bo
 }
 
 void TrackSession::clearTrack() {
+  loader_.supersede();
   playback_.dropPlayer();
   state_.track.reset();
   state_.stats.reset();
+  state_.slopeGradient.reset();
   state_.trackName.reset();
   state_.trackText.reset();
   state_.waypoints.clear();
@@ -146,26 +157,47 @@ void TrackSession::showNoTrackForm() {
 void TrackSession::restoreLastTrack() {
   auto stored = readLastTrack(*parts_.store);
   if (!stored) return;
-  auto read = readUsable(stored->text, stored->name);
-  if (!read) {
-    deleteLastTrack(*parts_.store);
-    return;
-  }
-  state_.waypoints = std::move(read->waypoints);
-  // The progress is read only here, from the store as it is now.
-  const double progress = readPreferences(*parts_.store, Preferences{}).progress;
-  loadTrack(std::move(read->track), std::move(stored->text), std::move(stored->name), false, progress);
+  auto text = std::make_shared<const std::string>(std::move(stored->text));
+  const std::string name = std::move(stored->name);
+  showLoading(name);
+  loader_.load(
+      [text, name] {
+        TrackReadResult read = readTrackText(*text, name);
+        return TrackRead{std::move(read.track), *text, std::move(read.waypoints), {}};
+      },
+      [this, name](PreparedTrack prepared) {
+        state_.screen->setStatus(std::nullopt);
+        // The progress is read only here, from the store as it is now.
+        const double progress = readPreferences(*parts_.store, Preferences{}).progress;
+        loadPrepared(std::move(prepared), name, false, progress);
+      },
+      [this](const LoadFailure&) {
+        state_.screen->setStatus(std::nullopt);
+        deleteLastTrack(*parts_.store);
+      });
 }
 
-bool TrackSession::loadShareLink(const std::string& address) {
+bool TrackSession::loadShareLink(const std::string& address, std::function<void()> loaded) {
   auto text = readShareLink(address);
   if (!text) return false;
   const std::string name = translate(kSharedTrackNameKey);
-  // A link that does not read is ignored; the ordinary startup goes on.
-  auto read = readUsable(*text, name);
-  if (!read) return false;
-  state_.waypoints = std::move(read->waypoints);
-  loadTrack(std::move(read->track), std::move(*text), name, true);
+  auto shared = std::make_shared<const std::string>(std::move(*text));
+  showLoading(name);
+  loader_.load(
+      [shared, name] {
+        TrackReadResult read = readTrackText(*shared, name);
+        return TrackRead{std::move(read.track), *shared, std::move(read.waypoints), {}};
+      },
+      [this, name, loaded = std::move(loaded)](PreparedTrack prepared) {
+        state_.screen->setStatus(std::nullopt);
+        loadPrepared(std::move(prepared), name, true);
+        if (loaded) loaded();
+      },
+      [this](const LoadFailure&) {
+        // A link that does not read is ignored; the ordinary startup goes on.
+        state_.screen->setStatus(std::nullopt);
+        restoreLastTrack();
+      });
   return true;
 }
 

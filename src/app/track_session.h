@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/track_loader.h"
 #include "storage/key_value_store.h"
 #include "track/track.h"
 
@@ -36,6 +37,8 @@ struct TrackSessionParts {
   // After a track became current, and after the track was cleared.
   std::function<void()> trackLoaded;
   std::function<void()> trackCleared;
+  // Where tracks are read and prepared; none: on the event thread.
+  BackgroundWork* work = nullptr;
 };
 
 class TrackSession : public TrackEvents {
@@ -47,14 +50,22 @@ class TrackSession : public TrackEvents {
   void onFile(const std::filesystem::path& file) override;
 
   void loadTrack(Track track, std::string text, std::string name, bool persist, double initialProgress = 0);
+  // The same with a track prepared off the event thread; its waypoints become the current ones.
+  void loadPrepared(PreparedTrack prepared, std::string name, bool persist, double initialProgress = 0);
   void clearTrack();
   void restoreLastTrack();
-  // Loads the track a share link carries; false when the address holds none that reads.
-  bool loadShareLink(const std::string& address);
+  // Starts loading the track a share link carries; false when the address holds none. `loaded`
+  // runs once it is current; a track that does not read gives the last track instead.
+  bool loadShareLink(const std::string& address, std::function<void()> loaded = nullptr);
   void showNoTrackForm();
+
+  // Loads run one at a time; a new one abandons the one under way.
+  TrackLoader& loader() { return loader_; }
+  bool loading() const { return loader_.busy(); }
 
  private:
   void failFileLoad(const std::string& error);
+  void showLoading(const std::string& name);
 
   SessionState& state_;
   TrackSessionParts parts_;
@@ -63,6 +74,7 @@ class TrackSession : public TrackEvents {
   SceneKeeper& scene_;
   ProfileMarkers& profileMarkers_;
   WindowLayout& windowLayout_;
+  TrackLoader loader_;
 };
 
 }  // namespace crestova::app

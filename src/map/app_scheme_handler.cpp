@@ -35,6 +35,13 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
+  for (auto it = published_.begin(); it != published_.end(); ++it) {
+    if (it->first != url.path() || !fromAppPage(job)) continue;
+    const QByteArray bytes = std::move(it->second);
+    published_.erase(it);
+    replyWith(job, "application/octet-stream", bytes);
+    return;
+  }
   if (auto resource = resolveAppResource(url)) {
     QFile file(resource->resourcePath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -49,6 +56,12 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+}
+
+void AppSchemeHandler::publish(const QString& path, QByteArray bytes) {
+  constexpr std::size_t kMaxWaiting = 4;
+  published_.emplace_back(path, std::move(bytes));
+  while (published_.size() > kMaxWaiting) published_.pop_front();
 }
 
 void AppSchemeHandler::forward(QWebEngineUrlRequestJob* job, const std::string& address) {

@@ -3,7 +3,11 @@
 // through the HTTP client (which puts the offline tile cache in front of the network).
 // Everything is answered asynchronously; the GUI thread never waits for the network.
 
+#include <QByteArray>
+#include <QString>
 #include <QWebEngineUrlSchemeHandler>
+#include <deque>
+#include <utility>
 
 #include "services/http_client.h"
 #include "services/service_hosts.h"
@@ -17,12 +21,16 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   AppSchemeHandler(HttpClient& http, ServiceHosts hosts, QObject* parent = nullptr);
 
   void requestStarted(QWebEngineUrlRequestJob* job) override;
+  // Bytes the page fetches once at `path` (a big line's coordinates); handed over and forgotten
+  // then. Only the latest few wait: a page that never asks cannot make them pile up.
+  void publish(const QString& path, QByteArray bytes);
 
  private:
   void forward(QWebEngineUrlRequestJob* job, const std::string& address);
 
   HttpClient& http_;
   ServiceHosts hosts_;
+  std::deque<std::pair<QString, QByteArray>> published_;
 };
 
 }  // namespace crestova

@@ -1,6 +1,7 @@
 #include "map/map_scene_adapter.h"
 
 #include "map/map_view.h"
+#include "scene/line_coordinates.h"
 #include "scene/track_layers.h"
 
 namespace crestova {
@@ -49,7 +50,11 @@ void MapSceneAdapter::updateTerrainExaggeration(double exaggeration) {
 
 void MapSceneAdapter::addTrackLayers(const Track& track) {
   removeTrackLayers();
-  for (const auto& source : scene::trackSources(track)) view_.addSource(source.id, source.definition);
+  // The line's coordinates go as bytes: a JSON text of a long recording would hold up the window
+  // for seconds on its way to the page.
+  nlohmann::json properties = nlohmann::json::object();
+  if (track.name) properties["name"] = *track.name;
+  view_.addLineSource(scene::kTrackSource, scene::packLineCoordinates(track.coordinates), properties, true);
   for (const auto& layer : scene::trackLayers()) view_.addLayer(layer);
   const Position first = track.coordinates.empty() ? Position{} : track.coordinates.front();
   view_.addMarker(scene::kTrackHeadMarker, scene::markerElementJson(scene::headMarkerElement()), first.lon,

@@ -180,6 +180,17 @@ void MapView::addSource(const std::string& id, const nlohmann::json& definition)
   send("addSource", {{"id", id}, {"source", definition}});
 }
 
+void MapView::addLineSource(const std::string& id, std::string packedCoordinates,
+                            const nlohmann::json& properties, bool lineMetrics) {
+  if (!sources_.insert(id).second) return;
+  const QString path = QString("/data/%1").arg(nextDataId_++);
+  handler_->publish(path, QByteArray::fromStdString(packedCoordinates));
+  send("addLineSource", {{"id", id},
+                         {"url", appUrl(path).toString().toStdString()},
+                         {"properties", properties},
+                         {"lineMetrics", lineMetrics}});
+}
+
 void MapView::removeSource(const std::string& id) {
   sources_.erase(id);
   send("removeSource", {{"id", id}});

@@ -72,6 +72,10 @@ class MapView : public QWidget, private MapBridgeListener {
   void addSource(const std::string& id, const nlohmann::json& definition);
   void removeSource(const std::string& id);
   void setSourceData(const std::string& id, const nlohmann::json& data);
+  // A GeoJSON source holding one line feature whose coordinates come packed
+  // (scene::packLineCoordinates); the page fetches them before it runs any later command.
+  void addLineSource(const std::string& id, std::string packedCoordinates, const nlohmann::json& properties,
+                     bool lineMetrics);
   void addLayer(const nlohmann::json& layer, const std::string& beforeId = {});
   void removeLayer(const std::string& id);
   void setPaintProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
@@ -191,6 +195,7 @@ class MapView : public QWidget, private MapBridgeListener {
   std::set<std::string> markers_;
   QuietJumps quietJumps_;  // page elements; they outlive a style switch
   int nextQueryId_ = 1;
+  int nextDataId_ = 1;
   std::map<int, std::function<void(const nlohmann::json&)>> queries_;
   MapCamera camera_;
   CumulativeGesture pinch_;

@@ -50,9 +50,11 @@ void ElevationProfile::setShownBySetting(bool visible) {
 
 // ---------------------------------------------------------------- data
 
-void ElevationProfile::setTrack(const Track& track) {
+void ElevationProfile::setTrack(const Track& track) { setTrackSeries(track, profile::buildProfileSeries(track)); }
+
+void ElevationProfile::setTrackSeries(const Track&, profile::ProfileSeries series) {
   closePopup();
-  series_ = profile::buildProfileSeries(track);
+  series_ = std::move(series);
   line_ = profile::elevationLine(series_);
   heartRate_ = profile::heartRateLine(series_);
   grid_ = profile::gridLines(series_);

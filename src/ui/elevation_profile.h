@@ -55,6 +55,7 @@ class ElevationProfile : public QWidget, public ProfileViewSurface {
 
   // app::ProfileView
   void setTrack(const Track& track) override;
+  void setTrackSeries(const Track& track, profile::ProfileSeries series) override;
   void setProgress(double fraction) override;
   void setPois(const std::vector<ProfileMarker>& markers) override;
   void setSunMarkers(const std::vector<SunMarker>& marks) override;

@@ -395,6 +395,7 @@ TEST_F(MarkersTest, PhotosLandAtThePendingPositionThenAtThePlayer) {
   EXPECT_TRUE(ingester.jobs.empty());
 
   events.track->onFile(trek);
+  screen->statuses.clear();  // the track's own "Loading…" and its clearing
   events.photos->onAddPhotoAt(7.5, 46.5);
   EXPECT_EQ(screen->photoPickers, 1);
   events.photos->onCameraPick({"/x/a.jpg", "/x/skip.jpg"});

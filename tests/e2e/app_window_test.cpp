@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
 #include <cstdio>
@@ -27,9 +28,11 @@
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "scene/marker_layers.h"
+#include "support/generated_track.h"
 #include "ui/main_toolbar.h"
 #include "ui/map_popup.h"
 #include "ui/screen_widget.h"
+#include "ui/settings_sheet.h"
 #include "ui/more_popup.h"
 #include "ui/recording_overlay.h"
 #include "ui/video_export_dialog.h"
@@ -157,7 +160,7 @@ class AppWindow : public testing_support::WindowTest {
     QStringList found;
     for (const QString& e : pageErrors_.all()) {
       for (const char* op :
-           {"addMarker", "moveMarker", "jump", "query", "addSource", "addLayer", "setPaint", "FAILED"}) {
+           {"addMarker", "moveMarker", "jump", "query", "addSource", "addLineSource", "addLayer", "setPaint", "FAILED"}) {
         if (e.startsWith(op)) found << e;
       }
     }
@@ -216,7 +219,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
-  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
   ASSERT_TRUE(waitForTheScene());
 
@@ -299,7 +302,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   // Closing saves; the next start (same data folder, no file) restores the track there.
   app_->window()->close();
   ASSERT_TRUE(launch(ApplicationOptions{}));
-  ASSERT_NE(controller().track(), nullptr) << "nothing restored";
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the restored track"));
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
   EXPECT_DOUBLE_EQ(controller().player()->state().progress, stoppedAt);
   EXPECT_TRUE(controller().userMoved());
@@ -317,6 +320,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   ASSERT_TRUE(waitFor([&] { return restarted; }, "the restart in French"));
   ASSERT_NE(app_->screen()->toolbar()->play, oldPlay);
   EXPECT_EQ(controller().preferences().locale, "fr");
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the track after the restart"));
   EXPECT_EQ(controller().trackName(), "day-hike.gpx");
   EXPECT_DOUBLE_EQ(controller().player()->state().progress, stoppedAt);
   QObject::connect(app_->mapView(), &MapView::idle, app_->mapView(), [this] { ++idles_; });
@@ -338,7 +342,7 @@ TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInChaseAndTopDownView
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
   ASSERT_TRUE(launch(options));
-  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
   ASSERT_TRUE(waitForTheScene());
 
   const struct {
@@ -397,7 +401,7 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
-  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
   ASSERT_TRUE(waitForTheScene());
   // A very short animation: 0.4 s at 30 fps is 12 frames.
   controller().player()->setDuration(0.4);
@@ -481,6 +485,53 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
       EXPECT_EQ(live->width, app_->mapView()->width());
     }
   }
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+TEST_F(AppWindow, WhileAMillionPointTrackLoadsTheWindowAnswersAndALaterFileWins) {
+  QTemporaryDir tracks;
+  ASSERT_TRUE(tracks.isValid());
+  const std::filesystem::path first = tracks.filePath("first.gpx").toStdString();
+  const std::filesystem::path big = tracks.filePath("million.gpx").toStdString();
+  const std::filesystem::path second = tracks.filePath("second.gpx").toStdString();
+  testing_support::writeGeneratedGpx(first, 500, 2);
+  testing_support::writeGeneratedGpx(big, 1000000);
+  testing_support::writeGeneratedGpx(second, 2000, 1);
+  // A track is shown: the drop card is gone and the toolbar is the user's.
+  ApplicationOptions options;
+  options.startFile = first;
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the first track"));
+  ASSERT_TRUE(waitForTheScene());
+
+  controller().events().track->onFile(big);
+  // The click goes through the event loop like the user's: it is handled only if the loop runs.
+  ui::SettingsSheet* sheet = app_->screen()->settingsSheet();
+  QPushButton* settings = app_->screen()->toolbar()->settings;
+  ASSERT_TRUE(settings->isVisible());
+  QTimer::singleShot(0, settings, [settings] { QTest::mouseClick(settings, Qt::LeftButton); });
+  ASSERT_TRUE(waitFor([&] { return sheet->isOpen(); }, "the settings sheet"));
+  EXPECT_TRUE(controller().trackSession().loading()) << "the sheet opened only once the load was over";
+  EXPECT_EQ(controller().trackName(), "first.gpx");
+
+  // A second file while the first still loads: the second is shown, the first never.
+  controller().events().track->onFile(second);
+  bool firstShown = false;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (controller().trackName() == "million.gpx") firstShown = true;
+        return !controller().trackSession().loading() && controller().track() != nullptr;
+      },
+      "the second track"));
+  EXPECT_FALSE(firstShown);
+  EXPECT_EQ(controller().trackName(), "second.gpx");
+  EXPECT_EQ(controller().track()->coordinates.size(), 2000u);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(controller().trackName(), "second.gpx");
+  auto layers = std::make_shared<std::optional<QStringList>>();
+  app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
+  ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
+  for (const char* id : kTrackLayers) EXPECT_TRUE((*layers)->contains(id)) << id;
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 

@@ -128,6 +128,20 @@
     scale: (o) => new maplibregl.ScaleControl(o),
   };
 
+  function loadBytes(url) {
+    return new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open('GET', url);
+      xhr.responseType = 'arraybuffer';
+      xhr.onload = () => {
+        if (xhr.status !== 0 && (xhr.status < 200 || xhr.status > 299)) reject(new Error('HTTP ' + xhr.status));
+        else resolve(xhr.response);
+      };
+      xhr.onerror = () => reject(new Error('could not load ' + url));
+      xhr.send();
+    });
+  }
+
   function imageFromDataUrl(url) {
     return new Promise((resolve, reject) => {
       const img = new Image();
@@ -164,6 +178,24 @@
     addSource(a) {
       if (map.getSource(a.id)) return;
       map.addSource(a.id, a.source);
+    },
+    // A line whose coordinates come packed as doubles (longitude, latitude, elevation; NaN for no
+    // elevation) from the application's scheme. Later commands wait for it (see run).
+    addLineSource(a) {
+      return loadBytes(a.url).then((buffer) => {
+        const values = new Float64Array(buffer);
+        const coordinates = new Array(values.length / 3);
+        for (let i = 0, j = 0; j + 2 < values.length; i += 1, j += 3) {
+          const ele = values[j + 2];
+          coordinates[i] = Number.isNaN(ele) ? [values[j], values[j + 1]] : [values[j], values[j + 1], ele];
+        }
+        if (map.getSource(a.id)) return;
+        map.addSource(a.id, {
+          type: 'geojson',
+          lineMetrics: a.lineMetrics,
+          data: { type: 'Feature', properties: a.properties, geometry: { type: 'LineString', coordinates } },
+        });
+      });
     },
     removeSource(a) {
       if (map.getSource(a.id)) map.removeSource(a.id);
@@ -304,7 +336,13 @@
     Object.assign(commands, extend({ map: () => map, markers: markers, host: () => host }));
   }
 
-  function run(op, argsJson) {
+  // Commands whose later commands must wait until they have finished: the layers of a line source
+  // need the source, and the application's queries mean "after everything sent so far".
+  const runsInOrder = new Set(['addLineSource']);
+  let waitingFor = null;
+  const backlog = [];
+
+  function execute(op, argsJson) {
     const command = commands[op];
     if (!command) {
       host.commandFailed(op, 'unknown command');
@@ -313,11 +351,23 @@
     try {
       const result = command(JSON.parse(argsJson));
       if (result && typeof result.catch === 'function') {
-        result.catch((e) => host.commandFailed(op, String((e && e.message) || e)));
+        const settled = result.catch((e) => host.commandFailed(op, String((e && e.message) || e)));
+        if (runsInOrder.has(op)) {
+          waitingFor = settled;
+          settled.then(() => {
+            waitingFor = null;
+            while (backlog.length > 0 && !waitingFor) execute(...backlog.shift());
+          });
+        }
       }
     } catch (e) {
       host.commandFailed(op, String((e && e.message) || e));
     }
+  }
+
+  function run(op, argsJson) {
+    if (waitingFor) backlog.push([op, argsJson]);
+    else execute(op, argsJson);
   }
 
   new QWebChannel(qt.webChannelTransport, (channel) => {

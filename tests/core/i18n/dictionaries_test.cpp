@@ -139,6 +139,7 @@ const char* const kCatalogue[] = {
     "library.filter_countries",
     "library.all_countries",
     "library.loading",
+    "track.loading",
     "library.no_results",
     "library.card_load_aria",
     "library.attribution", "library.attribution_tracks",

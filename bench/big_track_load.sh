@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Loading a big recorded track in the real application under Xvfb, against the fixture server:
+# for generated tracks of 100,000 and 1,000,000 points (elevation, time and heart rate on each), the
+# time from the start of the load to the track drawn, the longest event-loop stall meanwhile, and the
+# peak resident memory of the application process (/usr/bin/time -v; Chromium's helper processes
+# are separate and not counted).
+#   bench/big_track_load.sh [BUILD_DIR] [POINTS...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-${CRESTOVA_BUILD_DIR:-$root/build}}"
+shift || true
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(100000 1000000)
+probe="$build/tests/e2e/crestova_load_probe"
+writer="$build/tests/e2e/crestova_generate_track"
+server="$build/tools/crestova-fixture-server"
+for f in "$probe" "$writer" "$server"; do
+  [ -x "$f" ] || { echo "missing $f (build crestova_load_probe, crestova_generate_track and crestova-fixture-server)" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+out="$work/server.out"
+"$server" --port 0 >"$out" &
+server_pid=$!
+trap 'kill -TERM $server_pid 2>/dev/null || true; wait $server_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+url=""
+for _ in $(seq 1 300); do
+  line="$(head -n 1 "$out" 2>/dev/null || true)"
+  case "$line" in "listening on "*) url="${line#listening on }"; break ;; esac
+  sleep 0.1
+done
+[ -n "$url" ] || { echo "the fixture server did not start" >&2; exit 1; }
+export CRESTOVA_SERVICES_URL="$url"
+
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
+for points in "${sizes[@]}"; do
+  track="$work/track-$points.gpx"
+  "$writer" "$points" "$track"
+  timing="$work/time.txt"
+  result="$work/result.txt"
+  if ! "$root/tests/e2e/run_in_xvfb.sh" /usr/bin/time -v -o "$timing" "$probe" "$track" >"$result" 2>"$work/err.txt"; then
+    echo "$points points: the probe failed" >&2
+    tail -n 20 "$work/err.txt" >&2
+    continue
+  fi
+  echo "== $points points ($(du -m "$track" | cut -f1) MB of GPX)"
+  cat "$result"
+  echo "peak RSS of the application process $(awk -F': ' '/Maximum resident set size/ {print $2}' "$timing") kB," \
+       "wall $(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$timing")"
+  rm -f "$track"
+done

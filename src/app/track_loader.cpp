@@ -1,0 +1,73 @@
+#include "app/track_loader.h"
+
+#include <exception>
+#include <utility>
+
+#include "scene/slope_gradient.h"
+
+namespace crestova::app {
+
+PreparedTrack prepareTrack(Track track, std::string text, std::vector<Waypoint> waypoints) {
+  PreparedTrack prepared;
+  prepared.stats = computeTrackStats(track);
+  prepared.slopeGradient = buildSlopeGradient(track);
+  prepared.profileSeries = profile::buildProfileSeries(track);
+  prepared.track = std::make_shared<const Track>(std::move(track));
+  prepared.text = std::move(text);
+  prepared.waypoints = std::move(waypoints);
+  return prepared;
+}
+
+TrackLoader::Ticket TrackLoader::begin() {
+  ++latest_;
+  running_ = true;
+  latestSeen_->store(latest_);
+  return latest_;
+}
+
+void TrackLoader::finish(Ticket ticket) {
+  if (current(ticket)) running_ = false;
+}
+
+void TrackLoader::load(std::function<TrackRead()> read, std::function<void(PreparedTrack)> apply,
+                       std::function<void(const LoadFailure&)> fail) {
+  const Ticket ticket = begin();
+  struct Job {
+    TrackRead read;
+    std::optional<PreparedTrack> prepared;
+  };
+  auto job = std::make_shared<Job>();
+  auto work = [job, read = std::move(read), latest = latestSeen_, ticket] {
+    try {
+      job->read = read();
+    } catch (const std::exception& error) {
+      job->read = TrackRead{};
+      job->read.error = error.what();
+    }
+    // Abandoned: the statistics of a track nobody will see are not worth their time.
+    if (latest->load() != ticket) return;
+    if (job->read.track && job->read.track->coordinates.size() >= 2) {
+      job->prepared = prepareTrack(std::move(*job->read.track), std::move(job->read.text),
+                                   std::move(job->read.waypoints));
+      job->read.track.reset();
+    }
+  };
+  auto done = [this, alive = alive_, job, ticket, apply = std::move(apply), fail = std::move(fail)] {
+    if (!*alive || !current(ticket)) return;
+    running_ = false;
+    if (job->prepared) {
+      apply(std::move(*job->prepared));
+      return;
+    }
+    // No track read: the reader's message; a track too short to draw: none.
+    fail(LoadFailure{job->read.track ? std::string() : job->read.error});
+  };
+  if (!work_) {
+    work();
+    done();
+    return;
+  }
+  work_->run(std::move(work), std::move(done));
+}
+
+}  // namespace crestova::app

@@ -1,0 +1,90 @@
+// Measures the load of a big track in the whole application: starts it against the fixture
+// server, waits for the scene, opens the track as a dropped file would, and prints the time until
+// the track is drawn and the longest stall of the event loop meanwhile (a 10 ms timer that records
+// its largest gap), overall and until the track is current. Used by bench/big_track_load.sh; the peak memory is measured around it.
+//   crestova_load_probe FILE.gpx
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/application.h"
+#include "app/controller.h"
+#include "map/map_view.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FILE.gpx\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path file = argv[1];
+  crestova::MapView::registerUrlScheme();
+  QApplication qt(argc, argv);
+  QApplication::setApplicationName("Crestova");
+
+  QTemporaryDir home;  // nothing of the user's, nothing of an earlier run
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+
+  crestova::Application app(crestova::ApplicationOptions{});
+  app.start();
+  app.window()->resize(800, 560);
+  crestova::MapView* map = app.mapView();
+
+  QElapsedTimer clock;
+  QTimer ticks;
+  ticks.setInterval(10);
+  qint64 lastTick = 0, longestStall = 0, stallWhileLoading = 0, loadStarted = 0, loadedAt = -1;
+  bool drawnAsked = false, started = false;
+  const std::string name = file.filename().string();
+
+  QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
+    const qint64 now = clock.elapsed();
+    longestStall = std::max(longestStall, now - lastTick);
+    lastTick = now;
+    crestova::app::Controller* controller = app.controller();
+    if (drawnAsked || !controller->track() || controller->trackName() != name) return;
+    drawnAsked = true;
+    loadedAt = now;
+    stallWhileLoading = longestStall;
+    // Answered at the first idle after everything sent so far has been run by the page.
+    app.mapView()->whenIdle([&] {
+      const qint64 drawn = clock.elapsed();
+      longestStall = std::max(longestStall, drawn - lastTick);
+      std::printf("points %zu\nloaded (current in the controller) after %lld ms\ndrawn after %lld ms\n"
+                  "longest event-loop stall %lld ms (until loaded %lld ms)\n",
+                  app.controller()->track()->coordinates.size(), static_cast<long long>(loadedAt - loadStarted),
+                  static_cast<long long>(drawn - loadStarted), static_cast<long long>(longestStall),
+                  static_cast<long long>(stallWhileLoading));
+      std::fflush(stdout);
+      QApplication::exit(0);
+    });
+  });
+
+  QObject::connect(map, &crestova::MapView::idle, &app, [&] {
+    if (started) return;
+    started = true;
+    clock.start();
+    lastTick = 0;
+    loadStarted = 0;
+    ticks.start();
+    app.controller()->events().track->onFile(file);  // as a dropped file
+  });
+  QObject::connect(&app, &crestova::Application::mapFailed, &app, [](const QString& message) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    QApplication::exit(1);
+  });
+  QObject::connect(map, &crestova::MapView::scriptError, &app,
+                   [](const QString& message) { std::fprintf(stderr, "page: %s\n", qPrintable(message)); });
+  QTimer::singleShot(20 * 60 * 1000, &app, [] {
+    std::fprintf(stderr, "not drawn within 20 minutes\n");
+    QApplication::exit(2);
+  });
+  return qt.exec();
+}
