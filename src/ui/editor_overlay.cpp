@@ -61,6 +61,7 @@ EditorOverlay::EditorOverlay(QWidget* root, const app::ScreenEvents& events, Con
   connect(search_, &PlaceSearchBox::heightChanged, this, &EditorOverlay::placeSearch);
 
   hud_ = new EditorHud(root);
+  hud_->setAttribute(Qt::WA_StyledBackground);
   hud_->setStyleSheet(QStringLiteral("#editor-hud { background: rgba(11, 18, 32, 0.85); border-radius: 10px; }"
                                      " QLabel { color: white; }"));
 
@@ -75,7 +76,9 @@ EditorOverlay::EditorOverlay(QWidget* root, const app::ScreenEvents& events, Con
   handlers.display = std::move(openDisplay);
   handlers.confirm = confirm;
   toolbar_ = new EditorToolbar(std::move(handlers), root);
-  toolbar_->setAutoFillBackground(true);
+  toolbar_->setAttribute(Qt::WA_StyledBackground);
+  toolbar_->setStyleSheet(QStringLiteral("#editor-toolbar { background: rgba(11, 18, 32, 0.9); border-radius: 14px; }"
+                                         " #editor-toolbar QLabel { color: white; }"));
 
   pickerBackdrop_ = new Backdrop(root);
   modePicker_ = new EditorModePicker(pickerBackdrop_, root);

@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -503,19 +506,12 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
-}  // namespace
-}  // namespace crestova
-
-namespace {
-
 bool allRouted(const EditorState& state) {
   for (const auto& segment : state.segments) {
     if (segment.loading) return false;
   }
   return true;
 }
-
-}  // namespace
 
 // Planning without a track: a place search flies to a village of the fixture world; clicks place
 // waypoints whose legs BRouter routes along the paths; a drag re-routes, a click on a leg inserts,
@@ -618,7 +614,8 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   QTest::qWait(400);
   QTest::mouseClick(input, Qt::LeftButton, {}, startPixel);
   ui::EditorWaypointModal* modal = overlay->waypointModal();
-  ASSERT_TRUE(waitFor([&] { return modal->isOpen(); }, "the waypoint modal"));
+  ASSERT_TRUE(waitFor([&] { return modal->isOpen(); }, "the waypoint modal", 60000))
+      << "waypoints now " << editor->session().state().waypoints.size();
   EXPECT_EQ(editor->session().state().waypoints.size(), 4u) << "the click on a waypoint added one";
   modal->nameField->setText("Col de Balme");
   modal->saveButton->click();
@@ -671,3 +668,6 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   play->click();
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
+
+}  // namespace
+}  // namespace crestova

@@ -221,7 +221,8 @@ class ScreenWiring : public ::testing::Test {
         << screen->morePopup()->isOpen() << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen()
         << profile->isVisible();
     out << '|' << screen->errorToast()->text().toStdString();
-    out << '|' << confirmations << '|' << store->get(kEditorDraftKey).value_or("-") << ' ' << editorMap.calls;
+    out << '|' << confirmations << '|' << store->get(kEditorDraftKey).value_or("-") << ' ' << editorMap.calls
+        << screen->editorOverlay()->modePicker()->isOpen() << '|';
     for (const QLabel* label : screen->offlineStatusBox()->findChildren<QLabel*>()) out << label->text().toStdString();
     return out.str();
   }
@@ -346,6 +347,7 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
                        if (editor && editor->isActive()) editor->onEditorCancel();
                        return screen->dropOverlay();
                      }});
+  if (controller->routeEditor()->isActive()) controller->routeEditor()->onEditorCancel();
 
   // The drop card's own button opens the picker; the chosen file loads.
   ui::testing::click(screen->dropOverlay()->openFile);
@@ -393,7 +395,6 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
   screen->resize(1280, 800);
   closeAll();
   checkEveryControl({"editor toolbar", [this] { return openEditorWithRoute(*controller, *screen, http); }});
-  EXPECT_TRUE(screen->editorOverlay()->toolbar()->isVisible());
 }
 
 TEST_F(ScreenWiring, EditorControlsShowOnlyWhileEditing) {

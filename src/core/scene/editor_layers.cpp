@@ -88,7 +88,9 @@ std::vector<json> editorLayers() {
          {"circle-color", "#22d3ee"},
          {"circle-stroke-color", "#0b1220"},
          {"circle-stroke-width", 3},
-         {"circle-opacity", 1}}}},
+         {"circle-opacity", 1},
+         // Flat on the map: with terrain, viewport-aligned circles are missed by hit tests.
+         {"circle-pitch-alignment", "map"}}}},
       {{"id", "editor-waypoints-number"},
        {"type", "symbol"},
        {"source", kEditorWaypointsSourceId},
