@@ -362,6 +362,7 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
       sheet->close();
     }
     screen->morePopup()->close();
+    screen->editorOverlay()->modePicker()->close();
   };
   const auto sheet = [this, closeAll](QAbstractButton* opener, ui::Sheet* target) {
     return [this, closeAll, opener, target]() -> QWidget* {
