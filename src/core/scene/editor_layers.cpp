@@ -88,9 +88,7 @@ std::vector<json> editorLayers() {
          {"circle-color", "#22d3ee"},
          {"circle-stroke-color", "#0b1220"},
          {"circle-stroke-width", 3},
-         {"circle-opacity", 1},
-         // Flat on the map: with terrain, viewport-aligned circles are missed by hit tests.
-         {"circle-pitch-alignment", "map"}}}},
+         {"circle-opacity", 1}}}},
       {{"id", "editor-waypoints-number"},
        {"type", "symbol"},
        {"source", kEditorWaypointsSourceId},

@@ -8,7 +8,6 @@
   window.crestovaExtensions.push((page) => {
     const WAYPOINTS_SRC = 'editor-waypoints-src';
     const SEGMENTS_SRC = 'editor-segments-src';
-    const WAYPOINTS_LAYER = 'editor-waypoints-layer';
     const SEGMENT_LAYERS = ['editor-segments-line', 'editor-segments-pending'];
     const SEGMENT_HIT_PX = 12;
     const DRAG_MIN_PX = 4;  // less is a click on the waypoint
@@ -33,12 +32,29 @@
       return 'mouse';
     }
 
+    // The waypoint drawn under a point: its circle (radius over zoom, plus the stroke) around the
+    // projected position. Asked of the data rather than of the rendered features, which terrain makes
+    // miss circles.
+    function circleRadius(zoom) {
+      const z = Math.max(6, Math.min(18, zoom));
+      return (z <= 14 ? 8 + (z - 6) * 0.5 : 12 + (z - 14)) + 3;
+    }
+
     function waypointIdAt(point) {
       const map = page.map();
-      if (!map.getLayer(WAYPOINTS_LAYER)) return null;
-      const hit = map.queryRenderedFeatures(point, { layers: [WAYPOINTS_LAYER] });
-      const id = hit.length > 0 && hit[0].properties ? hit[0].properties.id : null;
-      return typeof id === 'string' && id !== '' ? id : null;
+      let best = null;
+      let bestDistance = circleRadius(map.getZoom());
+      for (const f of waypoints.features || []) {
+        const id = f.properties ? f.properties.id : null;
+        if (typeof id !== 'string' || id === '') continue;
+        const p = map.project(f.geometry.coordinates);
+        const distance = Math.hypot(p.x - point.x, p.y - point.y);
+        if (distance <= bestDistance) {
+          best = id;
+          bestDistance = distance;
+        }
+      }
+      return best;
     }
 
     function segmentIndexAt(point) {
@@ -112,8 +128,9 @@
 
     function startDrag(e, touch) {
       const map = page.map();
-      const id = e.features && e.features[0] && e.features[0].properties ? e.features[0].properties.id : null;
-      if (typeof id !== 'string' || id === '' || drag) return;
+      if (drag) return;
+      const id = waypointIdAt(e.point);
+      if (id === null) return;
       if (touch && e.points && e.points.length !== 1) return;
       e.preventDefault();
       map.dragPan.disable();
@@ -125,25 +142,22 @@
 
     const onMouseDown = (e) => startDrag(e, false);
     const onTouchStart = (e) => startDrag(e, true);
-    const onEnter = () => { overWaypoint = true; };
-    const onLeave = () => { overWaypoint = false; };
+    const onHover = (e) => { overWaypoint = waypointIdAt(e.point) !== null; };
 
     function install() {
       const map = page.map();
       map.on('click', onClick);
-      map.on('mousedown', WAYPOINTS_LAYER, onMouseDown);
-      map.on('touchstart', WAYPOINTS_LAYER, onTouchStart);
-      map.on('mouseenter', WAYPOINTS_LAYER, onEnter);
-      map.on('mouseleave', WAYPOINTS_LAYER, onLeave);
+      map.on('mousedown', onMouseDown);
+      map.on('touchstart', onTouchStart);
+      map.on('mousemove', onHover);
     }
 
     function uninstall() {
       const map = page.map();
       map.off('click', onClick);
-      map.off('mousedown', WAYPOINTS_LAYER, onMouseDown);
-      map.off('touchstart', WAYPOINTS_LAYER, onTouchStart);
-      map.off('mouseenter', WAYPOINTS_LAYER, onEnter);
-      map.off('mouseleave', WAYPOINTS_LAYER, onLeave);
+      map.off('mousedown', onMouseDown);
+      map.off('touchstart', onTouchStart);
+      map.off('mousemove', onHover);
       if (drag) {
         map.off('mousemove', onDragMove);
         map.off('touchmove', onDragMove);
