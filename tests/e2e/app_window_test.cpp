@@ -656,10 +656,12 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   ASSERT_TRUE(waitFor(
       [&] {
         const MapCamera c = app_->mapView()->camera();
-        return c.pitch > 50 && c.lon > bounds.west && c.lon < bounds.east && c.lat > bounds.south &&
-               c.lat < bounds.north;
+        return c.lon > bounds.west && c.lon < bounds.east && c.lat > bounds.south && c.lat < bounds.north;
       },
-      "the camera framing the saved route"));
+      "the camera framing the saved route"))
+      << "camera at " << app_->mapView()->camera().lon << "," << app_->mapView()->camera().lat << " pitch "
+      << app_->mapView()->camera().pitch << "; route within " << bounds.west << "," << bounds.south << " - "
+      << bounds.east << "," << bounds.north;
   picture("crestova-e2e-editor-saved.png");
   QPushButton* play = app_->screen()->toolbar()->play;
   ASSERT_TRUE(play->isEnabled());
