@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "app/controller.h"
+#include "map/map_editor_adapter.h"
 #include "map/map_frame_capture.h"
 #include "map/map_live_recorder.h"
 #include "map/map_scene_adapter.h"
@@ -181,6 +182,7 @@ void Application::build() {
   connect(mapView_, &MapView::failed, this, &Application::mapFailed);
   scene_ = std::make_unique<MapSceneAdapter>(*mapView_);
   playerMap_ = std::make_unique<PlayerMapAdapter>(*mapView_);
+  editorMap_ = std::make_unique<MapEditorAdapter>(*mapView_);
   // The page does not report the player's jumps; they end a movement all the same.
   playerMap_->onJumped([scene = scene_.get()] { scene->announceMoveEnd(); });
   scene_->onExaggeration([terrain = terrain_.get()](double factor) { terrain->setExaggeration(factor); });
@@ -214,6 +216,14 @@ void Application::build() {
   parts.buildScreen = [this](const app::ScreenEvents& events,
                              const app::InitialDisplayValues& initial) -> app::Screen& {
     ui::ScreenOptions options;
+    options.confirm = [host = host_.get()](const std::string& title, const std::string& message,
+                                           std::function<void(bool)> answer) {
+      host::ConfirmRequest request;
+      request.title = title;
+      request.message = message;
+      request.kind = "warning";  // the screen asks only before destructive actions
+      host->confirm(request, std::move(answer));
+    };
     options.markerSvg = [](const QString& id) {
       return QByteArray::fromStdString(scene::markerIconSvg(id.toStdString()));
     };
@@ -289,6 +299,8 @@ void Application::build() {
     host->confirm(request, std::move(answer));
   };
   parts.offline.later = [this](std::function<void()> task) { QTimer::singleShot(0, this, std::move(task)); };
+  parts.editorMap = editorMap_.get();
+  parts.haptic = [host = host_.get()](const std::string& intensity) { host->triggerHaptic(intensity); };
   controller_ = std::make_unique<app::Controller>(std::move(parts));
 
   app::StartOptions start;
@@ -311,6 +323,7 @@ void Application::teardown() {
   photoIngester_.reset();
   buildContext_.reset();
   playerMap_.reset();
+  editorMap_.reset();
   scene_.reset();
   delete screen_.data();  // takes the map view and the profile's bar with it
   delete mapView_.data();

@@ -32,6 +32,7 @@ class HikeLibrary;
 class ResourceLibraryFiles;
 class TileCacheStore;
 class UpdateCheck;
+class MapEditorAdapter;
 class MapSceneAdapter;
 class MapView;
 class PlayerMapAdapter;
@@ -118,6 +119,7 @@ class Application : public QObject {
   app::ProfileView* profile_ = nullptr;
   QPointer<QWidget> profileWidget_;  // the same profile, as the screen's bar
   std::unique_ptr<MapSceneAdapter> scene_;
+  std::unique_ptr<MapEditorAdapter> editorMap_;
   std::unique_ptr<PlayerMapAdapter> playerMap_;
   std::unique_ptr<MapFrameCapture> frames_;
   std::unique_ptr<MapLiveRecorder> recorder_;

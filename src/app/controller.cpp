@@ -91,9 +91,23 @@ Controller::Controller(ControllerParts parts)
     updates_ = std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal);
   }
   if (parts_.offline.http != nullptr) offline_ = std::make_unique<OfflineCommands>(state_, parts_.offline);
+  if (parts_.editorMap && parts_.http && parts_.later) {
+    RouteEditorFeatureParts editor;
+    editor.map = parts_.editorMap;
+    editor.http = parts_.http;
+    editor.store = parts_.store;
+    editor.brouterHost = parts_.hosts.brouter;
+    editor.photonHost = parts_.hosts.photon;
+    editor.later = parts_.later;
+    editor.pois = poiLookup_.get();
+    editor.epochMs = parts_.wallClock ? parts_.wallClock : systemWallClock();
+    editor.tracks = {&tracks_, &outsideData_, nullptr, parts_.bundles.delivery, parts_.haptic};
+    editor_ = std::make_unique<RouteEditorFeature>(state_, std::move(editor));
+  }
 }
 
 Controller::~Controller() {
+  editor_.reset();
   offline_.reset();
   recording_.reset();  // these still hold the player
   videoExport_.reset();
@@ -118,6 +132,10 @@ ScreenEvents Controller::events() {
   events.library = library_.get();
   events.update = updates_.get();
   events.offline = offline_.get();
+  if (editor_) {
+    events.editor = &editor_->unit();
+    events.placeSearch = &editor_->placeSearch();
+  }
   return events;
 }
 
@@ -167,6 +185,7 @@ void Controller::start(const StartOptions& options) {
   scene_.watchMap();
   clicks_.watchMap();
   outsideData_.watchMap();
+  if (editor_) parts_.map->onMoveEnd([this] { editor_->onMoveEnd(); });
 
   if (!options.recordingSupported)
     state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));

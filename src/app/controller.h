@@ -23,6 +23,7 @@
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/recording_commands.h"
+#include "app/route_editor_feature.h"
 #include "app/profile_markers.h"
 #include "app/scene_keeper.h"
 #include "app/screen_events.h"
@@ -86,6 +87,9 @@ struct ControllerParts {
   BackgroundWork* trackLoading = nullptr;
   // Offline maps; without an HTTP client they are not offered.
   OfflineParts offline;
+  // The route editor's map side; the editor is offered with it, an HTTP client and `later`.
+  EditorMapPort* editorMap = nullptr;
+  std::function<void(const std::string& intensity)> haptic;
 };
 
 struct StartOptions {
@@ -118,6 +122,8 @@ class Controller {
   CinemaMode* cinemaMode() { return cinema_.get(); }
   OutsideDataCommands& outsideData() { return outsideData_; }
   OfflineCommands* offline() { return offline_.get(); }
+  // None when not offered.
+  RouteEditorUnit* routeEditor() { return editor_ ? &editor_->unit() : nullptr; }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
@@ -162,6 +168,7 @@ class Controller {
   std::unique_ptr<LibraryCommands> library_;
   std::unique_ptr<UpdateCommands> updates_;
   std::unique_ptr<OfflineCommands> offline_;
+  std::unique_ptr<RouteEditorFeature> editor_;
   bool started_ = false;
 };
 

@@ -116,6 +116,15 @@ void OutsideDataCommands::refreshPois() {
                             });
 }
 
+void OutsideDataCommands::showExploredPois() {
+  if (available() && state_.styleLoaded) showPois();
+}
+
+void OutsideDataCommands::clearExploredPois() {
+  state_.pois.clear();
+  if (available() && state_.styleLoaded) showPois();  // the layer's data becomes an empty collection
+}
+
 void OutsideDataCommands::drawSurfaces() {
   services_.map->setGeoJsonLayer(scene::kSurfaceSource, surfaceFeatureCollection(state_.surfaces),
                                  scene::surfaceLayer(), scene::kSurfaceBelowLayer);

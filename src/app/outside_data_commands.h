@@ -50,6 +50,9 @@ class OutsideDataCommands : public OutsideDataEvents {
   void refreshSurface();
   void refreshWeather();
   void renderTripInfo();
+  // While planning: the POIs found in view shown (filtered to the visible kinds), or none at all.
+  void showExploredPois();
+  void clearExploredPois();
 
   const WeatherState& weather() const { return weather_; }
 

@@ -2,6 +2,7 @@
 // What the route editor unit needs from the screen, the map and the rest of the controller: one narrow
 // port each, so the unit runs against fakes.
 
+#include <cstddef>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +19,16 @@ struct EditorModeActions {
   std::function<void()> onContinue, onBlank, onFresh;
 };
 
+// The editor's own controls on the screen: the HUD and toolbar, the mode picker, the waypoint modal.
+class EditorPanels {
+ public:
+  virtual ~EditorPanels() = default;
+  virtual void renderEditorState(const EditorControlsView& view) = 0;
+  virtual void openEditorModePicker(EditorModeActions actions) = 0;
+  virtual void openEditorWaypointModal(const std::string& id, const std::string& name,
+                                       const std::string& description, bool canCloseLoop) = 0;
+};
+
 class EditorScreenPort {
  public:
   virtual ~EditorScreenPort() = default;
@@ -31,10 +42,30 @@ class EditorScreenPort {
   virtual void setDropOverlayVisible(bool visible) = 0;
 };
 
+// The map's gestures while the editor's layers are on the map.
+class EditorMapInput {
+ public:
+  virtual ~EditorMapInput() = default;
+  virtual void onMapClick(double lng, double lat, const std::string& pointerKind) = 0;
+  virtual void onWaypointClick(const std::string& id) = 0;
+  virtual void onWaypointDragEnd(const std::string& id, double lng, double lat) = 0;
+  virtual void onSegmentClick(std::size_t index, double lng, double lat, const std::string& pointerKind) = 0;
+};
+
+// The part of the map in view.
+struct EditorMapArea {
+  double centerLng = 0.0, centerLat = 0.0, zoom = 0.0;
+  double west = 0.0, south = 0.0, east = 0.0, north = 0.0;
+};
+
 class EditorMapPort {
  public:
   virtual ~EditorMapPort() = default;
+  // Where the gestures go; null: nowhere.
+  virtual void setInput(EditorMapInput* input) = 0;
   virtual bool hasMap() const = 0;
+  // As of the end of the last camera movement; none before the map has told.
+  virtual std::optional<EditorMapArea> visibleArea() const = 0;
   // Sources created empty and layers added on top; the map's input goes to the unit.
   virtual void createEditorLayers(const std::vector<nlohmann::json>& layers) = 0;
   virtual void setEditorData(const nlohmann::json& waypoints, const nlohmann::json& segments) = 0;

@@ -45,7 +45,11 @@ RouteEditorUnit::RouteEditorUnit(RouteEditorParts parts)
                                       parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
                                       parts_.statusTimer->start(kStatusClearMs,
                                                                 [this] { parts_.screen->showEditorStatus(""); });
-                                    }}) {}
+                                    }}) {
+  parts_.map->setInput(this);
+}
+
+RouteEditorUnit::~RouteEditorUnit() { parts_.map->setInput(nullptr); }
 
 void RouteEditorUnit::render(const EditorState& state, const EditorStatus& status) {
   parts_.screen->renderEditorState(editorControlsView(state, status));

@@ -7,6 +7,7 @@
 
 #include "app/place_search_flow.h"
 #include "app/route_editor_ports.h"
+#include "app/screen_events.h"
 #include "editor/editor_session.h"
 
 namespace crestova::app {
@@ -21,30 +22,31 @@ struct RouteEditorParts {
   WaypointIdSource newId;
 };
 
-class RouteEditorUnit {
+class RouteEditorUnit : public EditorEvents, public EditorMapInput {
  public:
   explicit RouteEditorUnit(RouteEditorParts parts);
+  ~RouteEditorUnit() override;
 
   bool isActive() const { return session_.isOpen(); }
   const EditorSession& session() const { return session_; }
 
-  void onEditorEnter();
-  void onEditorSave();
-  void onEditorCancel();
-  void onEditorUndo() { session_.undo(); }
-  void onEditorRedo() { session_.redo(); }
-  void onEditorClear() { session_.clear(); }
-  void onEditorProfileChange(const std::string& profile) { session_.changeProfile(profile); }
-  void onEditorDownload();
-  void onEditorWaypointSave(const std::string& id, const std::string& name, const std::string& description);
-  void onEditorWaypointDelete(const std::string& id) { session_.deleteWaypoint(id); }
-  void onEditorSearchSelect(double lng, double lat);
-  void onEditorCloseLoop();
+  void onEditorEnter() override;
+  void onEditorSave() override;
+  void onEditorCancel() override;
+  void onEditorUndo() override { session_.undo(); }
+  void onEditorRedo() override { session_.redo(); }
+  void onEditorClear() override { session_.clear(); }
+  void onEditorProfileChange(const std::string& profile) override { session_.changeProfile(profile); }
+  void onEditorDownload() override;
+  void onEditorWaypointSave(const std::string& id, const std::string& name, const std::string& description) override;
+  void onEditorWaypointDelete(const std::string& id) override { session_.deleteWaypoint(id); }
+  void onEditorSearchSelect(double lng, double lat) override;
+  void onEditorCloseLoop() override;
 
-  void onMapClick(double lng, double lat, const std::string& pointerKind);
-  void onWaypointClick(const std::string& id);
-  void onWaypointDragEnd(const std::string& id, double lng, double lat);
-  void onSegmentClick(std::size_t index, double lng, double lat, const std::string& pointerKind);
+  void onMapClick(double lng, double lat, const std::string& pointerKind) override;
+  void onWaypointClick(const std::string& id) override;
+  void onWaypointDragEnd(const std::string& id, double lng, double lat) override;
+  void onSegmentClick(std::size_t index, double lng, double lat, const std::string& pointerKind) override;
 
  private:
   void open(EditorState state);

@@ -222,6 +222,9 @@ class OfflineView {
   virtual void renderOfflineStatus(const OfflineStatus& status) = 0;
 };
 
+class EditorPanels;
+class PlaceSearchList;
+
 class EditorView {
  public:
   virtual ~EditorView() = default;
@@ -254,6 +257,9 @@ class Screen : public PlaybackView,
  public:
   // The trip info sheet's boxes; none where the screen has no such sheet.
   virtual TripInfoView* tripInfo() { return nullptr; }
+  // The route editor's controls and its place-search list; none where the screen has no editor.
+  virtual EditorPanels* editorPanels() { return nullptr; }
+  virtual PlaceSearchList* placeSearchList() { return nullptr; }
 };
 
 }  // namespace crestova::app

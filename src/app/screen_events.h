@@ -127,6 +127,14 @@ class EditorEvents {
   virtual void onEditorCloseLoop() = 0;
 };
 
+// The editor's place-search field.
+class PlaceSearchEvents {
+ public:
+  virtual ~PlaceSearchEvents() = default;
+  virtual void onPlaceSearchText(const std::string& text) = 0;  // every change of the field
+  virtual void onPlaceSearchReset() = 0;                        // Escape: nothing pending or shown
+};
+
 class RecordingEvents {
  public:
   virtual ~RecordingEvents() = default;
@@ -178,6 +186,7 @@ struct ScreenEvents {
   OutsideDataEvents* outsideData = nullptr;
   BundleEvents* bundles = nullptr;
   EditorEvents* editor = nullptr;
+  PlaceSearchEvents* placeSearch = nullptr;
   RecordingEvents* recording = nullptr;
   VideoExportEvents* videoExport = nullptr;
   LibraryEvents* library = nullptr;

@@ -22,6 +22,8 @@ class MapBridgeListener {
   virtual void onMapError(const QString& message) = 0;
   // The live recording: "chunk" with Base64 data, "stop", "error" with the encoder's message.
   virtual void onRecorder(const QString& event, const QString& data) = 0;
+  // The route editor's gestures: "mapClick", "waypointClick", "waypointDragEnd", "segmentClick".
+  virtual void onEditorInput(const QString& kind, const QString& argsJson) = 0;
 };
 
 class MapBridge : public QObject {
@@ -54,6 +56,7 @@ class MapBridge : public QObject {
   void commandFailed(const QString& op, const QString& message) { listener_.onCommandFailed(op, message); }
   void mapError(const QString& message) { listener_.onMapError(message); }
   void recorder(const QString& event, const QString& data) { listener_.onRecorder(event, data); }
+  void editorInput(const QString& kind, const QString& argsJson) { listener_.onEditorInput(kind, argsJson); }
 
  private:
   MapBridgeListener& listener_;

@@ -157,6 +157,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void scriptError(const QString& message);
   // The live recording's reports: "chunk" (Base64 data), "stop", "error" (the encoder's message).
   void recorderEvent(const QString& event, const QString& data);
+  // A gesture of the route editor on the map (editor.js), with its arguments as JSON.
+  void editorInput(const QString& kind, const QString& argsJson);
 
  private:
   void send(const char* op, const nlohmann::json& args);
@@ -173,6 +175,7 @@ class MapView : public QWidget, private MapBridgeListener {
   void onCommandFailed(const QString& op, const QString& message) override;
   void onMapError(const QString& message) override;
   void onRecorder(const QString& event, const QString& data) override;
+  void onEditorInput(const QString& kind, const QString& argsJson) override { emit editorInput(kind, argsJson); }
 
   ServiceHosts hosts_;
   AppSchemeHandler* handler_ = nullptr;

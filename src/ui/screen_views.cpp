@@ -10,6 +10,8 @@
 #include "i18n/formats.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
+#include "ui/editor_overlay.h"
+#include "ui/place_search_box.h"
 #include "ui/flag_modal.h"
 #include "ui/library_catalogue.h"
 #include "ui/library_sheet.h"
@@ -120,9 +122,16 @@ void ScreenWidget::setDropOverlayVisible(bool visible) {
 void ScreenWidget::setEditorActive(bool active) {
   editorActive_ = active;
   setStyleClass(this, QStringLiteral("editor-active"), active);
+  if (editorOverlay_) editorOverlay_->setActive(active);
   if (active) morePopup_->close();
   updateCinema();
   updateProfileBar();
+}
+
+app::EditorPanels* ScreenWidget::editorPanels() { return editorOverlay_; }
+
+app::PlaceSearchList* ScreenWidget::placeSearchList() {
+  return editorOverlay_ ? editorOverlay_->searchBox() : nullptr;
 }
 
 void ScreenWidget::showError(const std::optional<std::string>& text) {

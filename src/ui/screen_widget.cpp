@@ -16,6 +16,8 @@
 #include "ui/backdrop.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
+#include "ui/editor_overlay.h"
+#include "ui/place_search_box.h"
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
 #include "ui/layout_rect.h"
@@ -126,6 +128,13 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   stack(toolbar_, theme::level::kToolbar);
   morePopup_ = new MorePopup(toolbar_->more, this);
   stack(morePopup_, theme::level::kMorePopup);
+
+  // The route editor's controls, in place of the toolbar while it runs.
+  if (events_.editor) {
+    editorOverlay_ = new EditorOverlay(this, events_, options_.confirm, [this] { display_->open(); });
+    for (QWidget* w : editorOverlay_->widgets()) stack(w, theme::level::kEditorOverlay);
+    for (QWidget* w : editorOverlay_->modalWidgets()) stack(w, theme::level::kModal);
+  }
 
   // Over everything, along the top edge.
   updateBanner_ = new UpdateBanner(this);
@@ -258,6 +267,7 @@ void ScreenWidget::relayout() {
     const int height = flagModal_->layout()->totalHeightForWidth(layout::flagModalWidth(places));
     flagModal_->setGeometry(toQRect(layout::flagModalRect(places, height)));
   }
+  if (editorOverlay_) editorOverlay_->place(places, w);
   updateBanner_->setWindowWidth(w);
   updateBanner_->setGeometry(0, updateBanner_->y() > 0 ? 0 : updateBanner_->y(), w, UpdateBanner::kHeight);
   placeToasts();
@@ -297,6 +307,7 @@ void ScreenWidget::escape() {
     sheet->close();
   }
   flagModal_->close();
+  if (editorOverlay_) editorOverlay_->closeModals();
   contextMenu_->close();
   morePopup_->close();
   // Escape leaves cinema mode; "f" switches it both ways.

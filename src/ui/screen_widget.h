@@ -25,6 +25,7 @@ namespace crestova::ui {
 class Backdrop;
 class DisplaySheet;
 class DropOverlay;
+class EditorOverlay;
 class ErrorToast;
 class FlagModal;
 class LibraryCatalogue;
@@ -47,6 +48,9 @@ struct ScreenOptions {
   MarkerSvgSource markerSvg;                      // pictograms of the marker icon set; null: none
   std::function<void(const QUrl&)> openExternal;  // null: the system browser
   TimerFactory timers;                            // null: Qt timers
+  // The host's confirmation (kind "warning"); null: the toolkit's own question.
+  std::function<void(const std::string& title, const std::string& message, std::function<void(bool)> answer)>
+      confirm;
 };
 
 class ScreenWidget : public QWidget, public app::Screen {
@@ -106,6 +110,8 @@ class ScreenWidget : public QWidget, public app::Screen {
   void renderLibrary(std::shared_ptr<const LibraryManifest> manifest) override;
   void renderOfflineStatus(const app::OfflineStatus& status) override;
   void setEditorActive(bool active) override;
+  app::EditorPanels* editorPanels() override;
+  app::PlaceSearchList* placeSearchList() override;
   void showUpdateBanner(const std::string& current, const std::string& latest) override;
 
   // True when the window is at least 720 px wide.
@@ -141,6 +147,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   MapPopup* mapPopup() const { return mapPopup_; }
   MapInput* mapInput() const { return mapInput_; }
   UpdateBanner* updateBanner() const { return updateBanner_; }
+  EditorOverlay* editorOverlay() const { return editorOverlay_; }  // none without the editor
   QWidget* profileBar() const { return profileBar_; }
   QWidget* statsBox() const;
   QWidget* offlineStatusBox() const;
@@ -205,6 +212,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   MapPopup* mapPopup_;
   MapInput* mapInput_;
   UpdateBanner* updateBanner_;
+  EditorOverlay* editorOverlay_ = nullptr;
   QPointer<QWidget> profileBar_;
   QPointer<VideoExportDialog> videoDialog_;
   QPointer<VideoExportProgressDialog> videoProgress_;

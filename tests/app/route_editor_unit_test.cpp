@@ -28,7 +28,9 @@ struct FakeScreen : EditorScreenPort {
 };
 
 struct FakeMap : EditorMapPort {
+  void setInput(EditorMapInput* i) override { input = i; }
   bool hasMap() const override { return true; }
+  std::optional<EditorMapArea> visibleArea() const override { return std::nullopt; }
   void createEditorLayers(const std::vector<nlohmann::json>& l) override { layers = l.size(); }
   void setEditorData(const nlohmann::json& w, const nlohmann::json& s) override {
     waypoints = w;
@@ -40,6 +42,7 @@ struct FakeMap : EditorMapPort {
   std::size_t layers = 0;
   nlohmann::json waypoints, segments;
   std::vector<double> flown;
+  EditorMapInput* input = nullptr;
 };
 
 struct FakeTracks : EditorTrackPort {
@@ -86,6 +89,18 @@ class RouteEditorUnitTest : public ::testing::Test {
   FakeDelay delay;
   RouteEditorUnit unit{{&screen, &map, &tracks, &router, &store, &delay, crestova::testing::countingIds()}};
 };
+
+TEST_F(RouteEditorUnitTest, TheMapsGesturesReachTheUnitWhileItLives) {
+  FakeMap other;
+  {
+    RouteEditorUnit second{{&screen, &other, &tracks, &router, &store, &delay, crestova::testing::countingIds()}};
+    EXPECT_EQ(other.input, &second);
+    second.onEditorEnter();
+    other.input->onMapClick(6.8, 45.8, "touch");
+    EXPECT_EQ(second.session().state().waypoints.size(), 1u);
+  }
+  EXPECT_EQ(other.input, nullptr);
+}
 
 TEST_F(RouteEditorUnitTest, WithoutATrackClicksPlanAndSaveLoadsTheRoute) {
   unit.onEditorEnter();

@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,7 +32,13 @@
 #include "platform/fixture_server_support.h"
 #include "scene/marker_layers.h"
 #include "support/generated_track.h"
+#include "editor/editor_route.h"
+#include "ui/drop_overlay.h"
+#include "ui/editor_overlay.h"
+#include "ui/editor_toolbar.h"
+#include "ui/editor_waypoint_modal.h"
 #include "ui/main_toolbar.h"
+#include "ui/place_search_box.h"
 #include "ui/map_popup.h"
 #include "ui/screen_widget.h"
 #include "ui/settings_sheet.h"
@@ -207,6 +216,19 @@ class AppWindow : public testing_support::WindowTest {
     EXPECT_NEAR(head.lat, expected.lat, 1e-7);
     expectInTheFreeView(head);
   }
+
+  // Where a map position is drawn now, in the map's pixels.
+  [[nodiscard]] ::testing::AssertionResult pixelOf(double lon, double lat, QPoint& at) {
+    auto answer = std::make_shared<std::optional<nlohmann::json>>();
+    app_->mapView()->query("point", [answer](const nlohmann::json& a) { *answer = a; }, {{"lon", lon}, {"lat", lat}});
+    if (auto answered = waitFor([&] { return answer->has_value(); }, "a point's place"); !answered) return answered;
+    if (!(*answer)->is_object()) return ::testing::AssertionFailure() << "the map could not place a point";
+    at = QPoint(static_cast<int>(std::lround((**answer)["x"].get<double>())),
+                static_cast<int>(std::lround((**answer)["y"].get<double>())));
+    return ::testing::AssertionSuccess();
+  }
+
+  QWidget* mapInput() { return app_->mapView()->webView()->focusProxy(); }
 
   FixtureServer server_;
   QTemporaryDir home_;
@@ -532,6 +554,171 @@ TEST_F(AppWindow, WhileAMillionPointTrackLoadsTheWindowAnswersAndALaterFileWins)
   app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
   ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
   for (const char* id : kTrackLayers) EXPECT_TRUE((*layers)->contains(id)) << id;
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+bool allRouted(const EditorState& state) {
+  for (const auto& segment : state.segments) {
+    if (segment.loading) return false;
+  }
+  return true;
+}
+
+// Planning without a track: a place search flies to a village of the fixture world; clicks place
+// waypoints whose legs BRouter routes along the paths; a drag re-routes, a click on a leg inserts,
+// undo and redo, a named waypoint, the loop closed; saving makes the plan the current track.
+TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
+  ASSERT_TRUE(launch(ApplicationOptions{}));
+  ASSERT_EQ(controller().track(), nullptr);
+  ASSERT_TRUE(waitForTheScene());
+  app::RouteEditorUnit* editor = controller().routeEditor();
+  ASSERT_NE(editor, nullptr) << "the editor is not offered";
+  ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
+  ASSERT_NE(overlay, nullptr);
+  QPushButton* plan = app_->screen()->dropOverlay()->planRoute;
+  ASSERT_TRUE(plan->isVisible());
+  plan->click();
+  ASSERT_TRUE(editor->isActive());
+  EXPECT_TRUE(overlay->toolbar()->isVisible());
+  EXPECT_FALSE(app_->screen()->toolbar()->isVisible());
+
+  // The place search lists the village and flies there.
+  ui::PlaceSearchBox* search = overlay->searchBox();
+  search->field->setFocus();
+  QTest::keyClicks(search->field, "Vallorc");
+  ASSERT_TRUE(waitFor([&] { return search->isListShown() && search->list->count() > 0; }, "the search results"));
+  QListWidgetItem* first = search->list->item(0);
+  ASSERT_TRUE(first->text().startsWith("Vallorcine")) << first->text().toStdString();
+  picture("crestova-e2e-editor-search.png");
+  search->list->itemClicked(first);
+  EXPECT_EQ(search->field->text(), "Vallorcine");
+  EXPECT_FALSE(search->isListShown());
+  ASSERT_TRUE(waitFor([&] { return std::abs(app_->mapView()->camera().zoom - 12) < 0.05; }, "the flight to the village"));
+  ASSERT_TRUE(settle());
+
+  // Three clicks: three waypoints, two legs routed along the paths.
+  QWidget* input = mapInput();
+  ASSERT_NE(input, nullptr);
+  const QPoint clicks[] = {{280, 230}, {420, 300}, {540, 220}};
+  std::size_t expected = 0;
+  for (const QPoint& at : clicks) {
+    QTest::mouseClick(input, Qt::LeftButton, {}, at);
+    ++expected;
+    ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints.size() == expected; }, "a waypoint"));
+    QTest::qWait(400);  // no double click
+  }
+  ASSERT_TRUE(waitFor([&] { return allRouted(editor->session().state()); }, "the two legs routed"));
+  {
+    const EditorState& state = editor->session().state();
+    ASSERT_EQ(state.segments.size(), 2u);
+    for (const auto& segment : state.segments) {
+      EXPECT_EQ(segment.routing, SegmentRouting::Auto);
+      EXPECT_GT(segment.geometry.size(), 5u) << "a straight leg, not a routed one";
+      EXPECT_GT(segment.distanceM, 0);
+    }
+  }
+  EXPECT_NE(overlay->hud()->distance->text(), "0.0 km");
+  EXPECT_TRUE(overlay->toolbar()->saveButton->isEnabled());
+  ASSERT_TRUE(settle());
+  picture("crestova-e2e-editor-routed.png");
+
+  // Dragging the middle waypoint moves it and routes its two legs again.
+  const EditorWaypoint middle = editor->session().state().waypoints[1];
+  QPoint from;
+  ASSERT_TRUE(pixelOf(middle.lng, middle.lat, from));
+  QTest::mousePress(input, Qt::LeftButton, {}, from);
+  for (int step = 1; step <= 6; ++step) {
+    QTest::mouseMove(input, from + QPoint(0, step * 10));
+    QTest::qWait(60);
+  }
+  QTest::mouseRelease(input, Qt::LeftButton, {}, from + QPoint(0, 60));
+  ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints[1].lat != middle.lat; }, "the dragged waypoint"));
+  EXPECT_EQ(editor->session().state().waypoints.size(), 3u) << "the drag added a waypoint";
+  EXPECT_LT(editor->session().state().waypoints[1].lat, middle.lat);
+  ASSERT_TRUE(waitFor([&] { return allRouted(editor->session().state()); }, "the legs routed again"));
+
+  // A click on the first leg inserts a waypoint there.
+  const auto& leg = editor->session().state().segments[0].geometry;
+  const Position onLeg = leg[leg.size() / 2];
+  QPoint legPixel;
+  ASSERT_TRUE(pixelOf(onLeg.lon, onLeg.lat, legPixel));
+  QTest::qWait(400);
+  QTest::mouseClick(input, Qt::LeftButton, {}, legPixel);
+  ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints.size() == 4; }, "the inserted waypoint"));
+  const std::string inserted = editor->session().state().waypoints[1].id;
+  EXPECT_EQ(editor->session().state().waypoints[2].id, middle.id) << "not inserted into the first leg";
+
+  // Undo and redo.
+  overlay->toolbar()->undoButton->click();
+  EXPECT_EQ(editor->session().state().waypoints.size(), 3u);
+  ASSERT_TRUE(overlay->toolbar()->redoButton->isEnabled());
+  overlay->toolbar()->redoButton->click();
+  ASSERT_EQ(editor->session().state().waypoints.size(), 4u);
+  EXPECT_EQ(editor->session().state().waypoints[1].id, inserted);
+  ASSERT_TRUE(waitFor([&] { return allRouted(editor->session().state()); }, "the legs after redo"));
+
+  // Naming the first waypoint through its modal; then closing the loop from the same modal.
+  ASSERT_TRUE(settle());
+  const EditorWaypoint start = editor->session().state().waypoints[0];
+  QPoint startPixel;
+  ASSERT_TRUE(pixelOf(start.lng, start.lat, startPixel));
+  QTest::qWait(400);
+  QTest::mouseClick(input, Qt::LeftButton, {}, startPixel);
+  ui::EditorWaypointModal* modal = overlay->waypointModal();
+  ASSERT_TRUE(waitFor([&] { return modal->isOpen(); }, "the waypoint modal", 60000))
+      << "waypoints now " << editor->session().state().waypoints.size();
+  EXPECT_EQ(editor->session().state().waypoints.size(), 4u) << "the click on a waypoint added one";
+  modal->nameField->setText("Col de Balme");
+  modal->saveButton->click();
+  EXPECT_EQ(editor->session().state().waypoints[0].name, "Col de Balme");
+  QTest::qWait(400);
+  QTest::mouseClick(input, Qt::LeftButton, {}, startPixel);
+  ASSERT_TRUE(waitFor([&] { return modal->isOpen(); }, "the waypoint modal again"));
+  ASSERT_TRUE(modal->closeLoopButton->isVisible());
+  modal->closeLoopButton->click();
+  ASSERT_EQ(editor->session().state().waypoints.size(), 5u);
+  EXPECT_EQ(editor->session().state().waypoints[4].lng, start.lng);
+  EXPECT_EQ(editor->session().state().waypoints[4].lat, start.lat);
+  ASSERT_TRUE(waitFor([&] { return allRouted(editor->session().state()); }, "the closing leg"));
+  ASSERT_TRUE(settle());
+  picture("crestova-e2e-editor-loop.png");
+
+  // Saving: the plan becomes the current track, drawn, framed and playable, with its named waypoint.
+  const std::size_t routePoints = joinedRoute(editor->session().state()).size();
+  ASSERT_TRUE(overlay->toolbar()->saveButton->isEnabled());
+  overlay->toolbar()->saveButton->click();
+  EXPECT_FALSE(editor->isActive());
+  ASSERT_NE(controller().track(), nullptr);
+  EXPECT_EQ(controller().track()->coordinates.size(), routePoints);
+  ASSERT_TRUE(controller().trackName());
+  EXPECT_EQ(controller().trackName()->rfind("Planned route", 0), 0u) << *controller().trackName();
+  ASSERT_EQ(controller().waypoints().size(), 1u);
+  EXPECT_EQ(controller().waypoints()[0].name, "Col de Balme");
+  EXPECT_TRUE(app_->screen()->toolbar()->isVisible());
+  EXPECT_FALSE(overlay->toolbar()->isVisible());
+  ASSERT_TRUE(settle());
+  auto layers = std::make_shared<std::optional<QStringList>>();
+  app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
+  ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
+  for (const char* id : kTrackLayers) EXPECT_TRUE((*layers)->contains(id)) << id;
+  EXPECT_FALSE((*layers)->contains("editor-waypoints-layer"));
+  EXPECT_TRUE((*layers)->contains("wpt-layer"));
+  const Bounds bounds = controller().stats()->bounds;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        const MapCamera c = app_->mapView()->camera();
+        return c.lon > bounds.west && c.lon < bounds.east && c.lat > bounds.south && c.lat < bounds.north;
+      },
+      "the camera framing the saved route"))
+      << "camera at " << app_->mapView()->camera().lon << "," << app_->mapView()->camera().lat << " pitch "
+      << app_->mapView()->camera().pitch << "; route within " << bounds.west << "," << bounds.south << " - "
+      << bounds.east << "," << bounds.north;
+  picture("crestova-e2e-editor-saved.png");
+  QPushButton* play = app_->screen()->toolbar()->play;
+  ASSERT_TRUE(play->isEnabled());
+  play->click();
+  ASSERT_TRUE(waitFor([&] { return controller().player()->state().progress > 0.05; }, "the saved route playing"));
+  play->click();
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 

@@ -18,6 +18,7 @@
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
+#include "editor/editor_draft.h"
 #include "platform/stored_bundle_stores.h"
 #include "platform/save_file_delivery.h"
 #include "core/services/fake_http_client.h"
@@ -29,6 +30,10 @@
 #include "prefs/preferences_store.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
+#include "ui/editor_mode_picker.h"
+#include "ui/editor_overlay.h"
+#include "ui/editor_toolbar.h"
+#include "ui/place_search_box.h"
 #include "ui/elevation_profile.h"
 #include "ui/flag_modal.h"
 #include "ui/library_sheet.h"
@@ -104,6 +109,20 @@ class NoPhotoIntake : public PhotoIngester {
   }
 };
 
+// The editor's map side: what it was asked to draw and where to fly.
+struct FakeEditorMap : app::EditorMapPort {
+  void setInput(app::EditorMapInput* i) override { input = i; }
+  bool hasMap() const override { return true; }
+  std::optional<app::EditorMapArea> visibleArea() const override { return std::nullopt; }
+  void createEditorLayers(const std::vector<nlohmann::json>&) override { ++calls; }
+  void setEditorData(const nlohmann::json&, const nlohmann::json&) override { ++calls; }
+  void removeEditorLayers(const std::vector<std::string>&) override { ++calls; }
+  void easeFlat(int) override { ++calls; }
+  void flyTo(double, double, double, int) override { ++calls; }
+  app::EditorMapInput* input = nullptr;
+  int calls = 0;
+};
+
 // A place where controls show: the screen as it stands, or a sheet or popup opened first.
 struct Place {
   std::string name;
@@ -137,6 +156,10 @@ class ScreenWiring : public ::testing::Test {
       options.fileDialogs = dialogs;
       options.timers = timers.factory();
       options.openExternal = [this](const QUrl&) { ++linksOpened; };
+      options.confirm = [this](const std::string&, const std::string&, std::function<void(bool)> answer) {
+        ++confirmations;
+        answer(false);
+      };
       screen.reset(ui::buildScreen(new ui::testing::MapStandIn, events, initial, options));
       screen->resize(1280, 800);
       screen->show();
@@ -167,6 +190,8 @@ class ScreenWiring : public ::testing::Test {
       answer(false);
     };
     parts.offline.later = [](std::function<void()> task) { QTimer::singleShot(0, std::move(task)); };
+    parts.editorMap = &editorMap;
+    parts.later = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, std::move(work)); };
     controller = std::make_unique<app::Controller>(std::move(parts));
     app::StartOptions start;
     start.now = 1781604000;  // 2026-06-16, 10:00 UTC
@@ -196,7 +221,8 @@ class ScreenWiring : public ::testing::Test {
         << screen->morePopup()->isOpen() << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen()
         << profile->isVisible();
     out << '|' << screen->errorToast()->text().toStdString();
-    out << '|' << confirmations;
+    out << '|' << confirmations << '|' << store->get(kEditorDraftKey).value_or("-") << ' ' << editorMap.calls
+        << screen->editorOverlay()->modePicker()->isOpen() << '|';
     for (const QLabel* label : screen->offlineStatusBox()->findChildren<QLabel*>()) out << label->text().toStdString();
     return out.str();
   }
@@ -277,6 +303,7 @@ class ScreenWiring : public ::testing::Test {
     void setLayerFilter(const std::string&, const nlohmann::json&) override {}
     void removeGeoJsonLayer(const std::string&, const std::string&) override {}
   } outsideMap;
+  FakeEditorMap editorMap;
   ui::testing::FakeTimers timers;
   std::shared_ptr<ui::testing::FakeFileDialogs> dialogs = std::make_shared<ui::testing::FakeFileDialogs>();
   ui::ElevationProfile* profile = nullptr;
@@ -292,9 +319,35 @@ class ScreenWiring : public ::testing::Test {
   int used = 0;
 };
 
+// A fresh plan of two routed waypoints; BRouter answers every leg with a short line.
+QWidget* openEditorWithRoute(app::Controller& controller, ui::ScreenWidget& screen,
+                             testing_support::FakeHttpClient& http) {
+  app::RouteEditorUnit& editor = *controller.routeEditor();
+  if (editor.isActive()) editor.onEditorCancel();
+  editor.onEditorEnter();
+  ui::EditorModePicker* picker = screen.editorOverlay()->modePicker();
+  if (picker->isOpen()) picker->blankButton->click();
+  editor.onMapClick(6.85, 45.90, "mouse");
+  editor.onMapClick(6.86, 45.91, "mouse");
+  http.answer = [](const HttpRequest& request) {
+    if (request.url.find("/brouter?") == std::string::npos) return HttpResponse{};
+    return testing_support::FakeHttpClient::ok(
+        R"({"features":[{"properties":{"track-length":"1500","total-time":"1200"},)"
+        R"("geometry":{"coordinates":[[6.85,45.9,1000],[6.855,45.905,1050],[6.86,45.91,1100]]}}]})");
+  };
+  http.runPending();
+  QApplication::processEvents();
+  return screen.editorOverlay()->toolbar();
+}
+
 TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
-  // Before a track: the drop card.
-  checkEveryControl({"drop card", [this] { return screen->dropOverlay(); }});
+  // Before a track: the drop card (its plan button opens the editor, which the next round leaves).
+  checkEveryControl({"drop card", [this] {
+                       app::RouteEditorUnit* editor = controller->routeEditor();
+                       if (editor && editor->isActive()) editor->onEditorCancel();
+                       return screen->dropOverlay();
+                     }});
+  if (controller->routeEditor()->isActive()) controller->routeEditor()->onEditorCancel();
 
   // The drop card's own button opens the picker; the chosen file loads.
   ui::testing::click(screen->dropOverlay()->openFile);
@@ -309,6 +362,7 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
       sheet->close();
     }
     screen->morePopup()->close();
+    screen->editorOverlay()->modePicker()->close();
   };
   const auto sheet = [this, closeAll](QAbstractButton* opener, ui::Sheet* target) {
     return [this, closeAll, opener, target]() -> QWidget* {
@@ -338,6 +392,28 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
                        return screen->morePopup();
                      }});
   EXPECT_GT(used, 20);
+
+  screen->resize(1280, 800);
+  closeAll();
+  checkEveryControl({"editor toolbar", [this] { return openEditorWithRoute(*controller, *screen, http); }});
+}
+
+TEST_F(ScreenWiring, EditorControlsShowOnlyWhileEditing) {
+  ui::EditorOverlay* overlay = screen->editorOverlay();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->toolbar()->isVisible());
+  openEditorWithRoute(*controller, *screen, http);
+  EXPECT_EQ(editorMap.input, controller->routeEditor());
+  EXPECT_TRUE(overlay->toolbar()->isVisible());
+  EXPECT_TRUE(overlay->searchBox()->isVisible());
+  EXPECT_FALSE(screen->toolbar()->isVisible());
+  EXPECT_TRUE(overlay->toolbar()->saveButton->isEnabled());
+  EXPECT_EQ(overlay->hud()->distance->text().toStdString(), "1.5 km");
+  overlay->toolbar()->saveButton->click();
+  ASSERT_NE(controller->track(), nullptr);
+  EXPECT_EQ(controller->track()->coordinates.size(), 3u);
+  EXPECT_FALSE(overlay->toolbar()->isVisible());
+  EXPECT_TRUE(screen->toolbar()->isVisible());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
   let interactiveProperties = {};  // layer id -> the property names its card needs
   let pendingImages = [];  // image decodes not yet settled
   let hoverScheduled = false;
+  let cursorClaim = null;  // another script's cursor, asked before the pointing hand
   const markers = {};   // page elements placed on the map, by id
 
   // A marker's element from its description: an outer element with styled children.
@@ -105,6 +106,11 @@
     hoverScheduled = true;
     requestAnimationFrame(() => {
       hoverScheduled = false;
+      const claimed = cursorClaim ? cursorClaim() : null;
+      if (claimed !== null) {
+        map.getCanvas().style.cursor = claimed;
+        return;
+      }
       const layers = interactiveLayers.filter((id) => map.getLayer(id));
       const over = layers.length > 0 && map.queryRenderedFeatures(point, { layers: layers }).length > 0;
       map.getCanvas().style.cursor = over ? 'pointer' : '';
@@ -333,7 +339,9 @@
 
   // Commands of the page's other scripts (capture.js), given what they need of this one.
   for (const extend of window.crestovaExtensions || []) {
-    Object.assign(commands, extend({ map: () => map, markers: markers, host: () => host }));
+    Object.assign(commands, extend({
+      map: () => map, markers: markers, host: () => host, claimCursor: (claim) => { cursorClaim = claim; },
+    }));
   }
 
   // Commands whose later commands must wait until they have finished: the layers of a line source
