@@ -334,7 +334,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
 
 // Chase and top-down view, with the profile shown and hidden, in the wide and the narrow layout: while
 // the trek plays, the head is in the free part of the view in every sampled frame after the first second.
-TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInChaseAndTopDownView) {
+TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInEveryFollowMode) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
   ASSERT_TRUE(launch(options));
@@ -345,7 +345,7 @@ TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInChaseAndTopDownView
     const char* name;
     int width, height;
   } sizes[] = {{"wide", 800, 560}, {"narrow", 460, 640}};
-  const char* const modes[] = {"chase", "topdown"};
+  const char* const modes[] = {"chase", "topdown", "side"};
   constexpr int kSamples = 2;
   // One stretch of the trek, played on from combination to combination: its tiles stay loaded.
   controller().events().playback->onScrub(0.3);
