@@ -332,7 +332,7 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
-// Chase and top-down view, with the profile shown and hidden, in the wide and the narrow layout: while
+// Chase, top-down and side view, with the profile shown and hidden, in the wide and the narrow layout: while
 // the trek plays, the head is in the free part of the view in every sampled frame after the first second.
 TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInEveryFollowMode) {
   ApplicationOptions options;
