@@ -157,7 +157,7 @@ TEST(ElevationProfileTest, PressingAtTheEdgesReportsZeroAndOneAndTheCursorWaits)
 
 ProfileMarker markerAt(double along, double north, std::string kind, std::string name,
                        std::optional<double> elevation = std::nullopt) {
-  return {{kLon0 + lonFor(along), kLat + north / 111000.0}, std::move(kind), std::move(name), elevation};
+  return {{kLon0 + lonFor(along), kLat + north / 111000.0}, std::move(kind), std::move(name), elevation, ""};
 }
 
 TEST(ElevationProfileTest, MarkerButtonsOpenTheProvidersCard) {
@@ -237,6 +237,31 @@ TEST(ElevationProfileTest, AMarkerAtTheTopCentreStaysBelowTheCurrentPositionLabe
   one.coordinates.push_back({kLon0, kLat, 1000.0});
   f.bar->setTrack(one);
   EXPECT_FALSE(pill->isVisible());
+}
+
+// A link of a marker's card reaches the handler with its target.
+TEST(ElevationProfileTest, ACardsLinkReachesTheLinkHandler) {
+  BarFixture f;
+  f.bar->setTrack(straightTrack(101, 10000, [](int i) { return 1000.0 + 10 * i; }));
+  f.bar->setPois({markerAt(5000, 0, "hut", "Refuge")});
+  f.bar->onPoiClick([](const ProfileMarker&) {
+    app::PopupCard card;
+    card.title = "Refuge";
+    card.links.push_back({"Open in OpenStreetMap", "https://www.openstreetmap.org/node/1"});
+    return std::optional<app::PopupCard>(card);
+  });
+  std::vector<std::string> targets;
+  f.bar->onPopupLink([&](const std::string& target) { targets.push_back(target); });
+  f.bar->openPopupFor(0);
+  ASSERT_NE(f.bar->popup(), nullptr);
+  const auto links = f.bar->popup()->findChildren<QPushButton*>();
+  QPushButton* link = nullptr;
+  for (auto* button : links) {
+    if (button->text() == "Open in OpenStreetMap") link = button;
+  }
+  ASSERT_NE(link, nullptr);
+  link->click();
+  EXPECT_EQ(targets, std::vector<std::string>{"https://www.openstreetmap.org/node/1"});
 }
 
 TEST(ElevationProfileTest, DraggingFromAMarkerScrubsWithoutOpeningItsPopup) {
@@ -356,7 +381,7 @@ TEST(ElevationProfileTest, RendersTheThreeDayTrek) {
   f.bar->setSunMarkers(computeSunMarkers(file.track.coordinates, cum, *departure, 1.0));
   std::vector<ProfileMarker> markers;
   for (const auto& w : file.waypoints) {
-    markers.push_back({{w.position.lon, w.position.lat}, "waypoint", w.name.value_or(""), w.ele});
+    markers.push_back({{w.position.lon, w.position.lat}, "waypoint", w.name.value_or(""), w.ele, ""});
   }
   f.bar->setPois(markers);
   f.bar->setProgress(0.42);
