@@ -362,7 +362,7 @@ TEST_F(MarkersTest, AProfilePoiCardsLinkOpensOpenStreetMap) {
   const auto hut = profile->poiClick(ProfileMarker{{6.8, 45.9}, "hut", "Refuge", 2100, "way/77"});
   ASSERT_TRUE(hut);
   ASSERT_EQ(hut->links.size(), 1u);
-  EXPECT_EQ(hut->links[0].text, "Open in OpenStreetMap");
+  EXPECT_EQ(hut->links[0].text, "Open in OpenStreetMap \u2197");
   ASSERT_TRUE(profile->popupLink);
   profile->popupLink(hut->links[0].target);
   EXPECT_EQ(openedLinks, std::vector<std::string>{"https://www.openstreetmap.org/way/77"});

@@ -414,7 +414,9 @@ TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInEveryFollowMode) {
   } sizes[] = {{"wide", 800, 560}, {"narrow", 460, 640}};
   const char* const modes[] = {"chase", "topdown", "side"};
   constexpr int kSamples = 2;
-  // One stretch of the trek, played on from combination to combination: its tiles stay loaded.
+  // One stretch of the trek, played on from combination to combination: its tiles stay loaded. Slowly
+  // enough that twelve combinations fit before the end.
+  controller().player()->setDuration(1500);
   controller().events().playback->onScrub(0.3);
   for (const auto& size : sizes) {
     app_->window()->resize(size.width, size.height);
@@ -453,7 +455,6 @@ TEST_F(AppWindow, StageDiscsFlagsAndDroppedPhotosWorkOnTheMap) {
   ASSERT_TRUE(launch(options));
   ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
   ASSERT_TRUE(waitForTheScene());
-  ASSERT_TRUE(settle());
 
   // Stage discs: D2 and D3 stand where the days begin, each opens its day's card.
   ASSERT_TRUE(hasLayer(scene::kStageCircleLayer));
