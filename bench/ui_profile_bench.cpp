@@ -37,7 +37,7 @@ std::vector<ProfileMarker> makeMarkers(const Track& track, std::size_t count) {
   const std::size_t n = track.coordinates.size();
   for (std::size_t k = 0; k < count; ++k) {
     const Position& p = track.coordinates[k * n / count];
-    markers.push_back({{p.lon + 0.001, p.lat + 0.001}, k % 2 ? "hut" : "peak", "M" + std::to_string(k), {}, {}});
+    markers.push_back({{p.lon + 0.001, p.lat + 0.001}, k % 2 ? "hut" : "peak", "M" + std::to_string(k), {}});
   }
   return markers;
 }

@@ -343,12 +343,12 @@ TEST_F(MarkersTest, ProfileMarkersAnswerWithCards) {
   start();
   events.track->onFile(trek);
   ASSERT_TRUE(profile->poiClick);
-  const auto card = profile->poiClick(ProfileMarker{{6.85, 45.95}, "waypoint", "Refuge", std::nullopt, ""});
+  const auto card = profile->poiClick(ProfileMarker{{6.85, 45.95}, "waypoint", "Refuge", std::nullopt});
   ASSERT_TRUE(card);
   EXPECT_EQ(card->title, "Refuge");
   EXPECT_EQ(card->rows, std::vector<std::string>{"1510 m"});
   EXPECT_EQ(card->description, "Open June\nto Sept");
-  const auto hut = profile->poiClick(ProfileMarker{{6.8, 45.9}, "hut", "", 2100.4, ""});
+  const auto hut = profile->poiClick(ProfileMarker{{6.8, 45.9}, "hut", "", 2100.4});
   ASSERT_TRUE(hut);
   EXPECT_EQ(hut->title, "Mountain hut");
   EXPECT_EQ(hut->pictogram, "poi-hut");

@@ -157,7 +157,7 @@ TEST(ElevationProfileTest, PressingAtTheEdgesReportsZeroAndOneAndTheCursorWaits)
 
 ProfileMarker markerAt(double along, double north, std::string kind, std::string name,
                        std::optional<double> elevation = std::nullopt) {
-  return {{kLon0 + lonFor(along), kLat + north / 111000.0}, std::move(kind), std::move(name), elevation, ""};
+  return {{kLon0 + lonFor(along), kLat + north / 111000.0}, std::move(kind), std::move(name), elevation};
 }
 
 TEST(ElevationProfileTest, MarkerButtonsOpenTheProvidersCard) {
@@ -381,7 +381,7 @@ TEST(ElevationProfileTest, RendersTheThreeDayTrek) {
   f.bar->setSunMarkers(computeSunMarkers(file.track.coordinates, cum, *departure, 1.0));
   std::vector<ProfileMarker> markers;
   for (const auto& w : file.waypoints) {
-    markers.push_back({{w.position.lon, w.position.lat}, "waypoint", w.name.value_or(""), w.ele, ""});
+    markers.push_back({{w.position.lon, w.position.lat}, "waypoint", w.name.value_or(""), w.ele});
   }
   f.bar->setPois(markers);
   f.bar->setProgress(0.42);
