@@ -156,8 +156,9 @@ void Controller::start(const StartOptions& options) {
     playback_.onScrub(fraction);
   });
   state_.profile->onPoiClick([this](const ProfileMarker& marker) -> std::optional<PopupCard> {
-    return profileMarkerCard(marker, state_.waypoints);
+    return clicks_.profileCard(marker);
   });
+  state_.profile->onPopupLink([this](const std::string& target) { clicks_.onMapPopupLink(target); });
 
   migrateLibertyDefault(*parts_.store);
   state_.settings = readPreferences(*parts_.store, state_.settings);

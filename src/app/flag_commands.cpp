@@ -67,6 +67,7 @@ void FlagCommands::onFlagDelete(const std::string& id) {
 void FlagCommands::editFlag(const std::string& id) {
   for (const auto& flag : state_.flags) {
     if (flag.id != id) continue;
+    state_.map->followPoint(std::nullopt);
     state_.screen->closeMapPopup();
     state_.screen->openFlagModal(flag.lng, flag.lat, FlagEditRequest{flag.id, flag.title, flag.description});
     return;

@@ -40,16 +40,27 @@ std::optional<double> numberProperty(const json& properties, const char* name) {
 
 MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later,
                      std::function<void(const std::string& url)> openExternal)
-    : state_(state), flags_(flags), photos_(photos), later_(std::move(later)), openExternal_(std::move(openExternal)) {}
+    : state_(state),
+      flags_(flags),
+      photos_(photos),
+      later_(std::move(later)),
+      openExternal_(std::move(openExternal)) {}
 
 void MapClicks::watchMap() {
   state_.map->onFeatureClick([this](const MapClick& click) { handleClick(click); });
+  // The open card stays on its marker while the camera moves.
+  state_.map->onFollowedPointMoved([this](int x, int y) { state_.screen->moveMapPopup(x, y); });
+}
+
+void MapClicks::closeCard() {
+  state_.map->followPoint(std::nullopt);
+  state_.screen->closeMapPopup();
 }
 
 void MapClicks::handleClick(const MapClick& click) {
   // A click beside the markers closes the open card, as a map popup does.
   if (click.features.empty()) {
-    state_.screen->closeMapPopup();
+    closeCard();
     return;
   }
   const ClickedFeature& feature = click.features.front();
@@ -68,27 +79,41 @@ void MapClicks::handleClick(const MapClick& click) {
       }
     }
   } else if (feature.layer == scene::kPhotoLayer) {
-    if (const auto id = textProperty(p, "id")) showPhoto(*id, click.x, click.y);
+    if (const auto id = textProperty(p, "id")) {
+      if (showPhoto(*id, click.x, click.y)) state_.map->followPoint(click.at);
+    }
     return;
   } else if (feature.layer == scene::kPoiLayer) {
     if (const auto kind = textProperty(p, "kind")) {
       card = poiCard(*kind, textProperty(p, "name"), numberProperty(p, "ele"), textProperty(p, "osmId"));
     }
   }
-  if (card && !openExternal_) {
-    std::erase_if(card->links, [](const PopupCard::Link& link) { return link.target.rfind("https://", 0) == 0; });
-  }
-  if (card) state_.screen->showMapPopup(click.x, click.y, *card);
+  if (!card) return;
+  offerLinks(*card);
+  state_.screen->showMapPopup(click.x, click.y, *card);
+  state_.map->followPoint(click.at);
 }
 
-void MapClicks::showPhoto(const std::string& id, int x, int y) {
+PopupCard MapClicks::profileCard(const ProfileMarker& marker) const {
+  PopupCard card = profileMarkerCard(marker, state_.waypoints);
+  offerLinks(card);
+  return card;
+}
+
+void MapClicks::offerLinks(PopupCard& card) const {
+  if (openExternal_) return;
+  std::erase_if(card.links,
+                [](const PopupCard::Link& link) { return link.target.rfind("https://", 0) == 0; });
+}
+
+bool MapClicks::showPhoto(const std::string& id, int x, int y) {
   const PhotoRecord* photo = nullptr;
   for (const auto& p : state_.photos.records()) {
     if (p.id == id) photo = &p;
   }
-  if (!photo || !state_.trackName) return;
+  if (!photo || !state_.trackName) return false;
   const int token = state_.screen->showMapPopup(x, y, photoCard(*photo));
-  if (!photos_) return;
+  if (!photos_) return true;
   // Read after the card is open; a card closed meanwhile ignores the picture.
   auto read = [this, token, key = *state_.trackName, id] {
     if (const auto bytes = photos_->getPhotoBlob(key, id)) state_.screen->setMapPopupImage(token, *bytes);
@@ -98,6 +123,7 @@ void MapClicks::showPhoto(const std::string& id, int x, int y) {
   } else {
     read();
   }
+  return true;
 }
 
 void MapClicks::onMapPopupLink(const std::string& target) {
@@ -109,6 +135,6 @@ void MapClicks::onMapPopupLink(const std::string& target) {
   }
 }
 
-void MapClicks::onEscapeKey() { state_.screen->closeMapPopup(); }
+void MapClicks::onEscapeKey() { closeCard(); }
 
 }  // namespace crestova::app

@@ -7,6 +7,7 @@
 
 #include "app/screen_events.h"
 #include "media/photo_store.h"
+#include "profile/profile_markers.h"
 
 namespace crestova::app {
 
@@ -30,9 +31,14 @@ class MapClicks : public PopupEvents {
   void onEscapeKey() override;
 
   void handleClick(const MapClick& click);
+  // The card of a marker of the elevation profile, with the web links the map's cards offer.
+  PopupCard profileCard(const ProfileMarker& marker) const;
 
  private:
-  void showPhoto(const std::string& id, int x, int y);
+  // False when there is no such photo.
+  bool showPhoto(const std::string& id, int x, int y);
+  void closeCard();
+  void offerLinks(PopupCard& card) const;
 
   SessionState& state_;
   FlagCommands& flags_;

@@ -74,6 +74,10 @@ class MapScene {
   // Clicks report these layers' features, and the pointer is a hand over them.
   virtual void setClickableLayers(const std::vector<scene::ClickableLayer>& layers) = 0;
   virtual void onFeatureClick(std::function<void(const MapClick& click)> handler) = 0;
+  // After every camera move the map tells where this position is drawn (window pixels), until
+  // followed no more (none).
+  virtual void followPoint(std::optional<LngLat> at) = 0;
+  virtual void onFollowedPointMoved(std::function<void(int x, int y)> handler) = 0;
   // The map position under a window point; none while the map cannot tell.
   virtual void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) = 0;
 };

@@ -137,7 +137,8 @@ PopupCard profileMarkerCard(const ProfileMarker& marker, const std::vector<Waypo
     const std::optional<std::string> name = found && found->name ? found->name : std::optional(marker.name);
     return waypointCard(name, elevation, found ? found->description : std::nullopt);
   }
-  return poiCard(marker.kind, marker.name, marker.elevation, std::nullopt);
+  return poiCard(marker.kind, marker.name, marker.elevation,
+                 marker.osmId.empty() ? std::nullopt : std::optional(marker.osmId));
 }
 
 }  // namespace crestova::app

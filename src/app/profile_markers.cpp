@@ -22,6 +22,7 @@ void ProfileMarkers::refreshPois() {
     marker.kind = poi.kind;
     marker.name = poi.name.value_or(poiKindLabel(poi.kind));
     marker.elevation = poi.ele;
+    marker.osmId = poi.osmId;
     markers.push_back(std::move(marker));
   }
   if (state_.track && state_.settings.showWaypoints) {

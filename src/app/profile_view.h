@@ -31,6 +31,8 @@ class ProfileView {
   virtual void onScrub(std::function<void(double fraction)> handler) = 0;
   // The card for a clicked marker, or none for no popup.
   virtual void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)> provider) = 0;
+  // A link of the marker's card was clicked.
+  virtual void onPopupLink(std::function<void(const std::string& target)> handler) = 0;
 };
 
 }  // namespace crestova::app

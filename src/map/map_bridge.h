@@ -16,6 +16,8 @@ class MapBridgeListener {
   virtual void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) = 0;
   virtual void onFrame(double timestamp) = 0;
   virtual void onClick(double lon, double lat, double x, double y, const QString& featuresJson) = 0;
+  // Where the followed map point is drawn now, in the view's pixels.
+  virtual void onFollowedPointMoved(double x, double y) = 0;
   virtual void onContextMenu(double lon, double lat, const QString& featuresJson) = 0;
   virtual void onReply(int queryId, const QString& json) = 0;
   virtual void onCommandFailed(const QString& op, const QString& message) = 0;
@@ -49,6 +51,7 @@ class MapBridge : public QObject {
   void click(double lon, double lat, double x, double y, const QString& featuresJson) {
     listener_.onClick(lon, lat, x, y, featuresJson);
   }
+  void followedPointMoved(double x, double y) { listener_.onFollowedPointMoved(x, y); }
   void contextMenu(double lon, double lat, const QString& featuresJson) {
     listener_.onContextMenu(lon, lat, featuresJson);
   }

@@ -41,6 +41,8 @@ class MapSceneAdapter : public QObject, public app::MapScene, public app::Outsid
   void removeOverlay(const scene::MarkerOverlay& overlay) override;
   void setClickableLayers(const std::vector<scene::ClickableLayer>& layers) override;
   void onFeatureClick(std::function<void(const app::MapClick& click)> handler) override;
+  void followPoint(std::optional<LngLat> at) override;
+  void onFollowedPointMoved(std::function<void(int x, int y)> handler) override;
   void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) override;
   void setGeoJsonLayer(const std::string& sourceId, const nlohmann::json& data, const nlohmann::json& layer,
                        const std::string& beforeLayer) override;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <cmath>
 
 #include "map/map_scene_adapter.h"
 #include "map/map_view.h"
@@ -67,6 +68,16 @@ void MapSceneAdapter::setClickableLayers(const std::vector<scene::ClickableLayer
 
 void MapSceneAdapter::onFeatureClick(std::function<void(const app::MapClick& click)> handler) {
   featureClick_.push_back(std::move(handler));
+}
+
+void MapSceneAdapter::followPoint(std::optional<LngLat> at) { view_.followPoint(at); }
+
+void MapSceneAdapter::onFollowedPointMoved(std::function<void(int x, int y)> handler) {
+  connect(
+      &view_, &MapView::followedPointMoved, this, [this, handler = std::move(handler)](double x, double y) {
+        const QPoint offset = mapOffset();
+        handler(static_cast<int>(std::lround(x)) + offset.x(), static_cast<int>(std::lround(y)) + offset.y());
+      });
 }
 
 QPoint MapSceneAdapter::mapOffset() const {

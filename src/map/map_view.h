@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "geo/lng_lat.h"
 #include "layout/screen_layout.h"
 #include "map/frame_commands.h"
 #include "map/map_bridge.h"
@@ -107,6 +108,8 @@ class MapView : public QWidget, private MapBridgeListener {
                             std::function<void(const std::optional<MapCamera>&)> done);
 
   // Layers whose features are reported with clicks and context menus.
+  // The page reports where this point is drawn after every camera move; none stops the reports.
+  void followPoint(const std::optional<LngLat>& at);
   void setInteractiveLayers(const std::vector<std::string>& layerIds);
   // The same, each layer's features reported with only the named properties.
   void setInteractiveLayers(const std::vector<std::pair<std::string, std::vector<std::string>>>& layers);
@@ -151,6 +154,8 @@ class MapView : public QWidget, private MapBridgeListener {
   // x and y in the view's pixels.
   void clicked(double lon, double lat, double x, double y, const QString& featuresJson);
   void contextMenuRequested(double lon, double lat, const QString& featuresJson);
+  // Where the point given to followPoint is drawn after a camera move, in the view's pixels.
+  void followedPointMoved(double x, double y);
   // The page could not be loaded or its renderer process ended; the map is gone.
   void failed(const QString& message);
   // Diagnostics: a command the page could not run, a script error, the map's own errors.
@@ -170,6 +175,7 @@ class MapView : public QWidget, private MapBridgeListener {
   void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) override;
   void onFrame(double timestamp) override;
   void onClick(double lon, double lat, double x, double y, const QString& featuresJson) override;
+  void onFollowedPointMoved(double x, double y) override { emit followedPointMoved(x, y); }
   void onContextMenu(double lon, double lat, const QString& featuresJson) override;
   void onReply(int queryId, const QString& json) override;
   void onCommandFailed(const QString& op, const QString& message) override;

@@ -13,6 +13,10 @@ void MapView::moveLayer(const std::string& id) {
   send("moveLayer", {{"id", id}});
 }
 
+void MapView::followPoint(const std::optional<LngLat>& at) {
+  send("followPoint", {{"at", at ? nlohmann::json::array({at->lon, at->lat}) : nlohmann::json()}});
+}
+
 void MapView::setInteractiveLayers(
     const std::vector<std::pair<std::string, std::vector<std::string>>>& layers) {
   nlohmann::json ids = nlohmann::json::array();

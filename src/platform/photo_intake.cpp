@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QTransform>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -58,6 +59,29 @@ std::optional<std::string> userComment(const Exiv2::ExifData& exif, Exiv2::ByteO
       raw, order == Exiv2::bigEndian ? ExifByteOrder::BigEndian : ExifByteOrder::LittleEndian);
 }
 
+// The picture as the EXIF orientation says it is to be seen.
+QImage upright(const QImage& image, int orientation) {
+  const auto turned = [&](int degrees) { return image.transformed(QTransform().rotate(degrees)); };
+  switch (orientation) {
+    case 2:
+      return image.mirrored(true, false);
+    case 3:
+      return image.mirrored(true, true);
+    case 4:
+      return image.mirrored(false, true);
+    case 5:  // transposed
+      return turned(90).mirrored(true, false);
+    case 6:
+      return turned(90);
+    case 7:  // transversed
+      return turned(90).mirrored(false, true);
+    case 8:
+      return turned(270);
+    default:
+      return image;
+  }
+}
+
 struct QuietExiv2 {
   QuietExiv2() { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); }
 };
@@ -86,18 +110,25 @@ PhotoExif readPhotoExif(const QByteArray& bytes) {
       if (!text.empty()) facts.caption = std::move(text);
     }
     if (!facts.caption) facts.caption = userComment(exif, image->byteOrder());
+    const auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+    if (orientation != exif.end() && orientation->count() > 0) {
+      const long value = orientation->toLong();
+      if (value >= 1 && value <= 8) facts.orientation = static_cast<int>(value);
+    }
   } catch (const std::exception&) {
     return PhotoExif{};
   }
   return facts;
 }
 
-QByteArray reducePhoto(const QByteArray& bytes) {
+QByteArray reducePhoto(const QByteArray& bytes, int orientation) {
   QBuffer buffer;
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return bytes;
   QImageReader reader(&buffer);
   reader.setAllocationLimit(kDecodeLimitMb);
+  // The orientation comes from exiv2, applied once below.
+  reader.setAutoTransform(false);
   const QSize natural = reader.size();
   if (!natural.isValid() || natural.isEmpty()) return bytes;
   const int longest = std::max(natural.width(), natural.height());
@@ -124,6 +155,7 @@ QByteArray reducePhoto(const QByteArray& bytes) {
   QImage image = reader.read();
   if (image.isNull()) return bytes;
   if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image = upright(image, orientation);
   QByteArray encoded;
   QBuffer out(&encoded);
   if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "JPEG", kStoredPhotoJpegQuality)) return bytes;
@@ -139,7 +171,7 @@ std::optional<PhotoRecord> ingestPhoto(const std::filesystem::path& file, const 
   const PhotoExif exif = readPhotoExif(bytes);
   const std::optional<LngLat> at = exif.position ? exif.position : fallback;
   if (!at) return std::nullopt;
-  const QByteArray image = reducePhoto(bytes);
+  const QByteArray image = reducePhoto(bytes, exif.orientation);
   const std::string filename = file.filename().string();
   PhotoRecord meta{newPhotoId(filename, static_cast<std::uint64_t>(bytes.size()), random),
                    at->lon,

@@ -21,6 +21,7 @@ struct PhotoExif {
   std::optional<LngLat> position;  // GPS, on the globe
   std::optional<std::int64_t> takenAtMs;
   std::optional<std::string> caption;  // ImageDescription, else UserComment
+  int orientation = 1;                 // EXIF Orientation, 1 to 8; 1 (upright) when absent or odd
 };
 
 // What the file's EXIF says; nothing for a file without EXIF or one exiv2 cannot read.
@@ -30,8 +31,9 @@ inline constexpr int kStoredPhotoLongestSide = 1024;
 inline constexpr int kStoredPhotoJpegQuality = 85;
 
 // The picture to store: the file itself when its longest side is at most 1024 px or it does not
-// decode, else a JPEG whose longest side is 1024 px, decoded at reduced size where the format can.
-QByteArray reducePhoto(const QByteArray& bytes);
+// decode, else a JPEG whose longest side is 1024 px, decoded at reduced size where the format can,
+// and turned upright by the EXIF orientation (the new file carries no EXIF to say it).
+QByteArray reducePhoto(const QByteArray& bytes, int orientation = 1);
 
 // Places, reduces and stores one file. None when it has neither its own position nor a fallback,
 // cannot be read, or cannot be stored.

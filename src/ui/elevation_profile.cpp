@@ -104,6 +104,10 @@ void ElevationProfile::onPoiClick(
   poiClick_ = std::move(provider);
 }
 
+void ElevationProfile::onPopupLink(std::function<void(const std::string& target)> handler) {
+  popupLink_ = std::move(handler);
+}
+
 QStringList ElevationProfile::gridLabels() const {
   QStringList labels;
   for (const auto& line : grid_) labels << qs(line.label);

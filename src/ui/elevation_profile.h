@@ -61,6 +61,7 @@ class ElevationProfile : public QWidget, public ProfileViewSurface {
   void setSunMarkers(const std::vector<SunMarker>& marks) override;
   void onScrub(std::function<void(double fraction)> handler) override;
   void onPoiClick(std::function<std::optional<app::PopupCard>(const ProfileMarker&)> provider) override;
+  void onPopupLink(std::function<void(const std::string& target)> handler) override;
 
   // What is shown, for the screen's tests and tools.
   QRectF drawingArea() const;
@@ -131,6 +132,7 @@ class ElevationProfile : public QWidget, public ProfileViewSurface {
   bool scrubbing_ = false;
   std::function<void(double)> onScrub_;
   std::function<std::optional<app::PopupCard>(const ProfileMarker&)> poiClick_;
+  std::function<void(const std::string& target)> popupLink_;
 };
 
 }  // namespace crestova::ui

@@ -87,6 +87,9 @@ void ElevationProfile::openPopupFor(int index) {
     popup_->setAttribute(Qt::WA_NoMousePropagation);
     popup_->closeButton()->setAccessibleName(QStringLiteral("close"));
     connect(popup_->closeButton(), &QPushButton::clicked, this, [this] { closePopup(); });
+    popup_->setLinkHandler([this](const std::string& target) {
+      if (popupLink_) popupLink_(target);
+    });
     delete popupWatch_;
     popupWatch_ = new OutsidePressWatch(
         popup_, {}, [this] { closePopup(); }, this);

@@ -1,5 +1,7 @@
 #include "ui/map_popup.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -194,8 +196,13 @@ void MapPopup::close() {
 
 bool MapPopup::setImage(int token, const QByteArray& bytes) {
   if (token == 0 || token != token_ || !photo_) return false;
-  QImage image;
-  image.loadFromData(bytes);
+  // A photo stored as its own file may still carry its EXIF orientation.
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
   photo_->setImage(image);
   return true;
 }

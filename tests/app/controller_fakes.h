@@ -127,8 +127,17 @@ class FakeMap : public MapScene {
   void positionAt(int x, int y, std::function<void(std::optional<LngLat>)> done) override {
     done(LngLat{x / 100.0, y / 100.0});
   }
+  void followPoint(std::optional<LngLat> at) override { followed = at; }
+  void onFollowedPointMoved(std::function<void(int, int)> h) override {
+    followedMoveHandlers.push_back(std::move(h));
+  }
   void click(const MapClick& c) {
     for (auto& h : clickHandlers) h(c);
+  }
+  // The camera moved: the followed point is now drawn at x, y.
+  void moveFollowedPoint(int x, int y) {
+    if (!followed) return;
+    for (auto& h : followedMoveHandlers) h(x, y);
   }
 
   void loadStyle() {
@@ -163,6 +172,8 @@ class FakeMap : public MapScene {
   std::map<std::string, nlohmann::json> overlays;  // source id -> data shown
   std::vector<scene::ClickableLayer> clickable;
   std::vector<std::function<void(const MapClick&)>> clickHandlers;
+  std::optional<LngLat> followed;
+  std::vector<std::function<void(int, int)>> followedMoveHandlers;
 };
 
 class FakeProfile : public ProfileView {
@@ -179,7 +190,11 @@ class FakeProfile : public ProfileView {
   void onPoiClick(std::function<std::optional<PopupCard>(const ProfileMarker&)> p) override {
     poiClick = std::move(p);
   }
+  void onPopupLink(std::function<void(const std::string&)> handler) override {
+    popupLink = std::move(handler);
+  }
   std::function<std::optional<PopupCard>(const ProfileMarker&)> poiClick;
+  std::function<void(const std::string&)> popupLink;
 
   std::optional<bool> visible;
   std::size_t trackPoints = 0;
@@ -227,7 +242,7 @@ class FakeScreen : public Screen {
     popups.push_back({x, y, card});
     return static_cast<int>(popups.size());
   }
-  void moveMapPopup(int, int) override {}
+  void moveMapPopup(int x, int y) override { popupMoves.emplace_back(x, y); }
   void closeMapPopup() override { ++popupCloses; }
   void setMapPopupImage(int token, const std::vector<std::uint8_t>& bytes) override {
     popupImages.emplace_back(token, bytes);
@@ -285,6 +300,7 @@ class FakeScreen : public Screen {
   };
   std::vector<Popup> popups;
   int popupCloses = 0;
+  std::vector<std::pair<int, int>> popupMoves;
   std::vector<std::pair<int, std::vector<std::uint8_t>>> popupImages;
   struct ContextMenu {
     int x, y;

@@ -276,6 +276,31 @@ TEST_F(MarkersTest, ClicksOpenTheCardsOfTheirLayer) {
   EXPECT_EQ(screen->popupCloses, 1);
 }
 
+// An open card stays on its marker while the camera moves; once closed, it is followed no more.
+TEST_F(MarkersTest, AnOpenCardFollowsItsMarkerWhenTheCameraMoves) {
+  start();
+  events.track->onFile(trek);
+  MapClick click = clickOn("km-circle", {{"km", 5}});
+  click.at = {6.81, 45.92};
+  map->click(click);
+  ASSERT_EQ(screen->popups.size(), 1u);
+  ASSERT_TRUE(map->followed.has_value());
+  EXPECT_EQ(*map->followed, (LngLat{6.81, 45.92}));
+  map->moveFollowedPoint(340, 180);
+  map->moveFollowedPoint(352, 171);
+  EXPECT_EQ(screen->popupMoves, (std::vector<std::pair<int, int>>{{340, 180}, {352, 171}}));
+
+  // Escape closes it; so does a click beside the markers after another card opened.
+  events.popups->onEscapeKey();
+  EXPECT_FALSE(map->followed.has_value());
+  map->click(click);
+  EXPECT_TRUE(map->followed.has_value());
+  map->click(MapClick{});
+  EXPECT_FALSE(map->followed.has_value());
+  map->moveFollowedPoint(1, 1);
+  EXPECT_EQ(screen->popupMoves.size(), 2u);
+}
+
 // A point of interest's card links to OpenStreetMap and the link opens it; where nothing can open a
 // link, the card offers none.
 TEST_F(MarkersTest, APoiCardsLinkOpensOpenStreetMap) {
@@ -328,6 +353,28 @@ TEST_F(MarkersTest, ProfileMarkersAnswerWithCards) {
   EXPECT_EQ(hut->title, "Mountain hut");
   EXPECT_EQ(hut->pictogram, "poi-hut");
   EXPECT_EQ(hut->rows, std::vector<std::string>{"2100 m"});
+}
+
+// The profile's cards of points of interest link to OpenStreetMap as the map's do, and the link opens.
+TEST_F(MarkersTest, AProfilePoiCardsLinkOpensOpenStreetMap) {
+  start();
+  events.track->onFile(trek);
+  const auto hut = profile->poiClick(ProfileMarker{{6.8, 45.9}, "hut", "Refuge", 2100, "way/77"});
+  ASSERT_TRUE(hut);
+  ASSERT_EQ(hut->links.size(), 1u);
+  EXPECT_EQ(hut->links[0].text, "Open in OpenStreetMap \u2197");
+  ASSERT_TRUE(profile->popupLink);
+  profile->popupLink(hut->links[0].target);
+  EXPECT_EQ(openedLinks, std::vector<std::string>{"https://www.openstreetmap.org/way/77"});
+  // Without an id, no link.
+  EXPECT_TRUE(profile->poiClick(ProfileMarker{{6.8, 45.9}, "hut", "Refuge", 2100, ""})->links.empty());
+}
+
+TEST_F(MarkersTest, WithoutAWayToOpenLinksAProfilePoiCardOffersNone) {
+  offerLinks = false;
+  start();
+  events.track->onFile(trek);
+  EXPECT_TRUE(profile->poiClick(ProfileMarker{{6.8, 45.9}, "hut", "Refuge", 2100, "way/77"})->links.empty());
 }
 
 TEST_F(MarkersTest, AFlagIsMadeEditedAndDeletedAndComesBackWithTheTrack) {

@@ -115,6 +115,7 @@ TEST_F(OutsideDataCommandsTest, AKindSwitchedOnIsLookedUpShownFilteredAndHandedT
   ASSERT_EQ(profile.pois.size(), 1u);
   EXPECT_EQ(profile.pois[0].kind, "peak");
   EXPECT_EQ(profile.pois[0].elevation, 2900);
+  EXPECT_EQ(profile.pois[0].osmId, "node/3");  // for the card's link to OpenStreetMap
   EXPECT_EQ(json::parse(store.entries.at(std::string(kPreferencesKey)))["visiblePoiKinds"], json::array({"peak"}));
 
   // Springs join the list; they never reach the profile.

@@ -21,7 +21,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
+#include <cmath>
 #include <cstdio>
+#include <exiv2/exiv2.hpp>
 #include <memory>
 #include <optional>
 
@@ -39,6 +41,8 @@
 #include "ui/editor_waypoint_modal.h"
 #include "ui/main_toolbar.h"
 #include "ui/place_search_box.h"
+#include "ui/flag_modal.h"
+#include "ui/map_context_menu.h"
 #include "ui/map_popup.h"
 #include "ui/screen_widget.h"
 #include "ui/settings_sheet.h"
@@ -95,6 +99,32 @@ long cyanPixels(const QImage& picture) {
     }
   }
   return count;
+}
+
+// A photo as a camera writes it: a 1600 x 1200 JPEG, with the GPS position in its EXIF when given.
+bool writePhoto(const QString& path, std::optional<LngLat> gps) {
+  QImage image(1600, 1200, QImage::Format_RGB32);
+  image.fill(QColor(230, 120, 30));
+  if (!image.save(path, "JPEG", 90)) return false;
+  if (!gps) return true;
+  // Degrees, minutes and hundredths of seconds, as rationals.
+  const auto dms = [](double degrees) {
+    degrees = std::abs(degrees);
+    const int d = static_cast<int>(degrees);
+    const int m = static_cast<int>((degrees - d) * 60);
+    const long s = std::lround(((degrees - d) * 60 - m) * 60 * 100);
+    return std::to_string(d) + "/1 " + std::to_string(m) + "/1 " + std::to_string(s) + "/100";
+  };
+  auto file = Exiv2::ImageFactory::open(path.toStdString());
+  file->readMetadata();
+  Exiv2::ExifData exif;
+  exif["Exif.GPSInfo.GPSLatitude"] = dms(gps->lat);
+  exif["Exif.GPSInfo.GPSLatitudeRef"] = gps->lat < 0 ? "S" : "N";
+  exif["Exif.GPSInfo.GPSLongitude"] = dms(gps->lon);
+  exif["Exif.GPSInfo.GPSLongitudeRef"] = gps->lon < 0 ? "W" : "E";
+  file->setExifData(exif);
+  file->writeMetadata();
+  return true;
 }
 
 class AppWindow : public testing_support::WindowTest {
@@ -205,6 +235,42 @@ class AppWindow : public testing_support::WindowTest {
     EXPECT_LT(head.y, head.height - head.bottomBand) << "the head is under the bottom bars";
     EXPECT_NEAR(head.elementX, head.x, 2);
     EXPECT_NEAR(head.elementY, head.y, 2);
+  }
+
+  // Where the map draws a position now, in the map view's pixels.
+  [[nodiscard]] ::testing::AssertionResult pointOf(double lon, double lat, QPoint& at) {
+    auto answer = std::make_shared<std::optional<nlohmann::json>>();
+    app_->mapView()->query("point", [answer](const nlohmann::json& a) { *answer = a; },
+                           {{"lon", lon}, {"lat", lat}});
+    if (auto answered = waitFor([&] { return answer->has_value(); }, "a point's place in the view");
+        !answered)
+      return answered;
+    if (!(*answer)->is_object()) return ::testing::AssertionFailure() << "the page placed no point";
+    at = QPoint(static_cast<int>(std::lround((**answer)["x"].get<double>())),
+                static_cast<int>(std::lround((**answer)["y"].get<double>())));
+    return ::testing::AssertionSuccess();
+  }
+
+  // Clicks the map where a position is drawn and waits for the card that opens there.
+  [[nodiscard]] ::testing::AssertionResult openCardAt(double lon, double lat, QStringList& texts) {
+    QPoint at;
+    if (auto placed = pointOf(lon, lat, at); !placed) return placed;
+    ui::MapPopup* popup = app_->screen()->mapPopup();
+    popup->close();
+    QTest::mouseClick(app_->mapView()->webView()->focusProxy(), Qt::LeftButton, {}, at);
+    if (auto opened = waitFor([&] { return popup->isOpen(); }, "a card"); !opened) return opened;
+    texts.clear();
+    for (QLabel* label : popup->cardWidget()->findChildren<QLabel*>()) texts << label->text();
+    return ::testing::AssertionSuccess();
+  }
+
+  [[nodiscard]] ::testing::AssertionResult hasLayer(const char* id) {
+    auto answer = std::make_shared<std::optional<QStringList>>();
+    app_->mapView()->queryLayerIds([answer](const QStringList& ids) { *answer = ids; });
+    if (auto answered = waitFor([&] { return answer->has_value(); }, "the layer list"); !answered)
+      return answered;
+    if (!(*answer)->contains(id)) return ::testing::AssertionFailure() << "no layer " << id;
+    return ::testing::AssertionSuccess();
   }
 
   // The head marker is drawn at the player's position, in the free part of the view.
@@ -358,9 +424,9 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
-// Chase and top-down view, with the profile shown and hidden, in the wide and the narrow layout: while
+// Chase, top-down and side view, with the profile shown and hidden, in the wide and the narrow layout: while
 // the trek plays, the head is in the free part of the view in every sampled frame after the first second.
-TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInChaseAndTopDownView) {
+TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInEveryFollowMode) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
   ASSERT_TRUE(launch(options));
@@ -371,9 +437,11 @@ TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInChaseAndTopDownView
     const char* name;
     int width, height;
   } sizes[] = {{"wide", 800, 560}, {"narrow", 460, 640}};
-  const char* const modes[] = {"chase", "topdown"};
+  const char* const modes[] = {"chase", "topdown", "side"};
   constexpr int kSamples = 2;
-  // One stretch of the trek, played on from combination to combination: its tiles stay loaded.
+  // One stretch of the trek, played on from combination to combination: its tiles stay loaded. Slowly
+  // enough that twelve combinations fit before the end.
+  controller().player()->setDuration(1500);
   controller().events().playback->onScrub(0.3);
   for (const auto& size : sizes) {
     app_->window()->resize(size.width, size.height);
@@ -400,6 +468,116 @@ TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInChaseAndTopDownView
       }
     }
   }
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// The three-day trek's stage discs open their cards; a point added from the map's context menu is
+// drawn, opens its card, is edited through the card's link and deleted; dropped photos land at their
+// own GPS position or, without one, at the player's, and their card shows the picture.
+TEST_F(AppWindow, StageDiscsFlagsAndDroppedPhotosWorkOnTheMap) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitForTheScene());
+
+  // Stage discs: D2 and D3 stand where the days begin, each opens its day's card.
+  ASSERT_TRUE(hasLayer(scene::kStageCircleLayer));
+  ASSERT_TRUE(controller().stats()->stages.has_value()) << "the trek has no days";
+  const auto discs = scene::stageFeatures(*controller().stats()->stages)["features"];
+  ASSERT_EQ(discs.size(), 2u);
+  for (const auto& disc : discs) {
+    const int day = disc["properties"]["day"].get<int>();
+    SCOPED_TRACE("day " + std::to_string(day));
+    EXPECT_EQ(disc["properties"]["label"], "D" + std::to_string(day));
+    QStringList texts;
+    ASSERT_TRUE(openCardAt(disc["geometry"]["coordinates"][0], disc["geometry"]["coordinates"][1], texts));
+    EXPECT_TRUE(texts.contains(QString("Day %1").arg(day))) << texts.join(" | ").toStdString();
+    picture(QString("crestova-e2e-stage-card-%1.png").arg(day));
+  }
+  app_->screen()->mapPopup()->close();
+
+  // A point: right click, "Add a point here", a title with markup, save.
+  QWidget* input = app_->mapView()->webView()->focusProxy();
+  const QPoint spot(400, 200);
+  QTest::mouseClick(input, Qt::RightButton, {}, spot);
+  ui::MapContextMenu* menu = app_->screen()->contextMenu();
+  ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, "the context menu"));
+  EXPECT_EQ(menu->addFlag->text(), "Add a point here");
+  menu->addFlag->click();
+  ui::FlagModal* modal = app_->screen()->flagModal();
+  ASSERT_TRUE(waitFor([&] { return modal->isVisible(); }, "the point's form"));
+  const QString title = "Bivouac <b>spot</b>";
+  modal->titleField->setText(title);
+  modal->saveButton->click();
+  ASSERT_TRUE(waitFor([&] { return controller().flags().size() == 1; }, "the saved point"));
+  EXPECT_FALSE(modal->isVisible());
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(hasLayer(scene::kFlagLayer));
+  const FlagRecord flag = controller().flags().front();
+  QPoint drawn;
+  ASSERT_TRUE(pointOf(flag.lng, flag.lat, drawn));
+  EXPECT_NEAR(drawn.x(), spot.x(), 3);  // where it was asked for
+  EXPECT_NEAR(drawn.y(), spot.y(), 3);
+  picture("crestova-e2e-flag.png");
+
+  // Its card shows the title as text; the edit link reopens the form, which deletes it.
+  QStringList texts;
+  ASSERT_TRUE(openCardAt(flag.lng, flag.lat, texts));
+  EXPECT_TRUE(texts.contains(title)) << texts.join(" | ").toStdString();
+  picture("crestova-e2e-flag-card.png");
+  QPushButton* edit = nullptr;
+  for (auto* button : app_->screen()->mapPopup()->cardWidget()->findChildren<QPushButton*>()) {
+    if (button->text() == "Edit") edit = button;
+  }
+  ASSERT_NE(edit, nullptr) << "no edit link on the point's card";
+  edit->click();
+  ASSERT_TRUE(waitFor([&] { return modal->isVisible(); }, "the form to edit the point"));
+  EXPECT_EQ(modal->titleField->text(), title);
+  ASSERT_TRUE(modal->deleteButton->isVisible());
+  modal->deleteButton->click();
+  ASSERT_TRUE(waitFor([&] { return controller().flags().empty(); }, "the point's deletion"));
+
+  // Photos dropped on the map: one with its own position, one without.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const Position along = controller().player()->pointAt(0.6).pos;
+  const QString placed = folder.filePath("placed.jpg");
+  const QString unplaced = folder.filePath("unplaced.jpg");
+  ASSERT_TRUE(writePhoto(placed, LngLat{along.lon, along.lat}));
+  ASSERT_TRUE(writePhoto(unplaced, std::nullopt));
+  const Position player = controller().player()->pointAt(controller().player()->state().progress).pos;
+  app_->screen()->dropFiles({placed, unplaced});
+  ASSERT_TRUE(waitFor([&] { return controller().photos().records().size() == 2; }, "the two photos"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(hasLayer(scene::kPhotoLayer));
+  std::optional<PhotoRecord> own;
+  for (const PhotoRecord& photo : controller().photos().records()) {
+    SCOPED_TRACE(photo.filename);
+    const Position expected = photo.filename == "placed.jpg" ? along : player;
+    EXPECT_NEAR(photo.lng, expected.lon, 1e-5);  // the EXIF keeps hundredths of a second
+    EXPECT_NEAR(photo.lat, expected.lat, 1e-5);
+    if (photo.filename == "placed.jpg") own = photo;
+  }
+  ASSERT_TRUE(own.has_value());
+  ASSERT_TRUE(openCardAt(own->lng, own->lat, texts));
+  ui::MapPopup* popup = app_->screen()->mapPopup();
+  ASSERT_NE(popup->photoFrame(), nullptr) << "the card has no picture frame";
+  ASSERT_TRUE(waitFor([&] { return popup->photoFrame()->hasImage(); }, "the photo's picture"));
+  picture("crestova-e2e-photo-card.png");
+
+  // The card stays on its photo when the camera moves.
+  QPoint photoBefore, photoAfter;
+  ASSERT_TRUE(pointOf(own->lng, own->lat, photoBefore));
+  const QPoint cardBefore = popup->pos();
+  const MapCamera camera = app_->mapView()->camera();
+  app_->mapView()->sendCommand("jumpTo", {{"center", {camera.lon + 0.004, camera.lat + 0.002}}});
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(pointOf(own->lng, own->lat, photoAfter));
+  ASSERT_GT((photoAfter - photoBefore).manhattanLength(), 20) << "the camera did not move";
+  ASSERT_TRUE(waitFor([&] { return popup->pos() != cardBefore; }, "the card to follow its photo"));
+  EXPECT_NEAR((popup->pos() - cardBefore).x(), (photoAfter - photoBefore).x(), 2);
+  EXPECT_NEAR((popup->pos() - cardBefore).y(), (photoAfter - photoBefore).y(), 2);
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 

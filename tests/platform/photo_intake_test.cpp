@@ -135,6 +135,65 @@ TEST(ReducePhoto, LongestSideAtMost1024) {
   }
 }
 
+// 2048 x 1024 as the camera stored it: a red block in the top left corner, a green one in the top
+// right, the rest blue.
+QByteArray cornersJpeg() {
+  QImage image(2048, 1024, QImage::Format_RGB32);
+  image.fill(Qt::blue);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      image.setPixel(x, y, qRgb(255, 0, 0));
+      image.setPixel(2047 - x, y, qRgb(0, 255, 0));
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "JPEG", 90);
+  return bytes;
+}
+
+enum Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+
+QRgb colourNear(const QImage& image, Corner corner) {
+  const int x = corner == TopLeft || corner == BottomLeft ? 20 : image.width() - 21;
+  const int y = corner == TopLeft || corner == TopRight ? 20 : image.height() - 21;
+  return image.pixel(x, y);
+}
+
+bool isRed(QRgb c) { return qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80; }
+bool isGreen(QRgb c) { return qGreen(c) > 180 && qRed(c) < 80 && qBlue(c) < 80; }
+
+// The stored picture is seen as the camera meant it: where the stored corners land for each EXIF
+// orientation, and the sides swapped for the four that turn it by a quarter.
+TEST(ReducePhoto, TurnsThePictureUprightByItsExifOrientation) {
+  struct Case {
+    int orientation;
+    Corner red, green;
+  };
+  const Case cases[] = {{1, TopLeft, TopRight},       {2, TopRight, TopLeft},   {3, BottomRight, BottomLeft},
+                        {4, BottomLeft, BottomRight}, {5, TopLeft, BottomLeft}, {6, TopRight, BottomRight},
+                        {7, BottomRight, TopRight},   {8, BottomLeft, TopLeft}};
+  const QByteArray plain = cornersJpeg();
+  for (const Case& c : cases) {
+    const QByteArray file = withExif(plain, {{"Exif.Image.Orientation", std::to_string(c.orientation)}});
+    const PhotoExif exif = readPhotoExif(file);
+    EXPECT_EQ(exif.orientation, c.orientation);
+    QBuffer buffer;
+    buffer.setData(reducePhoto(file, exif.orientation));
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(false);
+    const QImage stored = reader.read();
+    ASSERT_FALSE(stored.isNull()) << c.orientation;
+    EXPECT_EQ(stored.size(), c.orientation <= 4 ? QSize(1024, 512) : QSize(512, 1024)) << c.orientation;
+    EXPECT_TRUE(isRed(colourNear(stored, c.red))) << c.orientation;
+    EXPECT_TRUE(isGreen(colourNear(stored, c.green))) << c.orientation;
+  }
+  EXPECT_EQ(readPhotoExif(plain).orientation, 1);
+  EXPECT_EQ(readPhotoExif(withExif(plain, {{"Exif.Image.Orientation", "9"}})).orientation, 1);
+}
+
 TEST(ReducePhoto, WhatDoesNotDecodeIsStoredAsItself) {
   const QByteArray truncated = jpeg(4000, 3000).left(5000);
   const std::pair<const char*, QByteArray> cases[] = {

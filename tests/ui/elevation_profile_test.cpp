@@ -239,6 +239,31 @@ TEST(ElevationProfileTest, AMarkerAtTheTopCentreStaysBelowTheCurrentPositionLabe
   EXPECT_FALSE(pill->isVisible());
 }
 
+// A link of a marker's card reaches the handler with its target.
+TEST(ElevationProfileTest, ACardsLinkReachesTheLinkHandler) {
+  BarFixture f;
+  f.bar->setTrack(straightTrack(101, 10000, [](int i) { return 1000.0 + 10 * i; }));
+  f.bar->setPois({markerAt(5000, 0, "hut", "Refuge")});
+  f.bar->onPoiClick([](const ProfileMarker&) {
+    app::PopupCard card;
+    card.title = "Refuge";
+    card.links.push_back({"Open in OpenStreetMap", "https://www.openstreetmap.org/node/1"});
+    return std::optional<app::PopupCard>(card);
+  });
+  std::vector<std::string> targets;
+  f.bar->onPopupLink([&](const std::string& target) { targets.push_back(target); });
+  f.bar->openPopupFor(0);
+  ASSERT_NE(f.bar->popup(), nullptr);
+  const auto links = f.bar->popup()->findChildren<QPushButton*>();
+  QPushButton* link = nullptr;
+  for (auto* button : links) {
+    if (button->text() == "Open in OpenStreetMap") link = button;
+  }
+  ASSERT_NE(link, nullptr);
+  link->click();
+  EXPECT_EQ(targets, std::vector<std::string>{"https://www.openstreetmap.org/node/1"});
+}
+
 TEST(ElevationProfileTest, DraggingFromAMarkerScrubsWithoutOpeningItsPopup) {
   BarFixture f;
   f.bar->setTrack(straightTrack(101, 10000, [](int i) { return 1000.0 + 10 * i; }));

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/geo/bearing.h"
+#include "core/player/head_in_view.h"
 
 namespace crestova {
 
@@ -29,7 +30,6 @@ constexpr double kTrackFloorHeightShare = 0.4;
 
 constexpr double kStepDownLift = 1200;
 constexpr double kStepDownDegrees = 16;
-constexpr double kStepDownMinPitch = 10;
 constexpr int kStepDownRounds = 4;
 
 double elevationOrZero(const Position& p) { return finiteElevation(p).value_or(0.0); }
@@ -121,18 +121,14 @@ LineDeficit sampleLineDeficit(TerrainProbe& terrain, const LngLat& foot, const L
   return {need, tries > 0 ? static_cast<double>(hits) / tries : 0.0};
 }
 
-double headroomMeters(double zoom, double latitude, double pitch, double freeHeightPx) {
-  const double metersPerPixel = kMetersPerPixelZoom0 / std::exp2(zoom) * std::cos(latitude * kRad);
-  // A height difference shows on screen by the sine of the pitch.
-  const double sine = std::max(std::sin(pitch * kRad), 0.05);
-  return 0.25 * freeHeightPx * metersPerPixel / sine;
-}
-
 SafetyTarget computeSafetyTarget(const TrackPath& path, TerrainProbe& terrain, const LngLat& centre,
                                  double bearing, double zoom, double pitch, double meters,
                                  double viewHeightPx, double freeHeightPx) {
   if (freeHeightPx <= 0) freeHeightPx = viewHeightPx;
   const double ground = queryElev(terrain, centre, path.coords()[path.indexForMeters(meters).i].ele);
+  const Position headPos = path.pointAtMeters(meters).pos;
+  const LngLat head{headPos.lon, headPos.lat};
+  const double headGround = queryElev(terrain, head, headPos.ele);
   const double dist = cameraDistanceMeters(zoom, centre.lat, viewHeightPx);
   const double trackMax = trackElevMaxInWindow(path, meters, kTrackBehind, kTrackAhead);
   const double grade = trackGradient(path, meters);
@@ -152,11 +148,16 @@ SafetyTarget computeSafetyTarget(const TrackPath& path, TerrainProbe& terrain, c
     const LineDeficit d = sampleLineDeficit(terrain, foot, centre, height, kClearanceMeters);
     lift = std::max({ground, d.requiredElevation + (1 - d.confidence) * kMissingSampleLift,
                      trackMax + kClearanceMeters - kTrackFloorHeightShare * height});
-    const double allowed = std::min(kStepDownLift, headroomMeters(zoom, centre.lat, p, freeHeightPx));
-    if (lift - ground < allowed || p <= kStepDownMinPitch) break;
+    // Only the drop the lift adds counts: flattening does not help a head far behind the target.
+    const auto headDrop = pixelsBelowTarget({centre, lift, bearing, p, zoom, viewHeightPx}, head, headGround);
+    const auto unlifted =
+        pixelsBelowTarget({centre, headGround, bearing, p, zoom, viewHeightPx}, head, headGround);
+    const bool headTooLow =
+        headDrop && unlifted && *headDrop > headDropLimitPx(freeHeightPx) && *headDrop > *unlifted;
+    if ((lift - ground < kStepDownLift && !headTooLow) || p <= kStepDownMinPitch) break;
     p = std::max(kStepDownMinPitch, p - kStepDownDegrees);
   }
-  return {lift, p};
+  return {lift, p, headGround};
 }
 
 }  // namespace crestova

@@ -35,6 +35,8 @@ inline constexpr double kDefaultViewHeightPx = 600;
 inline constexpr double kClearanceMeters = 250;
 inline constexpr double kFollowSafetyFactor = 0.06;
 inline constexpr double kPausedSafetyFactor = 0.2;
+// The flattest pitch the terrain safety steps down to.
+inline constexpr double kStepDownMinPitch = 10;
 
 // Distance from the camera to its target at a zoom and latitude for a view this many pixels high.
 double cameraDistanceMeters(double zoom, double latitude, double viewHeightPx);
@@ -60,18 +62,16 @@ LineDeficit sampleLineDeficit(TerrainProbe& terrain, const LngLat& foot, const L
                               double margin);
 
 struct SafetyTarget {
-  double elevation = 0;  // centre elevation to use
-  double pitch = 0;      // pitch to use, at most the one asked for
+  double elevation = 0;      // centre elevation to use
+  double pitch = 0;          // pitch to use, at most the one asked for
+  double headElevation = 0;  // terrain under the head (else its track elevation)
 };
 
 // freeHeightPx: the part of the view the bars leave free (the whole view when 0). A centre lifted above
-// the head draws the head lower on screen; the pitch steps down before the head would leave that part.
+// the head draws the head lower on screen; the pitch also steps down while the head would be drawn
+// further below the free part's middle than headDropLimitPx allows.
 SafetyTarget computeSafetyTarget(const TrackPath& path, TerrainProbe& terrain, const LngLat& centre,
                                  double bearing, double zoom, double pitch, double meters,
                                  double viewHeightPx, double freeHeightPx = 0);
-
-// How far the view's centre may stand above the head before the head drops by a quarter of the free
-// height below the free part's middle.
-double headroomMeters(double zoom, double latitude, double pitch, double freeHeightPx);
 
 }  // namespace crestova

@@ -36,6 +36,11 @@ double SafetySmoother::smoothPitch(double value, double factor) {
   return *pitch_;
 }
 
+double SafetySmoother::settleElev(double value) {
+  elev_ = value;
+  return value;
+}
+
 void SafetySmoother::clear() {
   elev_.reset();
   pitch_.reset();

@@ -16,6 +16,8 @@ class SafetySmoother {
   double smoothElev(double value, double factor);
   // First value taken as is; lower values at once; higher ones approached by `factor`.
   double smoothPitch(double value, double factor);
+  // Takes an elevation at once, lower ones too (between the smoothed and the wanted one).
+  double settleElev(double value);
   void clear();
 
   std::optional<double> elev() const { return elev_; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/player/head_in_view.h"
+
 namespace crestova {
 
 namespace {
@@ -185,10 +187,11 @@ void TrackPlayer::applyCameraSafe(const Position& target, double bearing, double
   const LngLat centre{target.lon, target.lat};
   const double now = clock_.nowMs();
   if (!rawTargetElev_ || !rawTargetPitch_ || now - lastTerrainProbeAt_ >= probeIntervalMs()) {
-    const SafetyTarget safe =
-        computeSafetyTarget(path_, terrain_, centre, bearing, zoom, pitch, meters, viewHeight(), freeHeight());
+    const SafetyTarget safe = computeSafetyTarget(path_, terrain_, centre, bearing, zoom, pitch, meters,
+                                                  viewHeight(), freeHeight());
     rawTargetElev_ = safe.elevation;
     rawTargetPitch_ = safe.pitch;
+    headGround_ = safe.headElevation;
     lastTerrainProbeAt_ = now;
   }
   const double wantedElev = rawTargetElev_ ? *rawTargetElev_ : finiteElevation(target).value_or(0.0);
@@ -202,6 +205,14 @@ void TrackPlayer::applyCameraSafe(const Position& target, double bearing, double
   camera.pitch = safety_.smoothPitch(wantedPitch, kFollowSafetyFactor);
   // The user may zoom in while following, never out below the mode's minimum.
   camera.zoom = std::max(map_.camera().zoom, zoom);
+  // Sinking back slowly from a lift must not draw the head under the bars meanwhile.
+  const Position head = path_.pointAtMeters(meters).pos;
+  const HeadFit fit =
+      fitHeadInView({centre, camera.centerElevation, bearing, camera.pitch, camera.zoom, viewHeight()},
+                    {head.lon, head.lat}, headGround_.value_or(head.ele.value_or(0.0)), wantedElev,
+                    headDropLimitPx(freeHeight()), std::min(camera.pitch, kStepDownMinPitch));
+  camera.centerElevation = safety_.settleElev(fit.elevation);
+  camera.pitch = safety_.smoothPitch(fit.pitch, kFollowSafetyFactor);
   camera.padding = padding();
   map_.jumpTo(camera);
 }
@@ -242,6 +253,7 @@ void TrackPlayer::clearSafetyMemory() {
   safety_.clear();
   rawTargetElev_.reset();
   rawTargetPitch_.reset();
+  headGround_.reset();
   lastTerrainProbeAt_ = 0;
 }
 

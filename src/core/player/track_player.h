@@ -120,6 +120,7 @@ class TrackPlayer {
   SafetySmoother safety_;
   std::optional<double> rawTargetElev_;
   std::optional<double> rawTargetPitch_;
+  std::optional<double> headGround_;
   double lastTerrainProbeAt_ = 0;
   std::optional<CameraWindow> cachedWindowMedian_;
   double lastWindowMedianAt_ = 0;

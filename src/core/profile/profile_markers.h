@@ -14,6 +14,7 @@ struct ProfileMarker {
   std::string kind;  // "hut", "shelter", "peak", "spring", "water" or "waypoint"
   std::string name;
   std::optional<double> elevation;
+  std::string osmId = {};  // "node/123456" for a point of interest, else empty
 };
 
 struct SunMarker {

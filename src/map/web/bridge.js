@@ -12,6 +12,8 @@
   let pendingImages = [];  // image decodes not yet settled
   let hoverScheduled = false;
   let cursorClaim = null;  // another script's cursor, asked before the pointing hand
+  let followed = null;  // [lon, lat] of the open card, or null
+  let lastFollowedAt = null;  // the last reported pixel, to send nothing when it did not move
   const markers = {};   // page elements placed on the map, by id
 
   // A marker's element from its description: an outer element with styled children.
@@ -100,6 +102,16 @@
     }));
   }
 
+  function reportFollowedPoint() {
+    if (!followed || !map) return;
+    const p = map.project(followed);
+    const x = Math.round(p.x);
+    const y = Math.round(p.y);
+    if (lastFollowedAt && lastFollowedAt[0] === x && lastFollowedAt[1] === y) return;
+    lastFollowedAt = [x, y];
+    host.followedPointMoved(x, y);
+  }
+
   // The pointing hand while the pointer is over a clickable layer.
   function updateCursor(point) {
     if (hoverScheduled) return;
@@ -174,6 +186,7 @@
         const c = map.getCenter();
         host.moveEnd(c.lng, c.lat, map.getZoom(), map.getBearing(), map.getPitch());
       });
+      map.on('move', reportFollowedPoint);
       map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, e.point.x, e.point.y, featuresAt(e.point)));
       map.on('mousemove', (e) => updateCursor(e.point));
       map.on('mouseout', () => { map.getCanvas().style.cursor = ''; });
@@ -261,6 +274,12 @@
     fitBounds(a) { map.fitBounds(a.bounds, a.options); },
     // Cinema mode: the four control corners fade out and take no input.
     mapControlsHidden(a) { document.body.classList.toggle('controls-hidden', a.hidden); },
+    // An open card stands at a map point: report where the point is drawn after each camera move.
+    followPoint(a) {
+      followed = a.at;
+      lastFollowedAt = null;
+      reportFollowedPoint();
+    },
     interactiveLayers(a) {
       interactiveLayers = a.ids;
       interactiveProperties = a.properties || {};

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "core/geo/haversine.h"
+#include "core/player/head_in_view.h"
 #include "player_fakes.h"
 #include "track_builders.h"
 
@@ -244,13 +245,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitchStepDown,
 TEST(ComputeSafetyTarget, StopsSteppingDownOnceTheLiftIsModest) {
   // A ridge 1.5..2.5 km behind the target: high enough to block a steep view from far back, not
   // a flatter one from close by. The pitch drops by whole steps and then stops.
-  const LngLat centre{7, 45};
-  const double metersPerLat = metersPerDegree();
+  const TrackPath path(coordsOf(trackEast({0, 3000}, {}, 7 - 1500 / metersPerDegree())));
+  const LngLat centre{7, 0};
   FunctionTerrain ridge([&](double, double lat) -> std::optional<double> {
-    const double south = (centre.lat - lat) * metersPerLat;
+    const double south = (centre.lat - lat) * metersPerDegree();
     return south > 1500 && south < 2500 ? 4000.0 : 0.0;
   });
-  const TrackPath path(coordsOf(trackEast({0, 3000})));
   const SafetyTarget s = computeSafetyTarget(path, ridge, centre, 0, 14.5, 60, 1500, 600);
   EXPECT_LT(s.pitch, 60);
   EXPECT_GT(s.pitch, 10);
@@ -260,21 +260,22 @@ TEST(ComputeSafetyTarget, StopsSteppingDownOnceTheLiftIsModest) {
 
 // A ridge behind the head asks for a centre high above it; seen steeply, that draws the head low on
 // screen. The less of the view the bars leave free, the further the pitch steps down, until the
-// lift fits the headroom (or the pitch is at its floor).
+// head is drawn no further below its middle than the limit (or the pitch is at its floor).
 TEST(ComputeSafetyTarget, StepsDownFurtherWhenTheBarsLeaveLessOfTheViewFree) {
-  const LngLat centre{7, 45};
-  const double metersPerLat = metersPerDegree();
+  const TrackPath path(coordsOf(trackEast({0, 3000}, {}, 7 - 1500 / metersPerDegree())));
+  const LngLat centre{7, 0};
   FunctionTerrain ridge([&](double, double lat) -> std::optional<double> {
-    const double south = (centre.lat - lat) * metersPerLat;
+    const double south = (centre.lat - lat) * metersPerDegree();
     return south > 1500 && south < 2500 ? 1700.0 : 0.0;
   });
-  const TrackPath path(coordsOf(trackEast({0, 3000})));
   const SafetyTarget whole = computeSafetyTarget(path, ridge, centre, 0, 14, 70, 1500, 560);
   const SafetyTarget barred = computeSafetyTarget(path, ridge, centre, 0, 14, 70, 1500, 560, 150);
   EXPECT_LT(barred.pitch, whole.pitch);
-  for (const SafetyTarget& s : {whole, barred}) {
-    EXPECT_TRUE(s.elevation <= headroomMeters(14, centre.lat, s.pitch, s.pitch == whole.pitch ? 560 : 150) ||
-                s.pitch <= 10)
+  EXPECT_EQ(whole.headElevation, 0);
+  for (const auto& [s, free] : {std::pair{whole, 560.0}, std::pair{barred, 150.0}}) {
+    const auto drop = pixelsBelowTarget({centre, s.elevation, 0, s.pitch, 14, 560}, centre, 0);
+    ASSERT_TRUE(drop.has_value());
+    EXPECT_TRUE(*drop <= headDropLimitPx(free) || s.pitch <= 10)
         << s.elevation << " m at " << s.pitch << " degrees";
   }
 }
