@@ -10,6 +10,7 @@ std::uint32_t byteAt(std::string_view b, std::size_t i) { return static_cast<uns
 std::uint32_t be16(std::string_view b, std::size_t i) { return byteAt(b, i) << 8 | byteAt(b, i + 1); }
 std::uint32_t le16(std::string_view b, std::size_t i) { return byteAt(b, i) | byteAt(b, i + 1) << 8; }
 std::uint32_t be32(std::string_view b, std::size_t i) { return be16(b, i) << 16 | be16(b, i + 2); }
+std::uint32_t le24(std::string_view b, std::size_t i) { return le16(b, i) | byteAt(b, i + 2) << 16; }
 std::uint32_t le32(std::string_view b, std::size_t i) { return le16(b, i) | le16(b, i + 2) << 16; }
 
 std::optional<ImageSize> sized(std::uint64_t width, std::uint64_t height) {
@@ -48,7 +49,7 @@ std::optional<ImageSize> jpegSize(std::string_view b) {
 std::optional<ImageSize> webpSize(std::string_view b) {
   if (b.size() < 30) return std::nullopt;
   const std::string_view chunk = b.substr(12, 4);
-  if (chunk == "VP8X") return sized(1 + (le32(b, 24) & 0xFFFFFF), 1 + (le32(b, 27) & 0xFFFFFF));
+  if (chunk == "VP8X") return sized(1 + le24(b, 24), 1 + le24(b, 27));
   if (chunk == "VP8 ") return sized(le16(b, 26) & 0x3FFF, le16(b, 28) & 0x3FFF);
   if (chunk == "VP8L") {
     if (byteAt(b, 20) != 0x2F) return std::nullopt;
