@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                              ImageSize{640, 480}},
                     // The extended header ends at the 30th byte: nothing past it is read.
                     SizeCase{"webp_extended_30_bytes", std::string("RIFF") + bytes({0, 0, 0, 0}) + "WEBPVP8X" +
-                                                           std::string(12, '\0') + bytes({0x1F, 0x03, 0, 0x57, 0x02, 0}),
+                                                           std::string(8, '\0') + bytes({0x1F, 0x03, 0, 0x57, 0x02, 0}),
                              ImageSize{800, 600}},
                     SizeCase{"bmp_top_down", std::string("BM") + std::string(16, '\0') +
                                                  bytes({10, 0, 0, 0, 0xF6, 0xFF, 0xFF, 0xFF}),
