@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webchannel-dev qt6-svg-dev
   libgl-dev libgl1-mesa-dri xvfb xauth
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
+  desktop-file-utils shared-mime-info
   python3 time
   clang libclang-rt-14-dev
 )

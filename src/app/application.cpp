@@ -28,7 +28,7 @@
 #include "platform/qt_background_work.h"
 #include "platform/save_file_delivery.h"
 #include "platform/ffmpeg_video_encoder.h"
-#include "platform/movies_folder_delivery.h"
+#include "platform/video_file_delivery.h"
 #include "platform/photo_intake.h"
 #include "platform/desktop_host.h"
 #include "platform/resource_library_files.h"
@@ -109,14 +109,6 @@ Application::Application(ApplicationOptions options, QObject* parent)
   terrain_ = std::make_unique<DemSampler>(*http_, clock_, hosts_.terrain);
 
   videoEncoders_ = std::make_unique<FfmpegVideoEncoders>();
-  // Finished videos: the user's video folder, and a word where.
-  videoDelivery_ = std::make_unique<MoviesFolderDelivery>([this](const std::string& message) {
-    if (!screen_) return;
-    screen_->setStatus(message);
-    QTimer::singleShot(2500, screen_.data(), [screen = screen_] {
-      if (screen) screen->setStatus(std::nullopt);
-    });
-  });
 
   window_ = std::make_unique<QWidget>();
   window_->setWindowTitle(QStringLiteral("Crestova"));
@@ -129,12 +121,24 @@ Application::Application(ApplicationOptions options, QObject* parent)
   bundleStores_ = std::make_unique<StoredBundleStores>(*store_, *photos_);
   work_ = std::make_unique<QtBackgroundWork>();
   trackWork_ = std::make_unique<QtBackgroundWork>();
-  saveDialogs_ = ui::qtFileDialogs();
+  saveDialogs_ = ui::qtFileDialogs(options_.nativeDialogs);
   delivery_ = std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
     saveDialogs_->chooseSave(window_.get(),
                              {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
                              std::move(done));
   });
+  // Finished videos go through the same save dialog; a word where they went, or why not.
+  videoDelivery_ = std::make_unique<VideoFileDelivery>(
+      *delivery_, VideoFileDelivery::Tell{[this](const std::string& message) {
+                                            if (!screen_) return;
+                                            screen_->setStatus(message);
+                                            QTimer::singleShot(2500, screen_.data(), [screen = screen_] {
+                                              if (screen) screen->setStatus(std::nullopt);
+                                            });
+                                          },
+                                          [this](const std::string& message) {
+                                            if (screen_) screen_->showError(message);
+                                          }});
   host_ = std::make_unique<DesktopHost>(window_.get());
   libraryFiles_ = options_.libraryFolder.isEmpty() ? std::make_unique<ResourceLibraryFiles>()
                                                    : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
@@ -155,13 +159,13 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
 Application::~Application() {
   teardown();
+  videoDelivery_.reset();
   delivery_.reset();
   work_.reset();
   trackWork_.reset();
   library_.reset();
   host_.reset();
   window_.reset();
-  videoDelivery_.reset();
   videoEncoders_.reset();
   terrain_.reset();
   http_.reset();
@@ -175,6 +179,18 @@ MapView* Application::mapView() const { return mapView_.data(); }
 void Application::start() {
   window_->show();
   build();
+}
+
+void Application::openHandedOver(const QStringList& arguments) {
+  if (window_->isMinimized()) window_->showNormal();
+  window_->raise();
+  window_->activateWindow();
+  const ApplicationOptions handed = startOptionsFromArguments(arguments);
+  if (!controller_) return;
+  app::StartOptions open;
+  open.startAddress = handed.startAddress;
+  open.startFile = handed.startFile;
+  controller_->openHandedOver(open);
 }
 
 void Application::build() {
@@ -243,8 +259,9 @@ void Application::build() {
   };
   parts.clearShareLink = [this] { options_.startAddress.reset(); };
   frames_ = std::make_unique<MapFrameCapture>(*mapView_);
-  parts.video = {frames_.get(), videoEncoders_.get(), videoDelivery_.get(),
-                 [] { return std::chrono::system_clock::now(); }};
+  parts.video = {frames_.get(), videoEncoders_.get(),
+                 options_.videoDelivery ? options_.videoDelivery : videoDelivery_.get(),
+                 [] { return std::chrono::system_clock::now(); }, parts.later};
   recorder_ = std::make_unique<MapLiveRecorder>(*mapView_);
   parts.recorder = recorder_.get();
   parts.cinema.setFullScreen = [this](bool on) {

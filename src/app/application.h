@@ -26,7 +26,7 @@ class SaveFileDelivery;
 class FfmpegVideoEncoders;
 class MapFrameCapture;
 class MapLiveRecorder;
-class MoviesFolderDelivery;
+class VideoFileDelivery;
 class DesktopHost;
 class HikeLibrary;
 class ResourceLibraryFiles;
@@ -44,6 +44,7 @@ class TileCacheLookup;
 
 namespace app {
 class Controller;
+class VideoDelivery;
 class ProfileView;
 }  // namespace app
 
@@ -57,6 +58,8 @@ struct ApplicationOptions {
   std::optional<std::filesystem::path> startFile;  // a track file to open
   QString storePath;                               // the key-value store's file; empty: the user's
   QString libraryFolder;                           // the hike library's folder; empty: the built-in one
+  bool nativeDialogs = true;                       // false: Qt's own save dialog, which tests can drive
+  app::VideoDelivery* videoDelivery = nullptr;     // where videos go; null: through the save dialog
 };
 
 // Sorts the start arguments: an address with a "#g=" fragment is a share link, anything else a file.
@@ -70,11 +73,14 @@ class Application : public QObject {
 
   // Shows the window and runs the startup.
   void start();
+  // Another launch's arguments: its file or share link opens here and the window comes to the front.
+  void openHandedOver(const QStringList& arguments);
 
   QWidget* window() const { return window_.get(); }
   ui::ScreenWidget* screen() const;
   MapView* mapView() const;
   app::Controller* controller() const { return controller_.get(); }
+  MapFrameCapture* frameCapture() const { return frames_.get(); }
 
  signals:
   // The map could not be shown; the application cannot go on.
@@ -98,7 +104,6 @@ class Application : public QObject {
   std::unique_ptr<TileCacheLookup> http_;
   std::unique_ptr<DemSampler> terrain_;
   std::unique_ptr<FfmpegVideoEncoders> videoEncoders_;
-  std::unique_ptr<MoviesFolderDelivery> videoDelivery_;
   std::unique_ptr<QWidget> window_;
   // Bundles and exports; the stores outlive the work that uses them.
   std::unique_ptr<StoredBundleStores> bundleStores_;
@@ -107,6 +112,7 @@ class Application : public QObject {
   std::unique_ptr<QtBackgroundWork> trackWork_;
   std::unique_ptr<ui::FileDialogs> saveDialogs_;
   std::unique_ptr<SaveFileDelivery> delivery_;
+  std::unique_ptr<VideoFileDelivery> videoDelivery_;
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<ResourceLibraryFiles> libraryFiles_;
   std::unique_ptr<HikeLibrary> library_;

@@ -218,6 +218,10 @@ void Controller::setUpScreen(const InitialDisplayValues& initial) {
   state_.profile->setVisible(settings.showElevation);
 }
 
+void Controller::openHandedOver(const StartOptions& options) {
+  if (options.startAddress || options.startFile) loadFirstTrack(options);
+}
+
 // A share link first, then a file given at start, else the track of the last run.
 void Controller::loadFirstTrack(const StartOptions& options) {
   if (options.startAddress && tracks_.loadShareLink(*options.startAddress, [this] {

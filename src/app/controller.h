@@ -109,6 +109,8 @@ class Controller {
 
   // The startup sequence; once.
   void start(const StartOptions& options);
+  // The file or share link of another launch, opened as one given at start would be.
+  void openHandedOver(const StartOptions& options);
 
   // The handlers of every feature the application offers.
   ScreenEvents events();

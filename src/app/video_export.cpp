@@ -75,7 +75,7 @@ void VideoExport::step() {
     state_.screen->setVideoExportProgress(
         VideoExportProgress{done_, total_, video::exportSecondsLeft(done_, total_, elapsedS)});
     if (done_ < total_) {
-      step();
+      stepWhenEncoderKeepsUp();
       return;
     }
     stop();
@@ -89,6 +89,18 @@ void VideoExport::step() {
       }
       parts_.delivery->delivered(file_);
     });
+  });
+}
+
+void VideoExport::stepWhenEncoderKeepsUp() {
+  if (!encoder_) return;
+  if (encoder_->framesWaiting() < kMaxFramesWaiting || !parts_.later) {
+    step();
+    return;
+  }
+  constexpr int kRetryMs = 15;
+  parts_.later(kRetryMs, [this, generation = generation_] {
+    if (generation == generation_) stepWhenEncoderKeepsUp();
   });
 }
 

@@ -20,7 +20,12 @@ struct VideoParts {
   VideoDelivery* delivery = nullptr;
   // The instant the file is named after.
   std::function<std::chrono::system_clock::time_point()> now;
+  // Runs `then` once after `ms`; the capture waits this way while the encoder is behind.
+  std::function<void(int ms, std::function<void()> then)> later;
 };
+
+// Frames handed to the encoder and not yet encoded, at most: a 4K frame holds 33 MB.
+inline constexpr int kMaxFramesWaiting = 6;
 
 class VideoExport : public VideoExportEvents {
  public:
@@ -36,6 +41,8 @@ class VideoExport : public VideoExportEvents {
 
  private:
   void step();
+  // The next frame once the encoder holds fewer than kMaxFramesWaiting.
+  void stepWhenEncoderKeepsUp();
   void stop();
   void fail(const std::string& message);
 

@@ -23,6 +23,12 @@ const char* usageText() {
          "  gpx FILE               write the file's track and named waypoints as GPX to standard output\n"
          "  share-decode LINK      print the track text carried by a share link\n"
          "                         (\"#g=...\", \"g=...\" or a whole address)\n"
+         "  share-encode FILE      print the \"#g=\" fragment of a share link carrying the track file\n"
+         "  bundle-info FILE.csb   print a JSON summary of a project bundle: track name, the track's\n"
+         "                         pointCount and distanceMeters, photos (with image width and height),\n"
+         "                         flags, display, departure, speedKmh\n"
+         "  bundle-extract FILE.csb DIR\n"
+         "                         write the bundle's track text and every photo's image into DIR\n"
          "  library-manifest DIR   write DIR/manifest.json, the hike library's catalogue of the GPX\n"
          "                         files below DIR (figures from the tracks, texts from X.json beside\n"
          "                         X.gpx, countries and trail API hikes from DIR/catalogue.json)\n"
@@ -75,6 +81,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (command == "share-decode") {
     if (rest.size() != 1) return usageError(err, "share-decode needs exactly one link");
     return runShareDecode(rest.front(), out, err);
+  }
+  if (command == "share-encode") {
+    if (rest.size() != 1) return usageError(err, "share-encode needs exactly one file");
+    return runShareEncode(rest.front(), out, err);
+  }
+  if (command == "bundle-info") {
+    if (rest.size() != 1) return usageError(err, "bundle-info needs exactly one bundle");
+    return runBundleInfo(rest.front(), out, err);
+  }
+  if (command == "bundle-extract") {
+    if (rest.size() != 2) return usageError(err, "bundle-extract needs a bundle and a folder");
+    return runBundleExtract(rest[0], rest[1], out, err);
   }
   if (command == "library-manifest") {
     if (rest.size() != 1) return usageError(err, "library-manifest needs exactly one folder");

@@ -19,6 +19,15 @@ int runShareDecode(const std::string& fragment, std::ostream& out, std::ostream&
 // Writes FOLDER/manifest.json, the hike library's catalogue of the folder's tracks.
 int runLibraryManifest(const std::string& folder, std::ostream& out, std::ostream& err);
 
+// A bundle's summary as JSON: its fields (images replaced by their size) and its track's figures.
+int runBundleInfo(const std::string& file, std::ostream& out, std::ostream& err);
+
+// Writes a bundle's track text and photo images as files in FOLDER and lists them.
+int runBundleExtract(const std::string& file, const std::string& folder, std::ostream& out, std::ostream& err);
+
+// The "#g=" fragment of a share link carrying the track file's text.
+int runShareEncode(const std::string& file, std::ostream& out, std::ostream& err);
+
 // Reports a failed write of out (a full disk, a closed pipe) instead of claiming success.
 int finishOutput(int status, std::ostream& out, std::ostream& err);
 

@@ -1,6 +1,8 @@
 #include "map/map_frame_capture.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <memory>
 
 #include "map/map_view.h"
 #include "scene/marker_pictures.h"
@@ -45,7 +47,9 @@ void MapFrameCapture::captureFrame(std::function<void(std::optional<app::VideoFr
     done(std::nullopt);
     return;
   }
-  view_->request("captureFrame", nlohmann::json::object(), [done = std::move(done)](const nlohmann::json& a) {
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  view_->request("captureFrame", nlohmann::json::object(), [costs = costs_, clock, done = std::move(done)](const nlohmann::json& a) {
     if (!a.is_object() || !a.contains("data") || !a["data"].is_string()) {
       done(std::nullopt);
       return;
@@ -59,6 +63,10 @@ void MapFrameCapture::captureFrame(std::function<void(std::optional<app::VideoFr
       return;
     }
     frame.rgba.assign(pixels.begin(), pixels.end());
+    const double waitMs = a.value("waitMs", 0.0);
+    ++costs->frames;
+    costs->waitMs += waitMs;
+    costs->captureMs += static_cast<double>(clock->nsecsElapsed()) / 1e6 - waitMs;
     done(std::move(frame));
   });
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "app/video_ports.h"
@@ -21,7 +22,17 @@ class MapFrameCapture : public app::FrameSource {
   void endCapture() override;
   video::FrameSize viewSize() const override;
 
+  // Where the time of the frames so far went: waiting for the renderer to finish each frame, and
+  // capturing it (reading the pixels in the page and handing them to C++).
+  struct Costs {
+    int frames = 0;
+    double waitMs = 0;
+    double captureMs = 0;
+  };
+  const Costs& costs() const { return *costs_; }
+
  private:
+  std::shared_ptr<Costs> costs_ = std::make_shared<Costs>();
   QPointer<MapView> view_;
   video::FrameSize size_;
 };

@@ -30,6 +30,10 @@ using SaveLocationChooser =
 // everything is on disk. None when it worked, else why not; the target is then left as it was.
 std::optional<QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Puts a finished file at `path`: a rename on the same file system, else a copy through a
+// temporary file beside the target; the source is gone afterwards. None when it worked.
+std::optional<QString> moveFileAtomically(const QString& from, const QString& path);
+
 class SaveFileDelivery final : public host::FileDelivery {
  public:
   // The folder last used, remembered across runs.
@@ -39,10 +43,17 @@ class SaveFileDelivery final : public host::FileDelivery {
 
   void deliver(host::DeliveryRequest request, std::function<void(const host::DeliveryOutcome&)> done) override;
 
+  // The same for a file already written elsewhere (a video): the dialog, then the file moved to the
+  // chosen path; a cancelled dialog removes it.
+  void deliverFile(const QString& written, const std::string& suggestedName,
+                   std::function<void(const host::DeliveryOutcome&, const QString& path)> done);
+
   // Where the next dialog opens: the remembered folder while it exists, else the downloads folder.
   QString startFolder();
 
  private:
+  SaveLocationRequest locationFor(const std::string& suggestedName);
+
   KeyValueStore& store_;
   SaveLocationChooser chooser_;
 };

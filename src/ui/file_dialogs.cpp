@@ -9,12 +9,15 @@ namespace {
 
 class QtFileDialogs final : public FileDialogs {
  public:
+  explicit QtFileDialogs(bool native) : native_(native) {}
+
   void choose(QWidget* parent, const FilePickerRequest& request,
               std::function<void(const QStringList&)> done) override {
     auto* dialog = new QFileDialog(parent, request.title, lastDirectory_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !native_);
     dialog->setNameFilters(request.nameFilters);
     dialog->setWindowModality(Qt::WindowModal);
     QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [this, done](const QStringList& files) {
@@ -30,6 +33,7 @@ class QtFileDialogs final : public FileDialogs {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !native_);
     dialog->setNameFilters(request.nameFilters);
     dialog->setDefaultSuffix(request.defaultSuffix);
     dialog->selectFile(request.suggestedName);
@@ -49,11 +53,12 @@ class QtFileDialogs final : public FileDialogs {
   }
 
  private:
+  bool native_;
   QString lastDirectory_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileDialogs> qtFileDialogs() { return std::make_unique<QtFileDialogs>(); }
+std::unique_ptr<FileDialogs> qtFileDialogs(bool native) { return std::make_unique<QtFileDialogs>(native); }
 
 }  // namespace crestova::ui

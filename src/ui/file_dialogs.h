@@ -37,6 +37,7 @@ class FileDialogs {
 };
 
 // Window-modal QFileDialogs; every request gets a fresh dialog, so the same file can be chosen again.
-std::unique_ptr<FileDialogs> qtFileDialogs();
+// Without `native`, Qt's own dialog widget even where the desktop offers one (a test can drive it).
+std::unique_ptr<FileDialogs> qtFileDialogs(bool native = true);
 
 }  // namespace crestova::ui

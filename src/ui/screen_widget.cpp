@@ -14,6 +14,7 @@
 
 #include "i18n/formats.h"
 #include "ui/backdrop.h"
+#include "ui/control_fade.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
@@ -297,7 +298,9 @@ void ScreenWidget::updateCinema() {
   const bool hideControls = cinemaMode_ && !cinemaReveal_;
   setStyleClass(this, QStringLiteral("cinema-mode"), cinemaMode_);
   setStyleClass(this, QStringLiteral("cinema-reveal"), cinemaMode_ && cinemaReveal_);
-  toolbar_->setVisible(!hideControls && !editorActive_);
+  toolbar_->setVisible(!editorActive_);
+  fadeControl(toolbar_, !hideControls);
+  fadeControl(findChild<QWidget*>(QStringLiteral("editor-toolbar")), !hideControls);
   if (hideControls) morePopup_->close();
 }
 

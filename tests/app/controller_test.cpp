@@ -668,6 +668,19 @@ TEST_F(ControllerTest, AFileGivenAtStartOpensInsteadOfTheLastTrack) {
   EXPECT_EQ(readLastTrack(*store)->name, "new.gpx");
 }
 
+TEST_F(ControllerTest, AFileHandedOverByAnotherLaunchOpensAndNothingElseChanges) {
+  Controller& c = startController();
+  StartOptions handed;
+  c.openHandedOver(handed);  // a launch without a file only brings the window forward
+  EXPECT_EQ(c.track(), nullptr);
+  handed.startFile = writeFile("handed.gpx", gpxTrack(12));
+  c.openHandedOver(handed);
+  EXPECT_EQ(c.trackName(), "handed.gpx");
+  EXPECT_EQ(readLastTrack(*store)->name, "handed.gpx");
+  c.openHandedOver(StartOptions{});
+  EXPECT_EQ(c.trackName(), "handed.gpx") << "an empty hand-off reopened or restored something";
+}
+
 TEST_F(ControllerTest, DisplayTogglesAreKeptInTheirOrder) {
   Controller& c = startController();
   PreferencesKeeper& prefs = c.preferencesKeeper();

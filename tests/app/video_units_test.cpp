@@ -49,9 +49,9 @@ class FakeFrames : public FrameSource {
 
 class FakeEncoder : public VideoEncoder {
  public:
-  explicit FakeEncoder(std::vector<std::string>& log) : log_(log) {}
+  FakeEncoder(std::vector<std::string>& log, const int& waiting) : log_(log), waiting_(waiting) {}
   void addFrame(VideoFrame) override { log_.push_back("frame"); }
-  int framesWaiting() const override { return 0; }
+  int framesWaiting() const override { return waiting_; }
   void finish(std::function<void(std::optional<std::string>)> done) override {
     log_.push_back("finish");
     done(std::nullopt);
@@ -60,6 +60,7 @@ class FakeEncoder : public VideoEncoder {
 
  private:
   std::vector<std::string>& log_;
+  const int& waiting_;
 };
 
 class FakeEncoders : public VideoEncoders {
@@ -67,10 +68,11 @@ class FakeEncoders : public VideoEncoders {
   std::vector<std::string> formats() const override { return {"webm"}; }
   std::unique_ptr<VideoEncoder> open(const EncoderSettings& s, std::string&) override {
     settings.push_back(s);
-    return std::make_unique<FakeEncoder>(log);
+    return std::make_unique<FakeEncoder>(log, waiting);
   }
   std::vector<EncoderSettings> settings;
   std::vector<std::string> log;
+  int waiting = 0;  // frames the encoder says it still holds
 };
 
 class FakeDelivery : public VideoDelivery {
@@ -131,7 +133,7 @@ class VideoUnits : public ::testing::Test {
 };
 
 TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }}, clock);
+  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
   state.player->setProgress(0.4, false);
   exporter.onExportVideo();
   ASSERT_EQ(screen.videoOffers.size(), 1u);
@@ -158,7 +160,7 @@ TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
 }
 
 TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }}, clock);
+  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
   exporter.onExportVideoStart({1280, 720, 24, "webm"});
   auto late = std::move(frames.waiting.front());
   frames.waiting.clear();
@@ -170,9 +172,41 @@ TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
   EXPECT_FALSE(exporter.running());
 }
 
+TEST_F(VideoUnits, TheCaptureWaitsWhileTheEncoderIsBehind) {
+  std::vector<std::function<void()>> pending;
+  VideoParts parts{&frames, &encoders, &delivery, [this] { return at(); },
+                   [&pending](int, std::function<void()> then) { pending.push_back(std::move(then)); }};
+  VideoExport exporter(state, parts, clock);
+  exporter.onExportVideoStart({1280, 720, 30, "webm"});
+  encoders.waiting = kMaxFramesWaiting;
+  frames.answerAll([] { return 0.0; });
+  EXPECT_TRUE(frames.waiting.empty()) << "a frame was asked while the encoder held a full queue";
+  ASSERT_EQ(pending.size(), 1u);
+  // Still behind: it waits again rather than capturing.
+  auto retry = std::move(pending.back());
+  pending.clear();
+  retry();
+  EXPECT_TRUE(frames.waiting.empty());
+  ASSERT_EQ(pending.size(), 1u);
+  encoders.waiting = kMaxFramesWaiting - 1;
+  retry = std::move(pending.back());
+  pending.clear();
+  retry();
+  EXPECT_EQ(frames.waiting.size(), 1u);
+  // A cancel while waiting: the wait ends without asking for a frame.
+  encoders.waiting = kMaxFramesWaiting;
+  frames.answerAll([] { return 0.0; });
+  ASSERT_EQ(pending.size(), 1u);
+  exporter.onExportVideoCancel();
+  encoders.waiting = 0;
+  pending.back()();
+  EXPECT_TRUE(frames.waiting.empty());
+  EXPECT_EQ(std::count(encoders.log.begin(), encoders.log.end(), "frame"), 2);
+}
+
 TEST_F(VideoUnits, WithoutATrackTheExportSaysSo) {
   state.player.reset();
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }}, clock);
+  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
   exporter.onExportVideo();
   EXPECT_TRUE(screen.videoOffers.empty());
   EXPECT_EQ(screen.lastError(), i18n::translate("error.no_file_record"));

@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -30,6 +36,7 @@
 #include "app/application.h"
 #include "app/controller.h"
 #include "e2e/app_environment.h"
+#include "map/map_frame_capture.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "scene/marker_layers.h"
@@ -49,6 +56,11 @@
 #include "ui/more_popup.h"
 #include "ui/recording_overlay.h"
 #include "ui/video_export_dialog.h"
+#include "ui/control_fade.h"
+#include "ui/flag_modal.h"
+#include "ui/settings_sheet.h"
+#include "ui/toasts.h"
+#include "platform/sqlite_photo_store.h"
 #include "platform/video_probe_support.h"
 
 namespace crestova {
@@ -145,6 +157,7 @@ class AppWindow : public testing_support::WindowTest {
     app_.reset();
     idles_ = 0;
     idlesAtStyleLoad_ = -1;
+    options.nativeDialogs = false;  // Qt's own save dialog, which the test answers
     app_ = std::make_unique<Application>(std::move(options));
     app_->start();
     QWidget* window = app_->window();
@@ -161,6 +174,29 @@ class AppWindow : public testing_support::WindowTest {
   }
 
   app::Controller& controller() { return *app_->controller(); }
+
+  // The save dialog the application opened: its suggested name is kept, then it is answered with
+  // `path` (empty: cancelled) as a user would, through the dialog's own accept or reject.
+  [[nodiscard]] ::testing::AssertionResult answerSaveDialog(const QString& path, QString* suggested = nullptr) {
+    QFileDialog* dialog = nullptr;
+    auto found = waitFor(
+        [&] {
+          dialog = app_->window()->findChild<QFileDialog*>();
+          return dialog && dialog->isVisible();
+        },
+        "the save dialog");
+    if (!found) return found;
+    if (dialog->acceptMode() != QFileDialog::AcceptSave) return ::testing::AssertionFailure() << "not a save dialog";
+    if (suggested) *suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    if (path.isEmpty()) {
+      dialog->reject();
+    } else {
+      dialog->setDirectory(QFileInfo(path).absolutePath());
+      dialog->selectFile(QFileInfo(path).fileName());
+      static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its Save button does
+    }
+    return waitFor([&] { return !app_->window()->findChild<QFileDialog*>(); }, "the save dialog to close");
+  }
 
   // The first idle after the style load: the scene is drawn and its tiles are in. (A map that is
   // idle already raises no further idle, so this does not go through a fence.)
@@ -597,14 +633,53 @@ QImage rgbPicture(const testing_support::VideoProbe& probe, const std::vector<st
   return QImage(rgb.data(), probe.width, probe.height, probe.width * 3, QImage::Format_RGB888).copy();
 }
 
-TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesNothing) {
+// The mean difference of two pictures of one size, per channel (0 to 255).
+double meanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+  if (x.size() != y.size()) return 255;
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const uchar* p = x.constScanLine(row);
+    const uchar* q = y.constScanLine(row);
+    for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(int(p[i]) - int(q[i]));
+  }
+  return sum / (double(x.width()) * x.height() * 3);
+}
+
+TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAndACancelLeavesNothing) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
   ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
   ASSERT_TRUE(waitForTheScene());
-  // A very short animation: 0.4 s at 30 fps is 12 frames.
-  controller().player()->setDuration(0.4);
+  // A short animation: 2 s at 30 fps is 60 frames, at 1920x1080 while the window is much smaller.
+  controller().player()->setDuration(2.0);
+
+  // The pictures to compare the film with: the map at 1920x1080 at the start and at the end.
+  struct Grab {
+    bool answered = false;
+    std::optional<app::VideoFrame> frame;
+  };
+  const auto grabAt = [&](double progress, QImage& picture) -> ::testing::AssertionResult {
+    controller().player()->setProgress(progress, false);
+    auto grab = std::make_shared<Grab>();
+    app_->frameCapture()->captureFrame([grab](std::optional<app::VideoFrame> frame) {
+      grab->frame = std::move(frame);
+      grab->answered = true;
+    });
+    if (auto answered = waitFor([&] { return grab->answered; }, "a picture of the map"); !answered) return answered;
+    if (!grab->frame) return ::testing::AssertionFailure() << "the map gave no picture";
+    const app::VideoFrame& f = *grab->frame;
+    picture = QImage(f.rgba.data(), f.size.width, f.size.height, f.size.width * 4, QImage::Format_RGBA8888).copy();
+    return ::testing::AssertionSuccess();
+  };
+  QImage atStart, atEnd;
+  app_->frameCapture()->beginCapture({1920, 1080});
+  ASSERT_TRUE(grabAt(0, atStart));
+  ASSERT_TRUE(grabAt(1, atEnd));
+  app_->frameCapture()->endCapture();
+  atStart.save("/tmp/crestova-e2e-grab-start.png");
+  atEnd.save("/tmp/crestova-e2e-grab-end.png");
   controller().player()->setProgress(0.3, false);
   ASSERT_TRUE(settle());
 
@@ -618,45 +693,65 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
   ASSERT_EQ(dialog->size->currentData().toSize(), QSize(1280, 720));
   ASSERT_EQ(dialog->frameRate->currentData().toInt(), 30);
   ASSERT_EQ(dialog->format->currentData().toString(), "webm");
+  dialog->size->setCurrentIndex(dialog->size->findData(QSize(1920, 1080)));
+  ASSERT_EQ(dialog->size->currentData().toSize(), QSize(1920, 1080));
   QElapsedTimer clock;
   clock.start();
   dialog->exportButton->click();
 
-  const QDir movies(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
-  const auto videos = [&] { return movies.entryList({"parcours-*"}, QDir::Files); };
+  // The finished video goes through the save dialog, under the name it suggests.
+  const QDir exports(home_.filePath("exports"));
+  ASSERT_TRUE(QDir().mkpath(exports.path()));
+  const auto videos = [&] { return exports.entryList(QDir::Files); };
   ASSERT_TRUE(waitFor([&] { return screen->videoExportProgress() != nullptr; }, "the progress dialog"));
-  ASSERT_TRUE(waitFor([&] { return videos().size() == 1 && !videos()[0].endsWith(".part"); }, "the video file"));
-  std::printf("12 frames at 1280x720 in %.1f s\n", clock.elapsed() / 1000.0);
+  QString suggested;
+  ASSERT_TRUE(answerSaveDialog(exports.filePath("export.webm"), &suggested));
+  std::printf("60 frames at 1920x1080 in %.1f s\n", clock.elapsed() / 1000.0);
+  EXPECT_TRUE(suggested.startsWith("parcours-") && suggested.endsWith(".webm")) << suggested.toStdString();
+  EXPECT_EQ(videos(), QStringList{"export.webm"});
   EXPECT_EQ(screen->videoExportProgress(), nullptr);
-  EXPECT_TRUE(videos()[0].endsWith(".webm")) << videos()[0].toStdString();
+  EXPECT_EQ(screen->statusToast()->text().toStdString(), "Video saved to " + exports.filePath("export.webm").toStdString());
   // The window's map is back to its own size, the player where it stood.
   EXPECT_DOUBLE_EQ(controller().player()->state().progress, 0.3);
 
   std::string error;
-  const auto probe = testing_support::probeVideo(movies.filePath(videos()[0]).toStdString(), error);
+  const auto probe = testing_support::probeVideo(exports.filePath("export.webm").toStdString(), error);
   ASSERT_TRUE(probe) << error;
   EXPECT_EQ(probe->codec, "vp9");
-  EXPECT_EQ(probe->width, 1280);
-  EXPECT_EQ(probe->height, 720);
-  EXPECT_EQ(probe->decodedFrames, 12);
-  EXPECT_NEAR(probe->durationSeconds, 0.4, 0.05);
+  EXPECT_EQ(probe->width, 1920);
+  EXPECT_EQ(probe->height, 1080);
+  EXPECT_EQ(probe->decodedFrames, 60);
+  EXPECT_NEAR(probe->durationSeconds, 2.0, 0.05);
+  // The first frame is the start of the track, the last its end: each is close to the picture of
+  // its own moment and further from the other one's.
+  const QImage first = rgbPicture(*probe, probe->firstRgb), last = rgbPicture(*probe, probe->lastRgb);
+  const double firstToStart = meanDifference(first, atStart), firstToEnd = meanDifference(first, atEnd);
+  const double lastToEnd = meanDifference(last, atEnd), lastToStart = meanDifference(last, atStart);
+  std::printf("first frame: %.1f from the start, %.1f from the end; last frame: %.1f from the end, %.1f from the start\n",
+              firstToStart, firstToEnd, lastToEnd, lastToStart);
+  EXPECT_LT(firstToStart, 12) << "the first frame is not the start of the track";
+  EXPECT_LT(firstToStart * 2, firstToEnd);
+  // The film's camera follows the head smoothly where the picture's jumps there: closer, not equal.
+  EXPECT_LT(lastToEnd * 1.5, lastToStart) << "the last frame is not the end of the track";
   // The first frame is the start, nothing travelled yet; the last the whole line travelled.
   rgbPicture(*probe, probe->firstRgb).save("/tmp/crestova-e2e-export-first.png");
   rgbPicture(*probe, probe->lastRgb).save("/tmp/crestova-e2e-export-last.png");
   const long cyanFirst = cyanInRgb(probe->firstRgb), cyanLast = cyanInRgb(probe->lastRgb);
   std::printf("cyan in the first frame %ld, in the last %ld\n", cyanFirst, cyanLast);
-  // The head's ring is cyan too: a few hundred pixels at this size.
-  EXPECT_LT(cyanFirst, 1000) << "the first frame shows a travelled line";
-  EXPECT_GT(cyanLast, cyanFirst + 2000) << "the last frame does not show the travelled line";
+  // The head's ring is cyan too: a few hundred pixels at 1280x720, 2.25 times as many at this size.
+  EXPECT_LT(cyanFirst, 2250) << "the first frame shows a travelled line";
+  EXPECT_GT(cyanLast, cyanFirst + 4500) << "the last frame does not show the travelled line";
 
-  // A cancelled export leaves no file, not even a partial one.
+  // A cancelled export leaves no file, not even a partial one, neither where videos are staged.
+  const QDir staging(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/videos");
   controller().events().videoExport->onExportVideoStart({1280, 720, 30, "webm"});
   ASSERT_TRUE(waitFor([&] { return screen->videoExportProgress() && screen->videoExportProgress()->bar->value() >= 2; },
                       "two frames of the second export"));
   screen->videoExportProgress()->cancelButton->click();
   EXPECT_EQ(screen->videoExportProgress(), nullptr);
-  EXPECT_EQ(movies.entryList(QDir::Files).size(), 1) << movies.entryList(QDir::Files).join(" ").toStdString();
+  EXPECT_EQ(videos(), QStringList{"export.webm"});
   ASSERT_TRUE(settle());
+  EXPECT_EQ(staging.entryList(QDir::Files), QStringList()) << "a cancelled export left a staged file";
 
   // A live recording from the end of the track starts at its beginning and stops by itself at the
   // end; the page's encoder gives a WebM file, and stop pressed twice gives no second one.
@@ -664,16 +759,18 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeAndACancelLeavesN
   ASSERT_TRUE(record->isEnabled()) << record->toolTip().toStdString();
   controller().player()->setProgress(1, false);
   record->click();
+  ASSERT_TRUE(answerSaveDialog(exports.filePath("live.webm")));
   ASSERT_TRUE(waitFor([&] { return videos().size() == 2; }, "the recorded video"));
   EXPECT_TRUE(screen->recordingBox()->isVisible()) << "the overlay waits for the user's stop";
   screen->recordingBox()->stop->click();
   screen->recordingBox()->stop->click();
   EXPECT_FALSE(screen->recordingBox()->isVisible());
   QTest::qWait(1000);
+  EXPECT_EQ(app_->window()->findChild<QFileDialog*>(), nullptr) << "a second stop asked for a second file";
   const QStringList all = videos();
-  ASSERT_EQ(all.size(), 2) << all.join(" ").toStdString();
+  ASSERT_EQ(all, (QStringList{"export.webm", "live.webm"}));
   for (const QString& name : all) {
-    const auto live = testing_support::probeVideo(movies.filePath(name).toStdString(), error);
+    const auto live = testing_support::probeVideo(exports.filePath(name).toStdString(), error);
     ASSERT_TRUE(live) << error;
     EXPECT_NE(live->container.find("webm"), std::string::npos);
     EXPECT_TRUE(live->codec == "vp9" || live->codec == "vp8") << live->codec;
@@ -898,6 +995,160 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   ASSERT_TRUE(waitFor([&] { return controller().player()->state().progress > 0.05; }, "the saved route playing"));
   play->click();
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// A picture file as a camera leaves it, without a position of its own.
+QString writePicture(const QString& path, QColor colour) {
+  QImage image(320, 240, QImage::Format_RGB32);
+  image.fill(colour);
+  image.save(path, "JPEG");
+  return path;
+}
+
+TEST_F(AppWindow, ABundleExportedThroughTheSaveDialogRestoresEverythingAfterTheStoreIsWiped) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitForTheScene());
+  const app::ScreenEvents events = controller().events();
+  ASSERT_TRUE(events.photos && events.flags && events.bundles && events.display && events.outsideData);
+
+  // Two photos, two flags, the display sheet changed, a departure and a speed.
+  events.photos->onPhotoFiles({writePicture(home_.filePath("red.jpg"), Qt::red).toStdString(),
+                               writePicture(home_.filePath("blue.jpg"), Qt::blue).toStdString()});
+  ASSERT_TRUE(waitFor([&] { return controller().photos().records().size() == 2; }, "the two photos"));
+  const auto& points = controller().track()->coordinates;
+  events.flags->onFlagSave({std::nullopt, points[10].lon, points[10].lat, "Spring", "cold water"});
+  events.flags->onFlagSave({std::nullopt, points[40].lon, points[40].lat, "Hut", "closed on Mondays"});
+  events.display->onShowGradient(false);
+  events.markers->onShowKmMarkers(false);
+  events.outsideData->onShowPoiKind("hut", true);
+  events.settings->onDepartureChange("2026-07-04T06:15");
+  events.settings->onSpeed(300);
+  ASSERT_EQ(controller().flags().size(), 2u);
+
+  const std::string trackText = *controller().trackText();
+  const std::string trackKey = controller().photos().trackKey();
+  const std::vector<PhotoRecord> photos = controller().photos().records();
+  const std::vector<FlagRecord> flags = controller().flags();
+  const Preferences before = controller().preferences();
+  std::vector<PhotoBytes> images;
+  {
+    SqlitePhotoStore store;
+    for (const PhotoRecord& photo : photos) images.push_back(store.getPhotoBlob(trackKey, photo.id).value_or(PhotoBytes{}));
+  }
+  ASSERT_FALSE(images[0].empty());
+
+  // The bundle through the settings sheet's button and the real save dialog.
+  const QString bundle = home_.filePath("exports/trek.csb");
+  ASSERT_TRUE(QDir().mkpath(home_.filePath("exports")));
+  ui::ScreenWidget* screen = app_->screen();
+  screen->settingsSheet()->exportBundle->click();
+  QString suggested;
+  ASSERT_TRUE(answerSaveDialog(bundle, &suggested));
+  EXPECT_EQ(suggested, "three-day-trek.gpx.csb");
+  ASSERT_TRUE(waitFor([&] { return QFileInfo(bundle).size() > 0; }, "the bundle file"));
+  EXPECT_EQ(screen->statusToast()->text(), "Bundle ready, downloading…");
+
+  // The store wiped: a start without a track.
+  app_.reset();
+  ASSERT_TRUE(QDir(home_.filePath("data")).removeRecursively());
+  ASSERT_TRUE(launch({}));
+  ASSERT_TRUE(waitForTheScene());
+  ASSERT_EQ(controller().track(), nullptr) << "the store was not wiped";
+
+  // Dropped back: the track, both photos with their pictures, both flags, the display settings and
+  // the departure, and the toast says so.
+  app_->screen()->dropFiles({bundle});
+  ASSERT_TRUE(waitFor([&] { return app_->screen()->statusToast()->text() == "Bundle imported"; }, "the import's toast"));
+  ASSERT_NE(controller().track(), nullptr);
+  EXPECT_EQ(*controller().trackText(), trackText);
+  EXPECT_EQ(controller().photos().records(), photos);
+  EXPECT_EQ(controller().flags(), flags);
+  const Preferences after = controller().preferences();
+  EXPECT_EQ(after.showGradient, false);
+  EXPECT_EQ(after.showKmMarkers, false);
+  EXPECT_EQ(after.visiblePoiKinds, before.visiblePoiKinds);
+  EXPECT_EQ(after.departure, "2026-07-04T06:15");
+  EXPECT_EQ(after.speedKmh, before.speedKmh);
+  {
+    SqlitePhotoStore store;
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+      EXPECT_EQ(store.getPhotoBlob(controller().photos().trackKey(), photos[i].id), images[i]) << photos[i].filename;
+    }
+  }
+
+  // A GPX export offers the track's own name with the usual extension.
+  const QString walk = home_.filePath("Walk.GPX");
+  ASSERT_TRUE(QFile::copy(QString(CRESTOVA_SOURCE_DIR) + "/samples/day-hike.gpx", walk));
+  controller().events().track->onFile(walk.toStdString());
+  ASSERT_EQ(controller().trackName(), std::optional<std::string>("Walk.GPX"));
+  app_->screen()->settingsSheet()->exportGpx->click();
+  ASSERT_TRUE(answerSaveDialog(home_.filePath("exports/Walk.gpx"), &suggested));
+  EXPECT_EQ(suggested, "Walk.gpx");
+  QFile written(home_.filePath("exports/Walk.gpx"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("<trk>"));
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+TEST_F(AppWindow, CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitForTheScene());
+  ui::ScreenWidget* screen = app_->screen();
+  QWidget* bar = screen->toolbar();
+  QWidget* mapInput = app_->mapView()->focusProxy() ? app_->mapView()->focusProxy() : app_->mapView();
+  app_->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app_->window()));
+  mapInput->setFocus();
+  const auto underToolbar = [&] {
+    return QApplication::widgetAt(bar->mapToGlobal(bar->rect().center()));
+  };
+  const auto barTakesInput = [&] {
+    QWidget* hit = underToolbar();
+    return hit && (hit == bar || bar->isAncestorOf(hit));
+  };
+  ASSERT_TRUE(barTakesInput());
+
+  // "f" on the map: fullscreen, the toolbar fades out and clicks there reach the map.
+  QTest::keyClick(mapInput, Qt::Key_F);
+  ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 0; }, "the toolbar to fade out", 10000));
+  ASSERT_NE(controller().cinemaMode(), nullptr);
+  EXPECT_TRUE(controller().cinemaMode()->on());
+  EXPECT_TRUE(app_->window()->isFullScreen());
+  EXPECT_TRUE(bar->isVisible()) << "faded, not hidden";
+  EXPECT_FALSE(barTakesInput()) << "the faded toolbar still takes the pointer";
+  picture("crestova-e2e-cinema.png");
+
+  // A click on the map shows it; it goes again by itself.
+  QTest::mouseClick(mapInput, Qt::LeftButton, {}, mapInput->rect().center());
+  ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 1; }, "the toolbar to come back after a map click", 20000));
+  EXPECT_TRUE(barTakesInput());
+  ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 0; }, "the toolbar to fade out by itself", 20000));
+  EXPECT_FALSE(controller().cinemaMode()->revealed());
+
+  // Typing "f" in a flag's description and Ctrl+F switch nothing.
+  screen->openFlagModal(6.9, 45.9, std::nullopt);
+  QPlainTextEdit* description = screen->flagModal()->descriptionField;
+  description->setFocus();
+  QTest::keyClick(description, Qt::Key_F);
+  EXPECT_EQ(description->toPlainText(), "f");
+  EXPECT_TRUE(controller().cinemaMode()->on()) << "typing f in the description switched cinema mode";
+  screen->flagModal()->close();
+  mapInput->setFocus();
+  QTest::keyClick(mapInput, Qt::Key_F, Qt::ControlModifier);
+  QTest::qWait(200);
+  EXPECT_TRUE(controller().cinemaMode()->on()) << "Ctrl+F switched cinema mode";
+
+  // "f" again leaves it: back from fullscreen, the toolbar takes input again.
+  QTest::keyClick(mapInput, Qt::Key_F);
+  ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 1; }, "the toolbar to come back", 10000));
+  EXPECT_FALSE(controller().cinemaMode()->on());
+  EXPECT_TRUE(waitFor([&] { return !app_->window()->isFullScreen(); }, "the window to leave fullscreen", 10000));
+  EXPECT_TRUE(barTakesInput());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "ui/backdrop.h"
+#include "ui/control_fade.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/flag_modal.h"
@@ -245,17 +246,26 @@ TEST(ScreenLayout, ProfileBarNeedsATrackOrTheEditor) {
   EXPECT_TRUE(bar->isHidden());
 }
 
-TEST(ScreenLayout, CinemaModeHidesTheToolbarUntilRevealed) {
+TEST(ScreenLayout, CinemaModeFadesTheToolbarUntilRevealed) {
   ScreenFixture f;
+  MainToolbar* bar = f.screen->toolbar();
+  const auto faded = [bar] {
+    return controlOpacity(bar) == 0 && bar->testAttribute(Qt::WA_TransparentForMouseEvents);
+  };
+  const auto shown = [bar] {
+    return controlOpacity(bar) == 1 && !bar->testAttribute(Qt::WA_TransparentForMouseEvents) && bar->isVisible();
+  };
   f.screen->setCinemaMode(true);
-  EXPECT_TRUE(f.screen->toolbar()->isHidden());
   EXPECT_TRUE(hasStyleClass(f.screen, QStringLiteral("cinema-mode")));
+  EXPECT_TRUE(bar->testAttribute(Qt::WA_TransparentForMouseEvents)) << "input passes at once";
+  EXPECT_TRUE(QTest::qWaitFor(faded, 2000));
   f.screen->setCinemaReveal(true);
-  EXPECT_FALSE(f.screen->toolbar()->isHidden());
+  EXPECT_TRUE(QTest::qWaitFor(shown, 2000));
   f.screen->setCinemaReveal(false);
-  EXPECT_TRUE(f.screen->toolbar()->isHidden());
+  EXPECT_TRUE(QTest::qWaitFor(faded, 2000));
   f.screen->setCinemaMode(false);
-  EXPECT_FALSE(f.screen->toolbar()->isHidden());
+  EXPECT_TRUE(QTest::qWaitFor(shown, 2000));
+  EXPECT_FALSE(hasStyleClass(f.screen, QStringLiteral("cinema-mode")));
 }
 
 TEST(ScreenLayout, KeyFReachesTheCinemaHandlerExceptInTextFields) {

@@ -49,6 +49,10 @@ ShareLinkResult decodeShareLink(std::string_view addressOrFragment, std::size_t 
   return {codec::utf8FromBytesLossy(std::move(*inflated.bytes)), ShareLinkError::NotAShareLink};
 }
 
+std::string encodeShareLinkFragment(std::string_view trackText) {
+  return "#g=" + codec::encodeBase64Url(codec::gzip(trackText));
+}
+
 std::optional<std::string> readShareLink(std::string_view addressOrFragment) {
   return decodeShareLink(addressOrFragment).text;
 }

@@ -32,6 +32,9 @@ struct ShareLinkResult {
 ShareLinkResult decodeShareLink(std::string_view addressOrFragment,
                                 std::size_t maxTextBytes = kShareLinkMaxTextBytes);
 
+// The "#g=" fragment carrying a track's text: URL-safe Base64 without padding of its gzip.
+std::string encodeShareLinkFragment(std::string_view trackText);
+
 // The same, quietly: the text or nothing.
 std::optional<std::string> readShareLink(std::string_view addressOrFragment);
 

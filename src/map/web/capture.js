@@ -69,17 +69,23 @@
       // drawn once more outside that render and taken at once.
       captureFrame(a) {
         const map = page.map();
+        const asked = performance.now();
         map.once('idle', () => setTimeout(() => {
           if (!surface) {
             page.host().reply(a.id, 'null');
             return;
           }
+          // How long the renderer took to finish the frame, and the capture after it.
+          const drawn = performance.now();
           map.redraw();
           compose(surface);
           const pixels = surface.getContext('2d', { willReadFrequently: true })
             .getImageData(0, 0, surface.width, surface.height).data;
           base64Of(new Blob([pixels])).then((data) => {
-            page.host().reply(a.id, JSON.stringify({ width: surface.width, height: surface.height, data: data }));
+            page.host().reply(a.id, JSON.stringify({
+              width: surface.width, height: surface.height, data: data,
+              waitMs: drawn - asked, captureMs: performance.now() - drawn,
+            }));
           }, () => page.host().reply(a.id, 'null'));
         }, 0));
         map.triggerRepaint();
