@@ -123,7 +123,8 @@ PopupCard poiCard(const std::string& kind, const std::optional<std::string>& nam
   return card;
 }
 
-PopupCard profileMarkerCard(const ProfileMarker& marker, const std::vector<Waypoint>& waypoints) {
+PopupCard profileMarkerCard(const ProfileMarker& marker, const std::vector<Waypoint>& waypoints,
+                            const std::vector<PoiRecord>& pois) {
   if (marker.kind == "waypoint") {
     const Waypoint* found = nullptr;
     for (const auto& w : waypoints) {
@@ -137,7 +138,14 @@ PopupCard profileMarkerCard(const ProfileMarker& marker, const std::vector<Waypo
     const std::optional<std::string> name = found && found->name ? found->name : std::optional(marker.name);
     return waypointCard(name, elevation, found ? found->description : std::nullopt);
   }
-  return poiCard(marker.kind, marker.name, marker.elevation, std::nullopt);
+  // An unnamed point's marker carries its kind's label.
+  const auto record = std::find_if(pois.begin(), pois.end(), [&marker](const PoiRecord& poi) {
+    return poi.kind == marker.kind && poi.name.value_or(poiKindLabel(poi.kind)) == marker.name;
+  });
+  if (record == pois.end()) return poiCard(marker.kind, marker.name, marker.elevation, std::nullopt);
+  const std::optional<std::string> osmId =
+      record->osmId.empty() ? std::nullopt : std::optional<std::string>(record->osmId);
+  return poiCard(marker.kind, record->name, marker.elevation ? marker.elevation : record->ele, osmId);
 }
 
 }  // namespace crestova::app

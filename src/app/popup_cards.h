@@ -10,6 +10,7 @@
 #include "media/flag_store.h"
 #include "media/photo_store.h"
 #include "profile/profile_markers.h"
+#include "services/poi_record.h"
 #include "track/track.h"
 #include "track/track_stats.h"
 
@@ -31,8 +32,9 @@ PopupCard poiCard(const std::string& kind, const std::optional<std::string>& nam
                   std::optional<double> elevation, const std::optional<std::string>& osmId);
 
 // The card for a marker of the elevation profile: a waypoint with its file's description, or a point
-// of interest.
-PopupCard profileMarkerCard(const ProfileMarker& marker, const std::vector<Waypoint>& waypoints);
+// of interest with its OpenStreetMap link, its record found by kind and name.
+PopupCard profileMarkerCard(const ProfileMarker& marker, const std::vector<Waypoint>& waypoints,
+                            const std::vector<PoiRecord>& pois = {});
 
 // "1 h 00 min" from 3599 s.
 std::string stageDurationText(double seconds);

@@ -221,6 +221,7 @@ const char* const kCatalogue[] = {
     "offline.preparing",
     "offline.cached_count",
     "offline.clear_btn",
+    "offline.cancel_btn",
     "offline.confirm",
     "offline.done",
     "offline.hint",
@@ -278,7 +279,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 225u);
+  ASSERT_EQ(catalogue.size(), 226u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
