@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.entries[kPoiCacheKey] = std::string(text);
   store.entries[kSurfaceCacheKey] = std::string(text);
   NoNetwork http;
-  const OutsideDataParts parts{&http, &store, {"a", "b", "c"}, [] { return 1.7e12; }, [] { return 0u; }};
+  const OutsideDataParts parts{&http, &store, {"a", "b", "c"}, [] { return 1.7e12; }, [] { return 0u; }, {}};
   PoiLookup pois(parts);
   pois.loadDiskCache();
   SurfaceLookup surfaces(parts);
