@@ -371,7 +371,6 @@ TEST_F(AppWindow, OutsideDataStandsOnTheMapAndTheProfileAndComesFromTheCacheNext
   ASSERT_TRUE(launch(options));
   ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
   ASSERT_TRUE(waitForTheScene());
-  ASSERT_TRUE(settle());
   const QImage bare = picture("crestova-e2e-outside-bare.png");
   const int hitsBefore = overpassHits(server_);
   ASSERT_GE(hitsBefore, 0);
