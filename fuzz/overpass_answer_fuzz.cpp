@@ -1,6 +1,7 @@
 // The Overpass answer readers on any text: every POI is a node of a wanted kind at a finite place on
 // the globe whose feature form reads back as the same record; every surface segment has two or more
-// valid points. The same text as a stored disk cache entry loads without harm.
+// valid points. The streamed elements are those a whole JSON tree of the text holds. The same text as
+// a stored disk cache entry loads without harm.
 
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "services/overpass_elements.h"
 #include "services/poi_lookup.h"
 #include "services/poi_record.h"
 #include "services/surface_lookup.h"
@@ -40,14 +42,66 @@ class NoNetwork : public HttpClient {
   void cancel(HttpRequestId) override {}
 };
 
-bool onGlobe(double lon, double lat) {
-  return std::isfinite(lon) && std::isfinite(lat) && std::abs(lon) <= 180 && std::abs(lat) <= 90;
+using nlohmann::json;
+
+std::optional<double> treeNumber(const json& object, const char* name) {
+  const auto v = object.find(name);
+  if (v == object.end() || !v->is_number() || !std::isfinite(v->get<double>())) return std::nullopt;
+  return v->get<double>();
+}
+
+// The elements as read from a whole tree, for comparison with the stream.
+std::vector<OverpassElement> treeElements(const json& answer) {
+  std::vector<OverpassElement> out;
+  if (!answer.is_object() || !answer.contains("elements") || !answer["elements"].is_array()) return out;
+  for (const json& e : answer["elements"]) {
+    if (!e.is_object()) continue;
+    OverpassElement element;
+    if (const auto t = e.find("type"); t != e.end() && t->is_string()) element.type = t->get<std::string>();
+    if (const auto id = e.find("id"); id != e.end()) {
+      if (id->is_number_unsigned()) element.id = std::to_string(id->get<std::uint64_t>());
+      else if (id->is_number_integer()) element.id = std::to_string(id->get<std::int64_t>());
+      else if (id->is_number_float() && std::isfinite(id->get<double>()) &&
+               std::trunc(id->get<double>()) == id->get<double>())
+        element.id = std::string();  // only its presence is compared
+    }
+    element.lat = treeNumber(e, "lat");
+    element.lon = treeNumber(e, "lon");
+    if (const auto t = e.find("tags"); t != e.end()) element.tags = readTags(*t);
+    if (const auto g = e.find("geometry"); g != e.end() && g->is_array()) {
+      element.geometry.emplace();
+      for (const json& p : *g) {
+        if (!p.is_object()) continue;
+        const auto lat = treeNumber(p, "lat"), lon = treeNumber(p, "lon");
+        if (lat && lon && onGlobe(*lon, *lat)) element.geometry->emplace_back(*lon, *lat);
+      }
+    }
+    out.push_back(std::move(element));
+  }
+  return out;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<OverpassElement> streamed;
+  const bool read = readOverpassElements(
+      text, [&streamed](OverpassElement&& e) { streamed.push_back(std::move(e)); }, [&streamed] { streamed.clear(); });
+  const json tree = json::parse(text, nullptr, false);
+  FUZZ_CHECK(read == !tree.is_discarded(), "refused exactly when a tree refuses it");
+  if (read) {
+    const std::vector<OverpassElement> expected = treeElements(tree);
+    FUZZ_CHECK(streamed.size() == expected.size(), "the same number of elements");
+    for (std::size_t i = 0; i < streamed.size(); ++i) {
+      const OverpassElement& a = streamed[i];
+      const OverpassElement& b = expected[i];
+      FUZZ_CHECK(a.type == b.type && a.lat == b.lat && a.lon == b.lon && a.tags == b.tags && a.geometry == b.geometry,
+                 "the same fields as the tree");
+      FUZZ_CHECK(a.id.has_value() == b.id.has_value(), "an id where the tree has an integral one");
+    }
+  }
+
   const std::vector<std::string> wanted = {"hut", "spring", "peak"};
   if (const auto pois = parsePoiAnswer(text, wanted)) {
     FUZZ_CHECK(pois->size() == wanted.size(), "one list per wanted kind");
@@ -78,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.entries[kPoiCacheKey] = std::string(text);
   store.entries[kSurfaceCacheKey] = std::string(text);
   NoNetwork http;
-  const OutsideDataParts parts{&http, &store, {"a", "b", "c"}, [] { return 1.7e12; }, [] { return 0u; }};
+  const OutsideDataParts parts{&http, &store, {"a", "b", "c"}, [] { return 1.7e12; }, [] { return 0u; }, {}};
   PoiLookup pois(parts);
   pois.loadDiskCache();
   SurfaceLookup surfaces(parts);

@@ -327,6 +327,8 @@ void Application::build() {
   start.startFile = options_.startFile;
   // The page tells later whether its encoder takes one of the recording's types.
   start.recordingSupported = true;
+  start.interfaceRebuilt = builtOnce_;
+  builtOnce_ = true;
   // A file given at start opens once; a restart restores it as the last track.
   options_.startFile.reset();
   controller_->start(start);

@@ -135,6 +135,7 @@ class Application : public QObject {
   std::unique_ptr<QObject> buildContext_;
   std::unique_ptr<app::Controller> controller_;
   bool restartPending_ = false;
+  bool builtOnce_ = false;  // a later build is the interface rebuilt in the same run
 };
 
 }  // namespace crestova

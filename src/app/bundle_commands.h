@@ -31,6 +31,14 @@ struct BundleParts {
   bool complete() const { return stores && delivery && work && nowMs; }
 };
 
+// The outside data an imported bundle changes: the weather for its departure, the POIs for its kinds,
+// the surface overlay for its switch.
+struct ImportedOutsideData {
+  std::function<void()> refreshWeather;
+  std::function<void()> refreshPois;
+  std::function<void()> refreshSurface;
+};
+
 class BundleCommands : public BundleEvents {
  public:
   BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks, PreferencesKeeper& preferences,
@@ -45,6 +53,7 @@ class BundleCommands : public BundleEvents {
   void onExportGpx() override;
 
   bool available() const { return parts_.complete(); }
+  void setOutsideDataRefreshes(ImportedOutsideData refreshes) { outside_ = std::move(refreshes); }
 
  private:
   struct Import;
@@ -65,6 +74,7 @@ class BundleCommands : public BundleEvents {
   SceneKeeper& scene_;
   ProfileMarkers& profileMarkers_;
   WindowLayout& windowLayout_;
+  ImportedOutsideData outside_;
   // Work finishing after the controller is gone finds this false and does nothing.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

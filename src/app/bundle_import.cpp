@@ -141,6 +141,7 @@ void BundleCommands::applyDisplay(const BundleDisplay& display) {
   if (display.showSurface) {
     settings.showSurface = *display.showSurface;
     screen.setShowSurface(settings.showSurface);
+    if (outside_.refreshSurface) outside_.refreshSurface();
   }
   if (display.showPhotos) {
     settings.showPhotos = *display.showPhotos;
@@ -158,6 +159,9 @@ void BundleCommands::applyDisplay(const BundleDisplay& display) {
                       settings.visiblePoiKinds.end();
       screen.setShowPoiKind(kind, on);
     }
+    // Kinds newly shown are looked up; known ones come from the cache.
+    state_.pois.clear();
+    if (outside_.refreshPois) outside_.refreshPois();
     profileMarkers_.refreshPois();
   }
 }
@@ -172,6 +176,7 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   if (bundle.departure) {
     state_.settings.departure = *bundle.departure;
     state_.screen->setDeparture(*bundle.departure);
+    if (outside_.refreshWeather) outside_.refreshWeather();
     profileMarkers_.refreshSunMarkers();
   }
   if (bundle.speedKmh) {

@@ -37,7 +37,13 @@ RandomNumber systemRandom() {
 
 OutsideDataParts outsideDataParts(const ControllerParts& parts) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  return {parts.http, parts.store, parts.hosts.overpass, parts.epochMs, [engine] { return (*engine)(); }};
+  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, parts.epochMs, [engine] { return (*engine)(); }};
+  // Overpass answers can run to tens of megabytes: read on the background worker.
+  if (BackgroundWork* work = parts.bundles.work)
+    out.offThread = [work](std::function<void()> read, std::function<void()> done) {
+      work->run(std::move(read), std::move(done));
+    };
+  return out;
 }
 
 template <typename T>
@@ -58,7 +64,10 @@ Controller::Controller(ControllerParts parts)
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
       tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
-                                              [this] { outsideData_.onTrackLoaded(); },
+                                              [this] {
+                                                outsideData_.onTrackLoaded();
+                                                if (offline_) offline_->refreshStatus();
+                                              },
                                               [this] { outsideData_.onTrackCleared(); },
                                               parts_.trackLoading}, preferences_,
               playback_, scene_, profileMarkers_, windowLayout_),
@@ -74,6 +83,8 @@ Controller::Controller(ControllerParts parts)
       outsideData_(state_, preferences_, profileMarkers_,
                    {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
   state_.map = parts_.map;
+  bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); }, [this] { outsideData_.refreshPois(); },
+                                    [this] { outsideData_.refreshSurface(); }});
   scene_.addOverlay(markers_);
   display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });
   if (parts_.photoIngester) {
@@ -181,7 +192,7 @@ void Controller::start(const StartOptions& options) {
 
   parts_.map->createMap(state_.settings.style, state_.settings.locale);
   state_.mapCreated = true;
-  if (updates_) updates_->start();
+  if (updates_) updates_->start(options.interfaceRebuilt);
   windowLayout_.apply();
   scene_.watchMap();
   clicks_.watchMap();

@@ -98,6 +98,7 @@ struct StartOptions {
   std::optional<std::string> startAddress;  // an address whose "#g=" fragment may carry a track
   std::optional<std::filesystem::path> startFile;
   bool recordingSupported = false;
+  bool interfaceRebuilt = false;  // the same run, built again (a new language)
 };
 
 class Controller {

@@ -36,16 +36,18 @@ void OfflineCommands::onPrepareOffline() {
   }
   if (busy_) return;
   busy_ = true;
+  cancelled_ = false;
   std::weak_ptr<bool> alive = alive_;
   const std::string styleUrl = parts_.styleUrl ? parts_.styleUrl(state_.settings.style) : std::string();
   planOfflineTiles(*parts_.http, state_.stats->bounds, styleUrl, [this, alive](OfflinePlan plan) {
     if (alive.expired()) return;
+    if (cancelled_) return finish();
     const std::string message =
         translate("offline.confirm", {{"n", std::to_string(plan.estimatedTiles)},
                                       {"mb", std::to_string(offlineSizeMb(plan.estimatedTiles))}});
     auto answer = [this, alive, plan](bool confirmed) {
       if (alive.expired()) return;
-      if (!confirmed) {
+      if (!confirmed || cancelled_) {
         busy_ = false;
         return;
       }
@@ -64,7 +66,7 @@ void OfflineCommands::download(const OfflinePlan& plan) {
   };
   auto done = [this, alive](std::optional<OfflineProgress> result) {
     if (alive.expired()) return;
-    if (result && state_.screen != nullptr) {
+    if (result && !cancelled_ && state_.screen != nullptr) {
       state_.screen->renderOfflineStatus({OfflineStatus::Kind::Done, 0, result->fetched});
     }
     // The download object may still be on the stack that called this; drop it afterwards.
@@ -85,6 +87,13 @@ void OfflineCommands::finish() {
   download_.reset();
   busy_ = false;
   refreshStatus();
+}
+
+void OfflineCommands::onCancelOffline() {
+  if (!busy_) return;
+  cancelled_ = true;
+  // The workers end before their next address; the end refreshes the status.
+  if (download_) download_->cancel();
 }
 
 void OfflineCommands::onClearOffline() {

@@ -31,6 +31,8 @@ class OfflineCommands : public OfflineEvents {
 
   void onPrepareOffline() override;
   void onClearOffline() override;
+  // Stops the planning, the question or the download under way; the status then shows the count.
+  void onCancelOffline() override;
   // Shows the number of cached tiles, or "unsupported" when the cache cannot answer.
   void refreshStatus();
 
@@ -43,6 +45,7 @@ class OfflineCommands : public OfflineEvents {
   SessionState& state_;
   OfflineParts parts_;
   bool busy_ = false;  // from planning to the end of the download
+  bool cancelled_ = false;
   std::unique_ptr<OfflineDownload> download_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

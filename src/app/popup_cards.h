@@ -10,6 +10,7 @@
 #include "media/flag_store.h"
 #include "media/photo_store.h"
 #include "profile/profile_markers.h"
+#include "services/poi_record.h"
 #include "track/track.h"
 #include "track/track_stats.h"
 
@@ -31,7 +32,7 @@ PopupCard poiCard(const std::string& kind, const std::optional<std::string>& nam
                   std::optional<double> elevation, const std::optional<std::string>& osmId);
 
 // The card for a marker of the elevation profile: a waypoint with its file's description, or a point
-// of interest.
+// of interest with its OpenStreetMap link.
 PopupCard profileMarkerCard(const ProfileMarker& marker, const std::vector<Waypoint>& waypoints);
 
 // "1 h 00 min" from 3599 s.

@@ -163,6 +163,7 @@ class OfflineEvents {
   virtual ~OfflineEvents() = default;
   virtual void onPrepareOffline() = 0;
   virtual void onClearOffline() = 0;
+  virtual void onCancelOffline() = 0;  // the running preparation stops
 };
 
 class UpdateEvents {

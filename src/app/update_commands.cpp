@@ -10,9 +10,14 @@ UpdateCommands::UpdateCommands(SessionState& state, UpdateCheck& check,
 
 UpdateCommands::~UpdateCommands() { *alive_ = false; }
 
-void UpdateCommands::start() {
+void UpdateCommands::start(bool rebuilt) {
   if (started_) return;
   started_ = true;
+  if (rebuilt) {
+    offer_ = check_.standingOffer();
+    if (offer_ && state_.screen != nullptr) state_.screen->showUpdateBanner(kCurrentVersion, offer_->latestVersion);
+    return;
+  }
   std::weak_ptr<bool> alive = alive_;
   check_.checkForUpdate([this, alive](std::optional<UpdateOffer> offer) {
     if (alive.expired() || !offer || state_.screen == nullptr) return;

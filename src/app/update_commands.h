@@ -20,8 +20,9 @@ class UpdateCommands : public UpdateEvents {
   UpdateCommands(SessionState& state, UpdateCheck& check, std::function<void(const std::string&)> openExternal);
   ~UpdateCommands() override;
 
-  // Asks once per run, without waiting.
-  void start();
+  // Asks once per run, without waiting. An interface rebuilt in the same run (a new language) shows
+  // the offer still standing, in its new texts, without asking.
+  void start(bool rebuilt = false);
 
   void onUpdateOpen() override;
   void onUpdateDismiss() override;

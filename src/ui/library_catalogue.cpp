@@ -36,6 +36,8 @@ LibraryCatalogue::LibraryCatalogue(LibrarySheet* sheet, app::LibraryEvents* even
   connect(sheet_->attribution, &QLabel::linkActivated, this, [this](const QString& link) {
     if (openExternal_) openExternal_(QUrl(link));
   });
+  // Two columns wide, one narrow: the shown cards are placed again.
+  connect(sheet_, &Sheet::wideChanged, this, [this] { rebuildCards(); });
   connect(sheet_->search, &QLineEdit::textChanged, this, [this](const QString& text) {
     search_ = normalizeSearch(text.toStdString());
     rebuildCards();

@@ -187,6 +187,7 @@ void ScreenWidget::renderLibrary(std::shared_ptr<const LibraryManifest> manifest
 
 void ScreenWidget::renderOfflineStatus(const app::OfflineStatus& status) {
   ui::renderOfflineStatus(offlineStatusBox(), status);
+  settings_->cancelOffline->setVisible(status.kind == app::OfflineStatus::Kind::Preparing);
 }
 
 // --- Map popup

@@ -141,6 +141,12 @@ SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& loc
   auto* offlineStatusLayout = new QVBoxLayout(offlineStatus);
   offlineStatusLayout->setContentsMargins(0, 0, 0, 0);
   offlineSection->add(offlineStatus);
+  cancelOffline = makeLinkButton(translated("offline.cancel_btn"), offlineSection);
+  cancelOffline->setObjectName(QStringLiteral("cancelOffline"));
+  cancelOffline->setVisible(false);
+  offlineSection->add(cancelOffline);
+  connect(cancelOffline, &QPushButton::clicked, this,
+          [this] { notify(events_.offline, [](auto& e) { e.onCancelOffline(); }); });
   clearOffline = makeLinkButton(translated("offline.clear_btn"), offlineSection);
   offlineSection->add(clearOffline);
   offlineSection->add(makeHint(translated("offline.hint"), offlineSection));

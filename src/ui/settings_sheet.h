@@ -44,6 +44,7 @@ class SettingsSheet : public Sheet {
   QPushButton* prepareOffline;
   QWidget* offlineStatus;  // filled by the trip info renderers
   QPushButton* clearOffline;
+  QPushButton* cancelOffline;  // shown while a preparation runs
   QPushButton* exportVideo;
   QLabel* credits;
 

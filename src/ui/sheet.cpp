@@ -81,10 +81,12 @@ Sheet::Sheet(const QString& title, const QString& closeLabel, Backdrop* backdrop
 bool Sheet::isOpen() const { return hasStyleClass(this, QStringLiteral("open")); }
 
 void Sheet::setWide(bool wide) {
+  const bool changed = wide != wide_;
   wide_ = wide;
   handle_->setVisible(!wide);
   setRadius(wide ? 18 : 22);
   setDockedBottom(!wide);
+  if (changed) emit wideChanged(wide);
 }
 
 int Sheet::preferredHeight(int width) const {

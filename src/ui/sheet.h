@@ -45,6 +45,8 @@ class Sheet : public Panel {
  signals:
   void aboutToOpen();
   void closed();
+  // The layout changed between wide and narrow.
+  void wideChanged(bool wide);
 
  private:
   QRect startRect(const QRect& target) const;

@@ -6,10 +6,12 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
+#include "core/services/fake_http_client.h"
 #include "i18n/translate.h"
 #include "platform/sqlite_key_value_store.h"
 #include "prefs/preferences_store.h"
@@ -99,6 +101,19 @@ class MemoryStores : public BundleStores {
   std::string refuse;
 };
 
+// The POI and surface layers as the controller sets them.
+class OverpassRequests : public OutsideDataMap {
+ public:
+  void setGeoJsonLayer(const std::string& sourceId, const nlohmann::json&, const nlohmann::json&,
+                       const std::string&) override {
+    sources.insert(sourceId);
+  }
+  void setLayerVisible(const std::string&, bool) override {}
+  void setLayerFilter(const std::string&, const nlohmann::json&) override {}
+  void removeGeoJsonLayer(const std::string&, const std::string& sourceId) override { sources.erase(sourceId); }
+  std::set<std::string> sources;
+};
+
 class BundleCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -122,6 +137,13 @@ class BundleCommandsTest : public ::testing::Test {
       return screen;
     };
     parts.bundles = {&stores, &delivery, &work, [] { return std::int64_t{1781546671112}; }};
+    if (withOutsideData) {
+      parts.http = &http;
+      parts.outsideMap = &outsideMap;
+      parts.hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter", "http://c/api/interpreter"};
+      parts.hosts.openMeteo = "http://meteo";
+      parts.epochMs = [] { return 1.78e12; };
+    }
     controller = std::make_unique<Controller>(std::move(parts));
     StartOptions options;
     options.now = 1781604000;
@@ -167,6 +189,9 @@ class BundleCommandsTest : public ::testing::Test {
   ScriptedDelivery delivery;
   MemoryStores stores;
   ScreenEvents events;
+  bool withOutsideData = false;
+  crestova::testing_support::FakeHttpClient http;
+  OverpassRequests outsideMap;
   std::unique_ptr<Controller> controller;
 
   std::vector<BundlePhoto> photos{{"a.jpg-3-1", 6.851, 45.905, 1750000000000, "a.jpg", "Lac"},
@@ -273,6 +298,30 @@ TEST_F(BundleCommandsTest, APhotoTheStoreRefusesIsLeftOut) {
   ASSERT_EQ(controller->photos().records().size(), 1u);
   EXPECT_EQ(controller->photos().records()[0].id, "b.jpg-3-2");
   EXPECT_EQ(screen.statuses.back(), "Bundle imported");
+}
+
+TEST_F(BundleCommandsTest, AnImportAsksForTheWeatherOfItsDepartureAndLooksUpItsKindsAndSurfaces) {
+  withOutsideData = true;
+  start();
+  map.loadStyle();
+  http.answer = [](const HttpRequest& r) {
+    if (r.url.starts_with("http://meteo")) return crestova::testing_support::FakeHttpClient::status(500);
+    return crestova::testing_support::FakeHttpClient::ok(
+        R"({"elements":[{"type":"node","id":7,"lat":45.9,"lon":6.85,"tags":{"natural":"peak","name":"Top"}},)"
+        R"({"type":"way","tags":{"surface":"gravel"},"geometry":[{"lat":45.9,"lon":6.85},{"lat":45.91,"lon":6.86}]}]})");
+  };
+  events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Mont Blanc", kWalk)));
+  work.runAll();
+  for (int round = 0; round < 4; ++round) {  // answers, then their reading on the worker
+    http.runPending();
+    work.runAll();
+  }
+  int forecasts = 0, overpass = 0;
+  for (const HttpRequest& r : http.requests) (r.url.starts_with("http://meteo") ? forecasts : overpass) += 1;
+  EXPECT_EQ(forecasts, 2) << "after the track load and again for the imported departure";
+  EXPECT_EQ(overpass, 2) << "the imported kinds and the surfaces";
+  EXPECT_TRUE(outsideMap.sources.contains("poi-src"));
+  EXPECT_TRUE(outsideMap.sources.contains("surface-src"));
 }
 
 TEST_F(BundleCommandsTest, ABundleWithoutSettingsLeavesThemAlone) {

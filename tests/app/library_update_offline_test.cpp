@@ -94,6 +94,7 @@ class FeatureFlowsTest : public ::testing::Test {
     StartOptions options;
     options.systemLanguage = "en_US";
     options.now = 1'700'000'000;
+    options.interfaceRebuilt = rebuilt;
     controller->start(options);
     return *controller;
   }
@@ -143,6 +144,7 @@ class FeatureFlowsTest : public ::testing::Test {
     }
   } tiles;
   bool withTileStore = true;
+  bool rebuilt = false;  // starts as after a language change
   std::vector<std::string> opened;
   std::vector<std::string> questions;
   std::function<void(bool)> pendingAnswer;
@@ -263,6 +265,22 @@ TEST_F(FeatureFlowsTest, TheBannerComesOnceADayAndNotAgainForADismissedVersion) 
   EXPECT_EQ(screen->banners[0].second, "0.2.1");
 }
 
+TEST_F(FeatureFlowsTest, AnInterfaceRebuiltForANewLanguageShowsTheStandingOfferInItsTexts) {
+  start();
+  settle();
+  ASSERT_EQ(screen->banners.size(), 1u);
+  rebuilt = true;
+  start();
+  settle();
+  ASSERT_EQ(screen->banners.size(), 1u) << "the same offer, without asking";
+  EXPECT_EQ(screen->banners[0].second, "0.2.0");
+  EXPECT_EQ(http.sent.size(), 1u);
+  events.update->onUpdateDismiss();
+  start();
+  settle();
+  EXPECT_TRUE(screen->banners.empty()) << "dismissed: gone for good";
+}
+
 TEST_F(FeatureFlowsTest, DismissingRecordsTheOfferedVersion) {
   start();
   settle();
@@ -319,6 +337,54 @@ TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) 
   EXPECT_TRUE(tiles.entries.empty());
   EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Idle);
   EXPECT_EQ(screen->offline.back().cachedCount, 0);
+}
+
+TEST_F(FeatureFlowsTest, CancellingStopsTheDownloadAndShowsTheCount) {
+  Controller& c = start();
+  c.trackSession().loadTrack(readTrackText(gpx(2), "w.gpx").track, gpx(2), "w", false);
+  const auto addresses = offlineTileAddresses(makeOfflinePlan(c.stats()->bounds, {"http://tiles/v/{z}/{x}/{y}.pbf"}),
+                                              "http://dem/{z}/{x}/{y}.png");
+  ASSERT_GT(addresses.size(), 13u);
+  for (const auto& address : addresses) http.answers[address] = QueuedHttp::ok("tile");
+  events.offline->onPrepareOffline();
+  settle();
+  ASSERT_EQ(questions.size(), 1u);
+  pendingAnswer(true);
+  ASSERT_TRUE(http.deliverOne());
+  ASSERT_TRUE(http.deliverOne());  // two tiles stored; their workers asked for the next ones
+  const std::size_t sentBeforeCancel = http.sent.size();
+  screen->offline.clear();
+  events.offline->onCancelOffline();
+  settle();
+  EXPECT_EQ(http.sent.size(), sentBeforeCancel) << "no address after the cancel";
+  EXPECT_EQ(tiles.entries.size(), 2u);
+  ASSERT_FALSE(screen->offline.empty());
+  for (const OfflineStatus& s : screen->offline) EXPECT_NE(s.kind, OfflineStatus::Kind::Done);
+  EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Idle);
+  EXPECT_EQ(screen->offline.back().cachedCount, static_cast<std::int64_t>(tiles.entries.size()));
+
+  // Cancelled while planning: no question, and the next preparation runs in full.
+  events.offline->onPrepareOffline();
+  events.offline->onCancelOffline();
+  settle();
+  EXPECT_EQ(questions.size(), 1u);
+  events.offline->onPrepareOffline();
+  settle();
+  ASSERT_EQ(questions.size(), 2u);
+  pendingAnswer(true);
+  settle();
+  EXPECT_EQ(tiles.entries.size(), addresses.size());
+}
+
+TEST_F(FeatureFlowsTest, EveryTrackLoadRefreshesTheOfflineCount) {
+  Controller& c = start();
+  settle();
+  tiles.entries["http://dem/1/0/0.png"] = "tile";
+  screen->offline.clear();
+  c.trackSession().loadTrack(readTrackText(gpx(2), "w.gpx").track, gpx(2), "w", false);
+  ASSERT_FALSE(screen->offline.empty());
+  EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Idle);
+  EXPECT_EQ(screen->offline.back().cachedCount, 1);
 }
 
 TEST_F(FeatureFlowsTest, WithoutAResponseCacheTheSectionSaysSo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/controller_fakes.h"
+#include "app/popup_cards.h"
 #include "app/preferences_keeper.h"
 #include "app/profile_markers.h"
 #include "core/prefs/memory_key_value_store.h"
@@ -129,6 +130,37 @@ TEST_F(OutsideDataCommandsTest, AKindSwitchedOnIsLookedUpShownFilteredAndHandedT
   commands.onShowPoiKind("spring", false);
   EXPECT_FALSE(map.visible.at("poi-layer"));
   EXPECT_TRUE(profile.pois.empty());
+}
+
+TEST_F(OutsideDataCommandsTest, AProfileMarkerOpensTheCardOfItsPointWithTheOpenStreetMapLink) {
+  const char* answer = R"({"elements":[
+    {"type":"node","id":1,"lat":45.905,"lon":6.851,"tags":{"tourism":"alpine_hut","name":"Refuge"}},
+    {"type":"node","id":5,"lat":45.906,"lon":6.852,"tags":{"amenity":"shelter"}},
+    {"type":"node","id":3,"lat":45.907,"lon":6.853,"tags":{"natural":"peak","name":"Top","ele":"2900"}}]})";
+  http.answer = [answer](const HttpRequest&) { return FakeHttpClient::ok(answer); };
+  for (const char* kind : {"hut", "shelter", "peak"}) commands.onShowPoiKind(kind, true);
+  http.runPending();
+  ASSERT_EQ(profile.pois.size(), 3u);
+  std::map<std::string, PopupCard> cards;
+  for (const ProfileMarker& marker : profile.pois) cards[marker.kind] = profileMarkerCard(marker, {});
+  struct Expected {
+    const char* kind;
+    const char* title;
+    const char* link;
+  };
+  for (const Expected& e : {Expected{"hut", "Refuge", "https://www.openstreetmap.org/node/1"},
+                            Expected{"shelter", "Shelter", "https://www.openstreetmap.org/node/5"},
+                            Expected{"peak", "Top", "https://www.openstreetmap.org/node/3"}}) {
+    SCOPED_TRACE(e.kind);
+    const PopupCard& card = cards.at(e.kind);
+    EXPECT_EQ(card.title, e.title);
+    EXPECT_EQ(card.pictogram, std::string("poi-") + e.kind);
+    ASSERT_EQ(card.links.size(), 1u);
+    EXPECT_TRUE(card.links[0].text.starts_with("Open in OpenStreetMap")) << card.links[0].text;
+    EXPECT_EQ(card.links[0].target, e.link);
+  }
+  ASSERT_FALSE(cards.at("peak").rows.empty());
+  EXPECT_EQ(cards.at("peak").rows[0], "2900 m");
 }
 
 TEST_F(OutsideDataCommandsTest, AKindSwitchedOffDuringTheLookupWins) {

@@ -17,10 +17,12 @@
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QImage>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +48,11 @@
 #include "ui/editor_overlay.h"
 #include "ui/editor_toolbar.h"
 #include "ui/editor_waypoint_modal.h"
+#include "ui/elevation_profile.h"
+#include "ui/library_card.h"
+#include "ui/library_sheet.h"
+#include "ui/settings_sheet.h"
+#include "ui/update_banner.h"
 #include "ui/main_toolbar.h"
 #include "ui/place_search_box.h"
 #include "ui/flag_modal.h"
@@ -458,6 +465,212 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
   picture("crestova-e2e-french.png");
 
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// Changed pixels between two pictures of the same view.
+long changedPixels(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  long changed = 0;
+  for (int row = 0; row < std::min(x.height(), y.height()); ++row)
+    for (int column = 0; column < std::min(x.width(), y.width()); ++column)
+      if (!near(x.pixel(column, row), QColor(y.pixel(column, row)), 24)) ++changed;
+  return changed;
+}
+
+int overpassHits(const FixtureServer& server) {
+  int total = 0;
+  for (const char* path : {"/overpass1/api/interpreter", "/overpass2/api/interpreter",
+                           "/overpass3/osm/tools/overpass/api/interpreter"}) {
+    const int hits = server.hits(path);
+    if (hits < 0) return -1;
+    total += hits;
+  }
+  return total;
+}
+
+// Huts, springs and summits around the day hike stand on the map and, huts and summits, on the profile,
+// whose marker opens the point's card with its OpenStreetMap link; the surfaces are drawn under the
+// track. The next start shows the same points from the disk cache, asking the server nothing.
+TEST_F(AppWindow, OutsideDataStandsOnTheMapAndTheProfileAndComesFromTheCacheNextTime) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_NE(controller().track(), nullptr) << "the sample did not load";
+  ASSERT_TRUE(waitForTheScene());
+  const QImage bare = picture("crestova-e2e-outside-bare.png");
+  const int hitsBefore = overpassHits(server_);
+  ASSERT_GE(hitsBefore, 0);
+
+  auto* profile = app_->screen()->findChild<ui::ElevationProfile*>();
+  ASSERT_NE(profile, nullptr);
+  for (const char* kind : {"hut", "spring", "peak"}) controller().events().outsideData->onShowPoiKind(kind, true);
+  ASSERT_TRUE(waitFor([&] { return !profile->shownMarkers().empty(); }, "huts and summits on the profile"));
+  ASSERT_TRUE(settle());
+  auto layers = std::make_shared<std::optional<QStringList>>();
+  app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
+  ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
+  EXPECT_TRUE((*layers)->contains("poi-layer"));
+  const QImage withPois = picture("crestova-e2e-outside-pois.png");
+  const long poiPixels = changedPixels(bare, withPois);
+  std::printf("pixels changed by the points of interest: %ld\n", poiPixels);
+  EXPECT_GT(poiPixels, 200) << "no icons or labels drawn";
+  QStringList kinds;
+  for (const auto& placed : profile->shownMarkers()) kinds << QString::fromStdString(placed.marker.kind);
+  std::printf("profile markers: %s\n", qPrintable(kinds.join(", ")));
+  EXPECT_TRUE(kinds.contains("hut")) << kinds.join(", ").toStdString();
+  EXPECT_FALSE(kinds.contains("spring")) << "springs stay off the profile";
+
+  // A marker of the profile opens its point's card.
+  const int hut = static_cast<int>(kinds.indexOf("hut"));
+  ASSERT_GE(hut, 0);
+  profile->openPopupFor(hut);
+  ASSERT_TRUE(waitFor([&] { return profile->popup() != nullptr; }, "the hut's card"));
+  QStringList texts;
+  for (QLabel* label : profile->popup()->cardWidget()->findChildren<QLabel*>()) texts << label->text();
+  for (QAbstractButton* button : profile->popup()->cardWidget()->findChildren<QAbstractButton*>()) texts << button->text();
+  EXPECT_TRUE(texts.filter("Open in OpenStreetMap").size() == 1) << texts.join(" | ").toStdString();
+  picture("crestova-e2e-outside-hut-card.png");
+  profile->closePopup();
+
+  // Surfaces: their own colours, right under the track's casing.
+  controller().events().outsideData->onShowSurface(true);
+  layers->reset();
+  auto asking = std::make_shared<bool>(false);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (layers->has_value() && (*layers)->contains("surface-layer")) return true;
+        if (!*asking) {
+          *asking = true;
+          layers->reset();
+          app_->mapView()->queryLayerIds([layers, asking](const QStringList& ids) {
+            *layers = ids;
+            *asking = false;
+          });
+        }
+        return false;
+      },
+      "the surface layer"));
+  const qsizetype surfaceAt = (*layers)->indexOf("surface-layer");
+  EXPECT_EQ(surfaceAt + 1, (*layers)->indexOf("track-line-casing")) << (*layers)->join(", ").toStdString();
+  ASSERT_TRUE(settle());
+  const long surfacePixels = changedPixels(withPois, picture("crestova-e2e-outside-surfaces.png"));
+  std::printf("pixels changed by the surfaces: %ld\n", surfacePixels);
+  EXPECT_GT(surfacePixels, 300) << "no surface lines drawn";
+  const int hitsAfter = overpassHits(server_);
+  EXPECT_GT(hitsAfter, hitsBefore) << "the points did not come from the server";
+
+  // The next start: the same points, from the disk cache.
+  const std::size_t markers = profile->shownMarkers().size();
+  app_->window()->close();
+  ASSERT_TRUE(launch(ApplicationOptions{}));
+  ASSERT_NE(controller().track(), nullptr) << "nothing restored";
+  ASSERT_TRUE(waitForTheScene());
+  auto* restored = app_->screen()->findChild<ui::ElevationProfile*>();
+  ASSERT_NE(restored, nullptr);
+  ASSERT_TRUE(waitFor([&] { return restored->shownMarkers().size() == markers; },
+                      "the same markers on the profile"));
+  ASSERT_TRUE(settle());
+  picture("crestova-e2e-outside-restarted.png");
+  EXPECT_EQ(overpassHits(server_), hitsAfter) << "the restart asked the server again";
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// Brightness spread over the map below the controls: a shaded relief measures well above a flat map.
+double brightnessSpread(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  double sum = 0, sumSquares = 0;
+  long count = 0;
+  for (int y = 80; y < image.height() - 40; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      const double l = 0.299 * qRed(p) + 0.587 * qGreen(p) + 0.114 * qBlue(p);
+      sum += l;
+      sumSquares += l * l;
+      ++count;
+    }
+  }
+  const double mean = sum / std::max(1L, count);
+  return std::sqrt(std::max(0.0, sumSquares / std::max(1L, count) - mean * mean));
+}
+
+QStringList offlineTexts(ui::ScreenWidget* screen) {
+  QStringList texts;
+  for (const QLabel* label : screen->offlineStatusBox()->findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+// The update banner for the served version; the library sheet narrowed by search and country, a
+// picked hike loaded; offline maps prepared for the day hike and then shown, with the fixture server
+// stopped, from the cache after a restart.
+TEST_F(AppWindow, LibraryUpdateBannerAndOfflineMapsWithoutTheServer) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitForTheScene());
+  ui::ScreenWidget* screen = app_->screen();
+  ASSERT_TRUE(waitFor([&] { return screen->updateBanner()->isShown(); }, "the update banner"));
+  EXPECT_TRUE(screen->updateBanner()->versions->text().contains("0.2.0"))
+      << screen->updateBanner()->versions->text().toStdString();
+  picture("crestova-e2e-update-banner.png");
+
+  // Offline maps of the day hike: confirmed, downloaded, counted.
+  screen->settingsSheet()->prepareOffline->click();
+  QMessageBox* question = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) question = box;
+        return question != nullptr;
+      },
+      "the download's question"));
+  EXPECT_TRUE(question->text().contains("tiles will be downloaded")) << question->text().toStdString();
+  question->button(QMessageBox::Ok)->click();
+  ASSERT_TRUE(waitFor([&] { return !controller().offline()->preparing(); }, "the download's end"));
+  const QStringList counted = offlineTexts(screen);
+  std::printf("offline status: %s\n", qPrintable(counted.join(" | ")));
+  ASSERT_TRUE(counted.filter("tiles cached").size() == 1) << counted.join(" | ").toStdString();
+
+  // The library: search and country narrow the cards; a picked hike loads and the sheet closes.
+  ui::LibrarySheet* library = screen->librarySheet();
+  controller().events().library->onOpenLibrary();
+  const auto shownCards = [library] {
+    QList<ui::LibraryCard*> shown;
+    for (ui::LibraryCard* card : library->cardList->findChildren<ui::LibraryCard*>())
+      if (card->isVisibleTo(library)) shown << card;
+    return shown;
+  };
+  ASSERT_TRUE(waitFor([&] { return shownCards().size() > 10; }, "the library's cards"));
+  const qsizetype all = shownCards().size();
+  ASSERT_GT(library->country->count(), 2);
+  library->country->setCurrentIndex(1);
+  const qsizetype inCountry = shownCards().size();
+  EXPECT_LT(inCountry, all);
+  EXPECT_GT(inCountry, 0);
+  const QString name = shownCards().front()->titleLabel()->text();
+  QTest::keyClicks(library->search, name.left(6));
+  EXPECT_LE(shownCards().size(), inCountry);
+  ASSERT_FALSE(shownCards().isEmpty());
+  picture("crestova-e2e-library.png");
+  const std::string picked = shownCards().front()->titleLabel()->text().toStdString();
+  shownCards().front()->click();
+  ASSERT_TRUE(waitFor([&] { return controller().trackName() == picked; }, "the picked hike"));
+  EXPECT_TRUE(waitFor([&] { return !library->isOpen(); }, "the sheet to close"));
+  ASSERT_TRUE(settle());
+  picture("crestova-e2e-library-hike.png");
+
+  // The day hike again, then a restart with the server stopped: base map and relief from the cache.
+  app_->window()->close();
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitForTheScene());
+  app_->window()->close();
+  server_.stop();
+  ASSERT_TRUE(launch(ApplicationOptions{}));
+  EXPECT_EQ(controller().trackName(), "day-hike.gpx");
+  ASSERT_TRUE(waitForTheScene());
+  ASSERT_TRUE(settle());
+  const double spread = brightnessSpread(picture("crestova-e2e-offline.png"));
+  std::printf("relief spread without the server: %.1f\n", spread);
+  EXPECT_GT(spread, 15.0) << "no shaded relief from the cache";
 }
 
 // Chase, top-down and side view, with the profile shown and hidden, in the wide and the narrow layout: while

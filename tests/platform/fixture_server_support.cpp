@@ -45,7 +45,9 @@ FixtureServer::FixtureServer() {
   while (baseUrl_.endsWith('/')) baseUrl_.chop(1);
 }
 
-FixtureServer::~FixtureServer() {
+FixtureServer::~FixtureServer() { stop(); }
+
+void FixtureServer::stop() {
   if (process_.state() == QProcess::NotRunning) return;
   process_.terminate();
   if (!process_.waitForFinished(kStopLimitMs)) {

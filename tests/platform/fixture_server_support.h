@@ -26,6 +26,8 @@ class FixtureServer {
   std::string url(std::string_view path) const;
   // Requests the server has seen for the path, asked of /test/hits outside any cache; -1 on failure.
   int hits(std::string_view path) const;
+  // Ends the server now (as the destructor does), for checks of what works without it.
+  void stop();
 
  private:
   QProcess process_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,26 @@ TEST_F(LibraryCatalogueTest, CardsShowFiguresSourceAndPickTheirHike) {
   QTest::keyClick(cards[1], Qt::Key_Return);
   emit cards[0]->activated();
   EXPECT_EQ(log.picked, (std::vector<std::string>{"te-ordesa", "gr10"}));
+}
+
+// Where each shown card sits in the grid: (row, column).
+std::vector<std::pair<int, int>> cardPlaces(LibrarySheet* sheet, const std::vector<LibraryCard*>& cards) {
+  std::vector<std::pair<int, int>> out;
+  for (LibraryCard* card : cards) {
+    int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+    sheet->cards->getItemPosition(sheet->cards->indexOf(card), &row, &column, &rowSpan, &columnSpan);
+    out.emplace_back(row, column);
+  }
+  return out;
+}
+
+TEST_F(LibraryCatalogueTest, CardsTakeTwoColumnsWideAndOneNarrowAfterEveryLayoutChange) {
+  using Places = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(cardPlaces(sheet, catalogue->shownCards()), (Places{{0, 0}, {0, 1}, {1, 0}}));
+  sheet->setWide(false);
+  EXPECT_EQ(cardPlaces(sheet, catalogue->shownCards()), (Places{{0, 0}, {1, 0}, {2, 0}}));
+  sheet->setWide(true);
+  EXPECT_EQ(cardPlaces(sheet, catalogue->shownCards()), (Places{{0, 0}, {0, 1}, {1, 0}}));
 }
 
 TEST_F(LibraryCatalogueTest, AttributionCreditsTheSources) {

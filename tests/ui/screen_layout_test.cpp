@@ -206,6 +206,21 @@ TEST(ScreenLayout, SettingsSheetActionsReachTheirCommands) {
                                                    "onClearOffline()", "onWeatherRefresh()"}));
 }
 
+TEST(ScreenLayout, TheOfflineCancelShowsOnlyWhileAPreparationRuns) {
+  ScreenFixture f;
+  f.screen->setFileLoaded(true);
+  SettingsSheet* s = f.screen->settingsSheet();
+  testing::click(f.screen->toolbar()->settings);
+  EXPECT_FALSE(s->cancelOffline->isVisibleTo(s));
+  f.screen->renderOfflineStatus({app::OfflineStatus::Kind::Preparing, 3, 40});
+  ASSERT_TRUE(s->cancelOffline->isVisibleTo(s));
+  EXPECT_EQ(s->cancelOffline->text(), QStringLiteral("Cancel"));
+  testing::click(s->cancelOffline);
+  EXPECT_EQ(f.log.calls, std::vector<std::string>{"onCancelOffline()"});
+  f.screen->renderOfflineStatus({app::OfflineStatus::Kind::Idle, 0, 0, 3});
+  EXPECT_FALSE(s->cancelOffline->isVisibleTo(s));
+}
+
 TEST(ScreenLayout, ExportButtonsStackAtThreeHundredEightyPixels) {
   ScreenFixture f(380, 800);
   f.screen->setFileLoaded(true);

@@ -270,6 +270,7 @@ void EventLog::onOpenLibrary() { calls.push_back("onOpenLibrary()"); }
 void EventLog::onPickLibraryHike(const HikeEntry&) { calls.push_back("onPickLibraryHike()"); }
 void EventLog::onPrepareOffline() { calls.push_back("onPrepareOffline()"); }
 void EventLog::onClearOffline() { calls.push_back("onClearOffline()"); }
+void EventLog::onCancelOffline() { calls.push_back("onCancelOffline()"); }
 void EventLog::onUpdateOpen() { calls.push_back("onUpdateOpen()"); }
 void EventLog::onUpdateDismiss() { calls.push_back("onUpdateDismiss()"); }
 

@@ -170,6 +170,7 @@ class EventLog : public app::PlaybackEvents,
   void onPickLibraryHike(const HikeEntry& hike) override;
   void onPrepareOffline() override;
   void onClearOffline() override;
+  void onCancelOffline() override;
   void onUpdateOpen() override;
   void onUpdateDismiss() override;
 };

@@ -15,8 +15,8 @@ struct OverpassClient::Call {
 };
 
 OverpassClient::OverpassClient(HttpClient& http, std::array<std::string, 3> endpoints,
-                               std::function<std::uint32_t()> random)
-    : http_(http), endpoints_(std::move(endpoints)), random_(std::move(random)) {}
+                               std::function<std::uint32_t()> random, OffThread offThread)
+    : http_(http), endpoints_(std::move(endpoints)), random_(std::move(random)), offThread_(std::move(offThread)) {}
 
 OverpassClient::~OverpassClient() { *alive_ = false; }
 
@@ -52,11 +52,28 @@ void OverpassClient::tryNext(const std::shared_ptr<Call>& call) {
     const auto token = alive.lock();
     if (!token || !*token) return;
     if (response.outcome == HttpOutcome::Cancelled) return;
-    if (response.ok() && call->read(response.body)) {
-      call->done(true);
+    if (!response.ok()) {
+      tryNext(call);
       return;
     }
-    tryNext(call);
+    auto body = std::make_shared<std::string>(response.body);
+    auto readable = std::make_shared<bool>(false);
+    auto work = [read = call->read, body, readable] { *readable = read(*body); };
+    auto finish = [this, call, alive, readable] {
+      const auto token = alive.lock();
+      if (!token || !*token) return;
+      if (*readable) {
+        call->done(true);
+        return;
+      }
+      tryNext(call);
+    };
+    if (offThread_) {
+      offThread_(std::move(work), std::move(finish));
+      return;
+    }
+    work();
+    finish();
   });
 }
 

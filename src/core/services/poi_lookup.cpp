@@ -17,7 +17,7 @@ std::string poiCacheKey(const Bounds& paddedBox, std::string_view kind) {
 PoiLookup::PoiLookup(const OutsideDataParts& parts)
     : store_(*parts.store),
       epochMs_(parts.epochMs),
-      overpass_(*parts.http, parts.overpass, parts.random),
+      overpass_(*parts.http, parts.overpass, parts.random, parts.offThread),
       disk_(kPoiCacheKey, "pois", kPoiCacheLifetimeMs, kPoiCacheMaxEntries) {}
 
 void PoiLookup::loadDiskCache() {
@@ -60,13 +60,23 @@ void PoiLookup::fetchPois(const Bounds& box, const std::vector<std::string>& kin
   for (const std::string& kind : kinds)
     if (std::find(missing.begin(), missing.end(), kind) == missing.end()) ordered.push_back(kind);
   ordered.insert(ordered.end(), missing.begin(), missing.end());
-  auto parsed = std::make_shared<PoisByKind>();
+  // Read off the event thread: the records and their cache form.
+  struct Parsed {
+    PoisByKind byKind;
+    std::map<std::string, json> features;
+  };
+  auto parsed = std::make_shared<Parsed>();
   overpass_.post(
       poiQuery(padded, missing),
       [parsed, missing](const std::string& body) {
         auto answer = parsePoiAnswer(body, missing);
         if (!answer) return false;
-        *parsed = std::move(*answer);
+        for (const std::string& kind : missing) {
+          json features = json::array();
+          for (const PoiRecord& poi : (*answer)[kind]) features.push_back(poiFeature(poi));
+          parsed->features[kind] = std::move(features);
+        }
+        parsed->byKind = std::move(*answer);
         return true;
       },
       [this, padded, ordered, missing, parsed, done = std::move(done)](bool answered) {
@@ -78,11 +88,8 @@ void PoiLookup::fetchPois(const Bounds& box, const std::vector<std::string>& kin
         }
         const double at = epochMs_();
         for (const std::string& kind : missing) {
-          std::vector<PoiRecord>& list = (*parsed)[kind];
-          json features = json::array();
-          for (const PoiRecord& poi : list) features.push_back(poiFeature(poi));
-          disk_.put(poiCacheKey(padded, kind), at, std::move(features));
-          memory_[poiCacheKey(padded, kind)] = std::move(list);
+          disk_.put(poiCacheKey(padded, kind), at, std::move(parsed->features[kind]));
+          memory_[poiCacheKey(padded, kind)] = std::move(parsed->byKind[kind]);
         }
         disk_.write(store_);
         done(collect(padded, ordered));

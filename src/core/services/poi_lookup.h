@@ -32,6 +32,7 @@ struct OutsideDataParts {
   std::array<std::string, 3> overpass;       // interpreter endpoints
   std::function<double()> epochMs;           // wall clock, milliseconds since 1970
   std::function<std::uint32_t()> random;     // endpoint shuffles
+  OffThread offThread = {};                  // where answers are read; empty: on the event thread
 };
 
 class PoiLookup {

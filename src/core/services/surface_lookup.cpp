@@ -13,7 +13,7 @@ using nlohmann::json;
 SurfaceLookup::SurfaceLookup(const OutsideDataParts& parts)
     : store_(*parts.store),
       epochMs_(parts.epochMs),
-      overpass_(*parts.http, parts.overpass, parts.random),
+      overpass_(*parts.http, parts.overpass, parts.random, parts.offThread),
       disk_(kSurfaceCacheKey, "ways", kSurfaceCacheLifetimeMs, kSurfaceCacheMaxEntries) {}
 
 void SurfaceLookup::loadDiskCache() {
@@ -33,13 +33,20 @@ void SurfaceLookup::fetchSurfaces(const Bounds& box, Done done) {
     done(hit->second);
     return;
   }
-  auto parsed = std::make_shared<std::vector<SurfaceSegment>>();
+  // Read off the event thread: the segments and their cache form.
+  struct Parsed {
+    std::vector<SurfaceSegment> ways;
+    json features;
+  };
+  auto parsed = std::make_shared<Parsed>();
   overpass_.post(
       surfaceQuery(padded),
       [parsed](const std::string& body) {
         auto answer = parseSurfaceAnswer(body);
         if (!answer) return false;
-        *parsed = std::move(*answer);
+        parsed->features = json::array();
+        for (const SurfaceSegment& way : *answer) parsed->features.push_back(surfaceFeature(way));
+        parsed->ways = std::move(*answer);
         return true;
       },
       [this, key, parsed, done = std::move(done)](bool answered) {
@@ -48,10 +55,10 @@ void SurfaceLookup::fetchSurfaces(const Bounds& box, Done done) {
           done({});
           return;
         }
-        disk_.put(key, epochMs_(), surfaceFeatureCollection(*parsed)["features"]);
+        disk_.put(key, epochMs_(), std::move(parsed->features));
         disk_.write(store_);
-        memory_[key] = *parsed;
-        done(std::move(*parsed));
+        memory_[key] = parsed->ways;
+        done(std::move(parsed->ways));
       });
 }
 

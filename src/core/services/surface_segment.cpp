@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "services/geojson_feature.h"
+#include "services/overpass_elements.h"
 #include "services/poi_record.h"
 
 namespace crestova {
@@ -16,10 +18,6 @@ std::string lowerAscii(std::string_view text) {
                  [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return out;
 }
-
-bool finite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
-
-bool validPoint(double lon, double lat) { return std::abs(lon) <= 180.0 && std::abs(lat) <= 90.0; }
 
 }  // namespace
 
@@ -69,22 +67,15 @@ json surfaceFeatureCollection(const std::vector<SurfaceSegment>& segments) {
 }
 
 std::optional<SurfaceSegment> surfaceFromFeature(const json& feature) {
-  if (!feature.is_object()) return std::nullopt;
-  const auto geometry = feature.find("geometry");
-  const auto properties = feature.find("properties");
-  if (geometry == feature.end() || !geometry->is_object() || properties == feature.end() ||
-      !properties->is_object())
-    return std::nullopt;
-  const auto coordinates = geometry->find("coordinates");
-  if (coordinates == geometry->end() || !coordinates->is_array()) return std::nullopt;
+  const auto parts = featureParts(feature);
+  if (!parts || !parts->coordinates->is_array()) return std::nullopt;
   SurfaceSegment segment;
-  for (const json& point : *coordinates) {
-    if (!point.is_array() || point.size() < 2 || !finite(point[0]) || !finite(point[1])) return std::nullopt;
-    const double lon = point[0].get<double>(), lat = point[1].get<double>();
-    if (!validPoint(lon, lat)) return std::nullopt;
-    segment.line.emplace_back(lon, lat);
+  for (const json& point : *parts->coordinates) {
+    const auto position = positionOf(point);
+    if (!position) return std::nullopt;
+    segment.line.push_back(*position);
   }
-  const OsmTags props = readTags(*properties);
+  const OsmTags props = readTags(*parts->properties);
   const auto surface = props.find("surface");
   if (segment.line.size() < 2 || surface == props.end()) return std::nullopt;
   segment.surface = surface->second;
@@ -95,40 +86,21 @@ std::optional<SurfaceSegment> surfaceFromFeature(const json& feature) {
 }
 
 std::optional<std::vector<SurfaceSegment>> parseSurfaceAnswer(std::string_view text) {
-  const json answer = json::parse(text, nullptr, false);
-  if (answer.is_discarded()) return std::nullopt;
   std::vector<SurfaceSegment> out;
-  if (!answer.is_object()) return out;
-  const auto elements = answer.find("elements");
-  if (elements == answer.end() || !elements->is_array()) return out;
-  for (const json& element : *elements) {
-    if (!element.is_object()) continue;
-    const auto type = element.find("type");
-    if (type == element.end() || *type != "way") continue;
-    const auto tagsIt = element.find("tags");
-    if (tagsIt == element.end()) continue;
-    OsmTags tags = readTags(*tagsIt);
+  const auto take = [&out](OverpassElement&& element) {
+    if (element.type != "way" || !element.geometry || element.geometry->size() < 2) return;
+    OsmTags& tags = element.tags;
     const auto surface = tags.find("surface");
-    if (surface == tags.end()) continue;
-    const auto geometry = element.find("geometry");
-    if (geometry == element.end() || !geometry->is_array()) continue;
+    if (surface == tags.end()) return;
     SurfaceSegment segment;
-    segment.line.reserve(geometry->size());
-    for (const json& point : *geometry) {
-      if (!point.is_object()) continue;
-      const auto lat = point.find("lat");
-      const auto lon = point.find("lon");
-      if (lat == point.end() || lon == point.end() || !finite(*lat) || !finite(*lon)) continue;
-      if (!validPoint(lon->get<double>(), lat->get<double>())) continue;
-      segment.line.emplace_back(lon->get<double>(), lat->get<double>());
-    }
-    if (segment.line.size() < 2) continue;
+    segment.line = std::move(*element.geometry);
     segment.surface = surface->second;
     segment.category = std::string(surfaceCategory(segment.surface));
     if (const auto h = tags.find("highway"); h != tags.end()) segment.highway = h->second;
     if (const auto n = tags.find("name"); n != tags.end()) segment.name = n->second;
     out.push_back(std::move(segment));
-  }
+  };
+  if (!readOverpassElements(text, take, [&out] { out.clear(); })) return std::nullopt;
   return out;
 }
 

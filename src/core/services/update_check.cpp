@@ -102,12 +102,16 @@ void UpdateCheck::checkForUpdate(std::function<void(std::optional<UpdateOffer>)>
   request.cache = CachePolicy::Revalidate;
   KeyValueStore* store = parts_.store;
   const std::string appPage = defaultAppPage(parts_.versionFileUrl);
-  parts_.http->send(request, [store, appPage, done = std::move(done)](const HttpResponse& response) {
+  parts_.http->send(request, [store, appPage, offered = offered_, done = std::move(done)](const HttpResponse& response) {
     if (!response.ok()) return done(std::nullopt);
-    done(readVersionFile(response.body, kCurrentVersion, store->get(kUpdateDismissedKey), appPage));
+    *offered = readVersionFile(response.body, kCurrentVersion, store->get(kUpdateDismissedKey), appPage);
+    done(*offered);
   });
 }
 
-void UpdateCheck::dismissUpdate(const std::string& version) { parts_.store->set(kUpdateDismissedKey, version); }
+void UpdateCheck::dismissUpdate(const std::string& version) {
+  parts_.store->set(kUpdateDismissedKey, version);
+  offered_->reset();
+}
 
 }  // namespace crestova

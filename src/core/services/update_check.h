@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,12 +46,15 @@ class UpdateCheck {
   // Answers once, later, with an offer or none; at most one request a day.
   void checkForUpdate(std::function<void(std::optional<UpdateOffer>)> done);
   void dismissUpdate(const std::string& version);
+  // The offer this object made and that was not dismissed since, for an interface built anew.
+  std::optional<UpdateOffer> standingOffer() const { return *offered_; }
 
   // The site's "/app/" page beside the version file.
   static std::string defaultAppPage(const std::string& versionFileUrl);
 
  private:
   Parts parts_;
+  std::shared_ptr<std::optional<UpdateOffer>> offered_ = std::make_shared<std::optional<UpdateOffer>>();
 };
 
 }  // namespace crestova

@@ -222,6 +222,7 @@ const char* const kCatalogue[] = {
     "offline.preparing",
     "offline.cached_count",
     "offline.clear_btn",
+    "offline.cancel_btn",
     "offline.confirm",
     "offline.done",
     "offline.hint",
@@ -280,7 +281,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 227u);
+  ASSERT_EQ(catalogue.size(), 228u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 

@@ -7,6 +7,7 @@
 #include "geo/lookup_box.h"
 #include "services/overpass_query.h"
 #include <set>
+#include <thread>
 
 namespace crestova {
 namespace {
@@ -179,6 +180,81 @@ TEST_F(PoiLookupTest, CorruptedOrRefusedStorageIsIgnored) {
   EXPECT_EQ(fetch(lookup, {"spring"}).size(), 1u);
   EXPECT_EQ(fetch(lookup, {"spring"}).size(), 1u);
   EXPECT_EQ(http.requests.size(), 1u);
+}
+
+}  // namespace
+}  // namespace crestova
+
+namespace crestova {
+namespace {
+
+// Answers are read on another thread; the caches change and the caller hears only when the event
+// thread takes the result back, and not at all once the lookup is gone.
+struct OffThreadReads : PoiLookupTest {
+  std::vector<std::function<void()>> returned;  // results waiting for the event thread
+  std::thread::id readOn;
+  OutsideDataParts threaded() {
+    OutsideDataParts p = parts();
+    p.offThread = [this](std::function<void()> work, std::function<void()> done) {
+      std::thread worker([&work, this] {
+        readOn = std::this_thread::get_id();
+        work();
+      });
+      worker.join();
+      returned.push_back(std::move(done));
+    };
+    return p;
+  }
+};
+
+TEST_F(OffThreadReads, ResultsApplyOnlyWhenTheEventThreadTakesThemBack) {
+  http.answer = [](const HttpRequest&) { return FakeHttpClient::ok(kAnswer); };
+  PoiLookup lookup(threaded());
+  std::optional<std::vector<PoiRecord>> result;
+  lookup.fetchPois(kBox, {"hut", "peak"}, [&](std::vector<PoiRecord> pois) { result = std::move(pois); });
+  http.runPending();
+  ASSERT_EQ(returned.size(), 1u);
+  EXPECT_NE(readOn, std::this_thread::get_id());
+  EXPECT_FALSE(result);
+  EXPECT_EQ(lookup.memoryEntries(), 0u);
+  EXPECT_FALSE(store.entries.contains(kPoiCacheKey));
+  returned[0]();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(kindsOf(*result), (std::vector<std::string>{"hut", "peak"}));
+  EXPECT_EQ(lookup.memoryEntries(), 2u);
+  EXPECT_EQ(disk().size(), 2u);
+}
+
+TEST_F(OffThreadReads, AnUnreadableAnswerMovesOnToTheNextEndpointAfterTheRead) {
+  http.answer = [this](const HttpRequest&) {
+    return FakeHttpClient::ok(http.requests.size() == 1 ? "<html>busy</html>" : kAnswer);
+  };
+  PoiLookup lookup(threaded());
+  std::optional<std::vector<PoiRecord>> result;
+  lookup.fetchPois(kBox, {"spring"}, [&](std::vector<PoiRecord> pois) { result = std::move(pois); });
+  http.runPending();
+  ASSERT_EQ(returned.size(), 1u);
+  EXPECT_EQ(http.requests.size(), 1u);
+  returned[0]();  // not JSON: the next endpoint is asked
+  http.runPending();
+  ASSERT_EQ(returned.size(), 2u);
+  EXPECT_EQ(http.requests.size(), 2u);
+  returned[1]();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(kindsOf(*result), std::vector<std::string>{"spring"});
+}
+
+TEST_F(OffThreadReads, AResultReturningAfterTheLookupIsGoneIsDropped) {
+  http.answer = [](const HttpRequest&) { return FakeHttpClient::ok(kAnswer); };
+  bool called = false;
+  {
+    PoiLookup lookup(threaded());
+    lookup.fetchPois(kBox, {"hut"}, [&](std::vector<PoiRecord>) { called = true; });
+    http.runPending();
+  }
+  ASSERT_EQ(returned.size(), 1u);
+  returned[0]();
+  EXPECT_FALSE(called);
 }
 
 }  // namespace

@@ -143,3 +143,23 @@ TEST_F(UpdateCheckTest, AGarbledLastCheckCountsAsNever) {
 
 }  // namespace
 }  // namespace crestova
+
+namespace crestova {
+namespace {
+
+TEST(UpdateCheckStandingOffer, TheOfferMadeStandsUntilDismissed) {
+  MemoryKeyValueStore store;
+  QueuedHttp http;
+  UpdateCheck check({&store, &http, [] { return std::int64_t{1'700'000'000'000}; }, "http://s/version.json", true});
+  EXPECT_FALSE(check.standingOffer());
+  http.answers["http://s/version.json?d=19675"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
+  check.checkForUpdate([](std::optional<UpdateOffer>) {});
+  http.deliverAll();
+  ASSERT_TRUE(check.standingOffer());
+  EXPECT_EQ(check.standingOffer()->latestVersion, "0.2.0");
+  check.dismissUpdate("0.2.0");
+  EXPECT_FALSE(check.standingOffer());
+}
+
+}  // namespace
+}  // namespace crestova
