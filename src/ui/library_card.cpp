@@ -92,7 +92,7 @@ void LibraryCard::setTitle(const QString& title) {
 void LibraryCard::setRegion(const QString& region) {
   regionText_ = region;
   // Tool tips take markup when the text looks like it; the region comes from the catalogue.
-  region_->setToolTip(Qt::convertFromPlainText(region));
+  region_->setToolTip(Qt::convertFromPlainText(region, Qt::WhiteSpaceNormal));
   refit();
 }
 

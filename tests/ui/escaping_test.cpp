@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextDocument>
 
 #include "ui/flag_modal.h"
 #include "ui/library_card.h"
@@ -63,15 +62,6 @@ TEST(Escaping, MarkupInOutsideTextIsShownLiterally) {
   EXPECT_TRUE(linkFound);
 }
 
-// What a widget's tool tip shows: Qt renders it as markup when it looks like markup.
-QString shownToolTip(const QWidget& widget) {
-  const QString tip = widget.toolTip();
-  if (!Qt::mightBeRichText(tip)) return tip;
-  QTextDocument document;
-  document.setHtml(tip);
-  return document.toPlainText();
-}
-
 TEST(Escaping, ALibraryCardShowsTheCataloguesTextsLiterally) {
   LibraryCard card;
   const QString raw = QString::fromStdString(kMarkup);
@@ -85,7 +75,7 @@ TEST(Escaping, ALibraryCardShowsTheCataloguesTextsLiterally) {
     }
     if (label->toolTip().isEmpty()) continue;
     ++tips;
-    EXPECT_EQ(shownToolTip(*label), raw);
+    EXPECT_EQ(testing::shownToolTip(*label), raw);
   }
   EXPECT_EQ(tips, 1);
 }

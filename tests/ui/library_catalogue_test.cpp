@@ -15,6 +15,7 @@
 #include "ui/backdrop.h"
 #include "ui/library_card.h"
 #include "ui/library_sheet.h"
+#include "ui_test_support.h"
 
 namespace crestova::ui {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(LibraryCatalogueTest, CardsShowFiguresSourceAndPickTheirHike) {
   EXPECT_TRUE(gr10.contains("+850 m"));
   EXPECT_TRUE(gr10.contains("~4 weeks"));
   EXPECT_TRUE(gr10.contains("via OpenStreetMap"));
-  EXPECT_EQ(cards[0]->regionLabel()->toolTip(), QStringLiteral("🇫🇷 Pyrénées"));
+  EXPECT_EQ(ui::testing::shownToolTip(*cards[0]->regionLabel()), QStringLiteral("🇫🇷 Pyrénées"));
   const QStringList ordesa = labelTexts(cards[1]);
   EXPECT_TRUE(ordesa.contains("10 km"));
   EXPECT_FALSE(ordesa.contains("+0 m"));  // no climb shown

@@ -1,5 +1,7 @@
 #include "ui_test_support.h"
 
+#include <QTextDocument>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -298,5 +300,13 @@ ScreenFixture::ScreenFixture(const std::function<app::ScreenEvents(EventLog&)>& 
 ScreenFixture::~ScreenFixture() { delete screen; }
 
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+QString shownToolTip(const QWidget& widget) {
+  const QString tip = widget.toolTip();
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
+}
 
 }  // namespace crestova::ui::testing

@@ -194,4 +194,7 @@ struct ScreenFixture {
 // Clicks the centre of a widget with the left button.
 void click(QWidget* widget);
 
+// What a widget's tool tip shows: Qt renders it as markup when it looks like markup.
+QString shownToolTip(const QWidget& widget);
+
 }  // namespace crestova::ui::testing
