@@ -13,6 +13,7 @@
 #include "host/file_delivery.h"
 #include "media/image_size.h"
 #include "track/bundle.h"
+#include "track/bundle_display_json.h"
 #include "track/iso_time.h"
 #include "track/share_link.h"
 #include "track/track_reader.h"
@@ -35,21 +36,6 @@ Json photoSummary(const BundlePhotoWithImage& entry) {
   const auto size = readImageSize(entry.image.bytes);
   json["width"] = size ? Json(size->width) : Json(nullptr);
   json["height"] = size ? Json(size->height) : Json(nullptr);
-  return json;
-}
-
-Json displaySummary(const BundleDisplay& display) {
-  Json json = Json::object();
-  const auto put = [&json](const char* key, const std::optional<bool>& value) {
-    if (value) json[key] = *value;
-  };
-  put("showElevation", display.showElevation);
-  put("showGradient", display.showGradient);
-  put("showWaypoints", display.showWaypoints);
-  put("showKmMarkers", display.showKmMarkers);
-  put("showSurface", display.showSurface);
-  put("showPhotos", display.showPhotos);
-  if (display.visiblePoiKinds) json["visiblePoiKinds"] = *display.visiblePoiKinds;
   return json;
 }
 
@@ -125,7 +111,7 @@ int runBundleInfo(const std::string& file, std::ostream& out, std::ostream& err)
                                {"description", flag.description},
                                {"createdAt", flag.createdAt}});
     }
-    json["display"] = displaySummary(bundle.display);
+    json["display"] = bundleDisplayJson(bundle.display);
     json["departure"] = bundle.departure ? Json(*bundle.departure) : Json(nullptr);
     json["speedKmh"] = bundle.speedKmh ? Json(*bundle.speedKmh) : Json(nullptr);
     out << json.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';

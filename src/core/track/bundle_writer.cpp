@@ -3,6 +3,7 @@
 
 #include "codec/base64.h"
 #include "track/bundle.h"
+#include "track/bundle_display_json.h"
 #include "track/iso_time.h"
 
 namespace crestova {
@@ -52,20 +53,6 @@ Json flagJson(const BundleFlag& flag) {
   return json;
 }
 
-Json displayJson(const BundleDisplay& display) {
-  Json json = Json::object();
-  auto put = [&json](const char* key, const std::optional<bool>& value) {
-    if (value) json[key] = *value;
-  };
-  put("showElevation", display.showElevation);
-  put("showGradient", display.showGradient);
-  put("showWaypoints", display.showWaypoints);
-  put("showKmMarkers", display.showKmMarkers);
-  put("showSurface", display.showSurface);
-  put("showPhotos", display.showPhotos);
-  if (display.visiblePoiKinds) json["visiblePoiKinds"] = *display.visiblePoiKinds;
-  return json;
-}
 
 // The photos' list, one photo at a time, so that only one image is held besides the output.
 void appendPhotos(std::string& out, const BundleWriteInput& input) {
@@ -115,7 +102,7 @@ std::string writeBundle(const BundleWriteInput& input) {
   appendPhotos(out, input);
   out += ",\n";
   field("flags", indented(dump(flags), 1));
-  field("display", indented(dump(displayJson(input.display)), 1));
+  field("display", indented(dump(bundleDisplayJson(input.display)), 1));
   field("departure", dump(input.departure ? Json(*input.departure) : Json(nullptr)));
   field("speedKmh", dump(input.speedKmh ? Json(*input.speedKmh) : Json(nullptr)), true);
   out += "}";
@@ -139,6 +126,21 @@ std::string bundleFileName(std::string_view trackName) {
   if (name.size() > kFileNameLength) name.resize(kFileNameLength);
   if (name.empty()) name = "crestova-bundle";
   return name + ".csb";
+}
+
+nlohmann::ordered_json bundleDisplayJson(const BundleDisplay& display) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  auto put = [&json](const char* key, const std::optional<bool>& value) {
+    if (value) json[key] = *value;
+  };
+  put("showElevation", display.showElevation);
+  put("showGradient", display.showGradient);
+  put("showWaypoints", display.showWaypoints);
+  put("showKmMarkers", display.showKmMarkers);
+  put("showSurface", display.showSurface);
+  put("showPhotos", display.showPhotos);
+  if (display.visiblePoiKinds) json["visiblePoiKinds"] = *display.visiblePoiKinds;
+  return json;
 }
 
 }  // namespace crestova
