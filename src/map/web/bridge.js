@@ -169,18 +169,31 @@
     });
   }
 
+  function markerPlacement(m) {
+    if (!m || !map) return null;
+    const at = m.getLngLat();
+    const p = map.project(at);
+    const r = m.getElement().getBoundingClientRect();
+    const view = map.getContainer().getBoundingClientRect();
+    return {
+      lon: at.lng, lat: at.lat, x: p.x, y: p.y,
+      elementX: r.x + r.width / 2 - view.x, elementY: r.y + r.height / 2 - view.y,
+      width: view.width, height: view.height, padding: map.getPadding(),
+    };
+  }
+
   const commands = {
     create(a) {
       const options = Object.assign({}, a.options, { container: 'map', transformRequest: transformRequest });
       map = new maplibregl.Map(options);
       for (const c of a.controls) map.addControl(controlTypes[c.type](c.options), c.position);
       map.on('style.load', () => host.styleLoaded());
-      map.on('idle', () => {
-        // Terrain that arrived after the last move changes where a marker stands; MapLibre only
-        // re-projects markers on moves.
+      // Terrain that arrived since the last move changes where a marker stands, and MapLibre only
+      // re-projects markers on moves: during playback the map is never idle, so every drawn frame counts.
+      map.on('render', () => {
         for (const id in markers) markers[id].setLngLat(markers[id].getLngLat());
-        host.idle();
       });
+      map.on('idle', () => host.idle());
       map.on('moveend', (e) => {
         if (e && e.crestovaQuiet) return;  // the application's own jump; it announces it itself
         const c = map.getCenter();
@@ -316,19 +329,11 @@
         }
         else if (a.what === 'marker') {
           // Where a marker is drawn: its position projected, its element's centre, and the view's
-          // height and padding, for checks that it lies in the free part of the view.
-          const m = markers[a.marker];
-          if (m) {
-            const at = m.getLngLat();
-            const p = map.project(at);
-            const r = m.getElement().getBoundingClientRect();
-            const view = map.getContainer().getBoundingClientRect();
-            answer = {
-              lon: at.lng, lat: at.lat, x: p.x, y: p.y,
-              elementX: r.x + r.width / 2 - view.x, elementY: r.y + r.height / 2 - view.y,
-              width: view.width, height: view.height, padding: map.getPadding(),
-            };
-          }
+          // height and padding, for checks that it lies in the free part of the view. Taken as the
+          // next frame is drawn, so that both belong to the frame on screen.
+          map.once('render', () => host.reply(a.id, JSON.stringify(markerPlacement(markers[a.marker]))));
+          map.triggerRepaint();
+          return;
         }
         else if (a.what === 'point') {
           const p = map.project([a.lon, a.lat]);
