@@ -224,7 +224,9 @@ void Application::build() {
                                          environment);
   };
   parts.createProfile = [this]() -> app::ProfileView& {
-    auto* profile = new ui::ElevationProfile();
+    // The markers' pictograms are those of the map's icon set.
+    auto* profile = new ui::ElevationProfile(
+        [](const QString& id) { return QByteArray::fromStdString(scene::markerIconSvg(id.toStdString())); });
     profileWidget_ = profile;
     profile_ = profile;
     return *profile;

@@ -36,6 +36,17 @@ std::optional<double> numberProperty(const json& properties, const char* name) {
   return std::nullopt;
 }
 
+// The topmost feature, except that a kilometre pin gives way to the disc of a day beginning under
+// it: the pin is drawn above the disc, but the day is the more specific marker of that spot.
+const ClickedFeature& chosenFeature(const std::vector<ClickedFeature>& features) {
+  const ClickedFeature& top = features.front();
+  if (top.layer != scene::kKmLayer) return top;
+  for (const ClickedFeature& feature : features) {
+    if (feature.layer == scene::kStageCircleLayer) return feature;
+  }
+  return top;
+}
+
 }  // namespace
 
 MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later,
@@ -63,7 +74,7 @@ void MapClicks::handleClick(const MapClick& click) {
     closeCard();
     return;
   }
-  const ClickedFeature& feature = click.features.front();
+  const ClickedFeature& feature = chosenFeature(click.features);
   const json& p = feature.properties;
   std::optional<PopupCard> card;
   if (feature.layer == scene::kWaypointLayer) {

@@ -276,6 +276,36 @@ TEST_F(MarkersTest, ClicksOpenTheCardsOfTheirLayer) {
   EXPECT_EQ(screen->popupCloses, 1);
 }
 
+// Several markers under the pointer: the topmost opens its card, but a kilometre pin standing on the
+// disc of a day's start gives way to the disc.
+TEST_F(MarkersTest, AStageDiscWinsOverTheKilometrePinOnIt) {
+  start();
+  events.track->onFile(trek);
+  const ClickedFeature pin{"km-circle", {{"km", 15}}};
+  const ClickedFeature disc{"stage-circle", {{"day", 2}}};
+  const ClickedFeature waypoint{"wpt-layer", {{"name", "Refuge"}}};
+  const struct {
+    const char* name;
+    std::vector<ClickedFeature> features;
+    std::string title;
+  } cases[] = {
+      {"pin above the disc", {pin, disc}, "Day 2"},
+      {"pin above a waypoint and the disc", {pin, waypoint, disc}, "Day 2"},
+      {"disc above the pin", {disc, pin}, "Day 2"},
+      {"pin above a waypoint", {pin, waypoint}, "15 km"},
+      {"waypoint above the disc", {waypoint, disc}, "Refuge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapClick click;
+    click.features = c.features;
+    const auto opened = screen->popups.size();
+    map->click(click);
+    ASSERT_EQ(screen->popups.size(), opened + 1);
+    EXPECT_EQ(screen->popups.back().card.title, c.title);
+  }
+}
+
 // An open card stays on its marker while the camera moves; once closed, it is followed no more.
 TEST_F(MarkersTest, AnOpenCardFollowsItsMarkerWhenTheCameraMoves) {
   start();

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
@@ -49,6 +50,7 @@
 #include "ui/editor_toolbar.h"
 #include "ui/editor_waypoint_modal.h"
 #include "ui/elevation_profile.h"
+#include "ui/elevation_profile_marker_button.h"
 #include "ui/library_card.h"
 #include "ui/library_sheet.h"
 #include "ui/settings_sheet.h"
@@ -493,13 +495,16 @@ int overpassHits(const FixtureServer& server) {
 // Huts, springs and summits around the day hike stand on the map and, huts and summits, on the profile,
 // whose marker opens the point's card with its OpenStreetMap link; the surfaces are drawn under the
 // track. The next start shows the same points from the disk cache, asking the server nothing.
-// Disabled: under Xvfb the profile shows only the waypoints, no hut of the fixture's answer; not yet understood.
-TEST_F(AppWindow, DISABLED_OutsideDataStandsOnTheMapAndTheProfileAndComesFromTheCacheNextTime) {
+// The track's own waypoints are switched off: the lake's waypoint stands 430 m before the lake's hut
+// along the track, and the profile keeps only the first of two markers that close.
+TEST_F(AppWindow, OutsideDataStandsOnTheMapAndTheProfileAndComesFromTheCacheNextTime) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
   ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
   ASSERT_TRUE(waitForTheScene());
+  controller().events().display->onShowWaypoints(false);
+  ASSERT_TRUE(settle());
   const QImage bare = picture("crestova-e2e-outside-bare.png");
   const int hitsBefore = overpassHits(server_);
   ASSERT_GE(hitsBefore, 0);
@@ -507,16 +512,43 @@ TEST_F(AppWindow, DISABLED_OutsideDataStandsOnTheMapAndTheProfileAndComesFromThe
   auto* profile = app_->screen()->findChild<ui::ElevationProfile*>();
   ASSERT_NE(profile, nullptr);
   for (const char* kind : {"hut", "spring", "peak"}) controller().events().outsideData->onShowPoiKind(kind, true);
-  ASSERT_TRUE(waitFor([&] { return !profile->shownMarkers().empty(); }, "huts and summits on the profile"));
+  // The answer comes asynchronously; a hut of it on the profile shows it arrived.
+  const auto hutShown = [&] {
+    for (const auto& placed : profile->shownMarkers())
+      if (placed.marker.kind == "hut") return true;
+    return false;
+  };
+  const bool shown = waitFor(hutShown, "a hut on the profile");
+  for (const PoiRecord& poi : controller().pois())
+    std::printf("point %s \"%s\" at %.5f, %.5f\n", poi.kind.c_str(), poi.name.value_or("").c_str(), poi.lon, poi.lat);
+  ASSERT_TRUE(shown);
   ASSERT_TRUE(settle());
   auto layers = std::make_shared<std::optional<QStringList>>();
   app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
   ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
   EXPECT_TRUE((*layers)->contains("poi-layer"));
-  const QImage withPois = picture("crestova-e2e-outside-pois.png");
-  const long poiPixels = changedPixels(bare, withPois);
-  std::printf("pixels changed by the points of interest: %ld\n", poiPixels);
-  EXPECT_GT(poiPixels, 200) << "no icons or labels drawn";
+  // Only the map above the profile bar counts, whose own markers change too. GeoJSON data is drawn
+  // frames after the page took it: a grab right after the idle may not show it yet.
+  const int mapBottom = profile->mapTo(app_->window(), QPoint(0, 0)).y();
+  const auto mapChange = [&](const QImage& before, const QString& name, long least, QImage& after,
+                             const std::string& what) {
+    QElapsedTimer sinceGrab;
+    long changed = 0;
+    auto drawn = waitFor(
+        [&] {
+          if (sinceGrab.isValid() && sinceGrab.elapsed() < 500) return false;
+          sinceGrab.start();
+          after = picture(name);
+          changed = changedPixels(before.copy(0, 0, before.width(), mapBottom),
+                                  after.copy(0, 0, after.width(), mapBottom));
+          return changed > least;
+        },
+        what, 60'000);
+    std::printf("map pixels changed by %s: %ld\n", what.c_str(), changed);
+    return drawn;
+  };
+  QImage withPois;
+  EXPECT_TRUE(mapChange(bare, "crestova-e2e-outside-pois.png", 200, withPois, "the points' icons and labels"));
   QStringList kinds;
   for (const auto& placed : profile->shownMarkers()) kinds << QString::fromStdString(placed.marker.kind);
   std::printf("profile markers: %s\n", qPrintable(kinds.join(", ")));
@@ -526,6 +558,14 @@ TEST_F(AppWindow, DISABLED_OutsideDataStandsOnTheMapAndTheProfileAndComesFromThe
   // A marker of the profile opens its point's card.
   const int hut = static_cast<int>(kinds.indexOf("hut"));
   ASSERT_GE(hut, 0);
+  // Its button wears the icon set's red hut badge.
+  ASSERT_EQ(profile->markerButtons().size(), kinds.size());
+  const QImage hutButton = profile->markerButtons().at(hut)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  long hutRed = 0;
+  for (int y = 0; y < hutButton.height(); ++y)
+    for (int x = 0; x < hutButton.width(); ++x)
+      if (near(hutButton.pixel(x, y), QColor("#dc2626"), 30)) ++hutRed;
+  EXPECT_GT(hutRed, 20) << "the hut's marker is not the icon set's";
   profile->openPopupFor(hut);
   ASSERT_TRUE(waitFor([&] { return profile->popup() != nullptr; }, "the hut's card"));
   QStringList texts;
@@ -556,9 +596,8 @@ TEST_F(AppWindow, DISABLED_OutsideDataStandsOnTheMapAndTheProfileAndComesFromThe
   const qsizetype surfaceAt = (*layers)->indexOf("surface-layer");
   EXPECT_EQ(surfaceAt + 1, (*layers)->indexOf("track-line-casing")) << (*layers)->join(", ").toStdString();
   ASSERT_TRUE(settle());
-  const long surfacePixels = changedPixels(withPois, picture("crestova-e2e-outside-surfaces.png"));
-  std::printf("pixels changed by the surfaces: %ld\n", surfacePixels);
-  EXPECT_GT(surfacePixels, 300) << "no surface lines drawn";
+  QImage withSurfaces;
+  EXPECT_TRUE(mapChange(withPois, "crestova-e2e-outside-surfaces.png", 300, withSurfaces, "the surface lines"));
   const int hitsAfter = overpassHits(server_);
   EXPECT_GT(hitsAfter, hitsBefore) << "the points did not come from the server";
 
@@ -566,12 +605,16 @@ TEST_F(AppWindow, DISABLED_OutsideDataStandsOnTheMapAndTheProfileAndComesFromThe
   const std::size_t markers = profile->shownMarkers().size();
   app_->window()->close();
   ASSERT_TRUE(launch(ApplicationOptions{}));
-  ASSERT_NE(controller().track(), nullptr) << "nothing restored";
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the restored track"));
   ASSERT_TRUE(waitForTheScene());
   auto* restored = app_->screen()->findChild<ui::ElevationProfile*>();
   ASSERT_NE(restored, nullptr);
   ASSERT_TRUE(waitFor([&] { return restored->shownMarkers().size() == markers; },
                       "the same markers on the profile"));
+  // The cached points may have been drawn before the first idle; a map that stays idle raises no
+  // further one, so a quiet jump to where the camera stands draws once more before the picture.
+  const MapCamera standing = app_->mapView()->camera();
+  app_->mapView()->sendCommand("jump", {{"center", {standing.lon, standing.lat}}});
   ASSERT_TRUE(settle());
   picture("crestova-e2e-outside-restarted.png");
   EXPECT_EQ(overpassHits(server_), hitsAfter) << "the restart asked the server again";
@@ -695,9 +738,7 @@ TEST_F(AppWindow, WhileTheTrekPlaysTheHeadStaysAboveTheBarsInEveryFollowMode) {
 // The three-day trek's stage discs open their cards; a point added from the map's context menu is
 // drawn, opens its card, is edited through the card's link and deleted; dropped photos land at their
 // own GPS position or, without one, at the player's, and their card shows the picture.
-// Disabled: a click on a stage disc opens the card of the kilometre pin standing on it, and the context
-// menu did not open under Xvfb; not yet understood.
-TEST_F(AppWindow, DISABLED_StageDiscsFlagsAndDroppedPhotosWorkOnTheMap) {
+TEST_F(AppWindow, StageDiscsFlagsAndDroppedPhotosWorkOnTheMap) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
   ASSERT_TRUE(launch(options));
@@ -723,7 +764,11 @@ TEST_F(AppWindow, DISABLED_StageDiscsFlagsAndDroppedPhotosWorkOnTheMap) {
   // A point: right click, "Add a point here", a title with markup, save.
   QWidget* input = app_->mapView()->webView()->focusProxy();
   const QPoint spot(400, 200);
-  QTest::mouseClick(input, Qt::RightButton, {}, spot);
+  // Through the window, as the display server delivers it: only then does Qt follow the press
+  // with its context-menu event.
+  QWindow* window = app_->window()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  QTest::mouseClick(window, Qt::RightButton, {}, window->mapFromGlobal(input->mapToGlobal(spot)));
   ui::MapContextMenu* menu = app_->screen()->contextMenu();
   ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, "the context menu"));
   EXPECT_EQ(menu->addFlag->text(), "Add a point here");
@@ -794,7 +839,10 @@ TEST_F(AppWindow, DISABLED_StageDiscsFlagsAndDroppedPhotosWorkOnTheMap) {
   ASSERT_TRUE(pointOf(own->lng, own->lat, photoBefore));
   const QPoint cardBefore = popup->pos();
   const MapCamera camera = app_->mapView()->camera();
-  app_->mapView()->sendCommand("jumpTo", {{"center", {camera.lon + 0.004, camera.lat + 0.002}}});
+  // About 40 pixels left and 15 up: the card, under its photo, stays clear of the view's edges.
+  const double degreesPerPixel = 360.0 / (512.0 * std::pow(2.0, camera.zoom));
+  app_->mapView()->sendCommand(
+      "jumpTo", {{"center", {camera.lon + 40 * degreesPerPixel, camera.lat - 15 * degreesPerPixel}}});
   ASSERT_TRUE(settle());
   ASSERT_TRUE(pointOf(own->lng, own->lat, photoAfter));
   ASSERT_GT((photoAfter - photoBefore).manhattanLength(), 20) << "the camera did not move";
