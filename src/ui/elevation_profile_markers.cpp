@@ -78,8 +78,11 @@ void ElevationProfile::openPopupFor(int index) {
   const auto card = poiClick_(markers_[static_cast<std::size_t>(index)].marker);
   if (!card) return;
   closePopup();
-  // It stands above the bar, so it lives in the window rather than in the bar.
-  QWidget* host = window() != this ? window() : this;
+  // It stands above the bar, so it lives in the widget that fills the window rather than in the bar:
+  // the window's own child, whose style sheet the card's buttons need.
+  QWidget* host = this;
+  while (host->parentWidget() && host->parentWidget() != window()) host = host->parentWidget();
+  if (host == this && window() != this) host = window();
   if (!popup_ || popup_->parentWidget() != host) {
     delete popup_.data();
     popup_ = new MapPopup(pictograms_, host);

@@ -24,6 +24,7 @@
 #include "ui/elevation_profile_marker_button.h"
 #include "ui/map_popup.h"
 #include "ui/style_class.h"
+#include "ui/theme.h"
 #include "ui_test_support.h"
 
 namespace crestova::ui {
@@ -237,6 +238,39 @@ TEST(ElevationProfileTest, AMarkerAtTheTopCentreStaysBelowTheCurrentPositionLabe
   one.coordinates.push_back({kLon0, kLat, 1000.0});
   f.bar->setTrack(one);
   EXPECT_FALSE(pill->isVisible());
+}
+
+// In the application the window holds the screen, and the screen holds the theme's style sheet: the card
+// stands in the screen, so its close button wears the theme (dark, with its light cross) rather than
+// the platform's light default, on which the cross cannot be seen.
+TEST(ElevationProfileTest, TheCardStandsInTheStyledScreenAndItsCloseButtonIsDark) {
+  i18n::setCurrentLanguage("en");
+  QWidget window;
+  window.resize(920, 420);
+  auto* screen = new QWidget(&window);
+  screen->setGeometry(0, 0, 920, 420);
+  screen->setStyleSheet(theme::styleSheet());
+  auto* bar = new ElevationProfile({}, screen);
+  bar->setGeometry(20, 226, 880, 92);
+  window.show();
+  bar->setTrack(straightTrack(101, 10000, [](int i) { return 1000.0 + 10 * i; }));
+  bar->setPois({markerAt(5000, 100, "peak", "Gipfel")});
+  bar->onPoiClick([](const ProfileMarker& marker) -> std::optional<app::PopupCard> {
+    app::PopupCard card;
+    card.kindLabel = "Summit";
+    card.title = marker.name;
+    return card;
+  });
+  ASSERT_EQ(bar->markerButtons().size(), 1);
+  QTest::mouseClick(bar->markerButtons().front(), Qt::LeftButton);
+  MapPopup* popup = bar->popup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->parentWidget(), screen);
+  const QImage image = popup->grab().toImage();
+  const QRect close = popup->closeButton()->geometry();
+  // Beside the cross, inside the button.
+  const QColor background = image.pixelColor(close.left() + 3, close.center().y());
+  EXPECT_LT(background.lightness(), 110) << background.name().toStdString();
 }
 
 // A link of a marker's card reaches the handler with its target.
