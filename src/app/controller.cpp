@@ -114,6 +114,7 @@ Controller::Controller(ControllerParts parts)
     editor.epochMs = parts_.wallClock ? parts_.wallClock : systemWallClock();
     editor.tracks = {&tracks_, &outsideData_, nullptr, parts_.bundles.delivery, parts_.haptic};
     editor_ = std::make_unique<RouteEditorFeature>(state_, std::move(editor));
+    clicks_.setClicksTaken([this] { return editor_ && editor_->unit().isActive(); });
   }
 }
 

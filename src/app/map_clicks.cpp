@@ -69,6 +69,7 @@ void MapClicks::closeCard() {
 }
 
 void MapClicks::handleClick(const MapClick& click) {
+  if (taken_ && taken_()) return;
   // A click beside the markers closes the open card, as a map popup does.
   if (click.features.empty()) {
     closeCard();

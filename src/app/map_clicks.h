@@ -27,6 +27,8 @@ class MapClicks : public PopupEvents {
 
   // Registers for the map's clicks; once the map exists.
   void watchMap();
+  // While this answers true the map's clicks belong to someone else (the route editor): no card opens.
+  void setClicksTaken(std::function<bool()> taken) { taken_ = std::move(taken); }
   void onMapPopupLink(const std::string& target) override;
   void onEscapeKey() override;
 
@@ -45,6 +47,7 @@ class MapClicks : public PopupEvents {
   PhotoStore* photos_;
   RunLater later_;
   std::function<void(const std::string& url)> openExternal_;
+  std::function<bool()> taken_;
 };
 
 }  // namespace crestova::app

@@ -37,6 +37,9 @@ void MapEditorAdapter::addLayers() {
 void MapEditorAdapter::createEditorLayers(const std::vector<nlohmann::json>& layers) {
   layers_ = layers;
   on_ = true;
+  // Over terrain the renderer fades circles and labels it finds below its coarser mesh, which hides
+  // waypoints lying in valleys; the plan is drawn on a flat map.
+  view_.suspendTerrain(true);
   addLayers();
   view_.sendCommand("editorInput", {{"on", true}});
   askArea();
@@ -54,6 +57,7 @@ void MapEditorAdapter::removeEditorLayers(const std::vector<std::string>& layerI
   for (const auto& id : layerIds) view_.removeLayer(id);
   view_.removeSource(kEditorWaypointsSourceId);
   view_.removeSource(kEditorSegmentsSourceId);
+  view_.suspendTerrain(false);
   waypoints_ = emptyCollection();
   segments_ = emptyCollection();
 }

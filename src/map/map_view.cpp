@@ -152,13 +152,22 @@ void MapView::applyTerrain(double exaggeration, const std::string& styleId) {
   const bool wanted = wantsHillshade(styleId);
   if (wanted && !hasLayer(kTerrainHillshadeLayerId)) addLayer(terrainHillshadeLayer());
   if (!wanted && hasLayer(kTerrainHillshadeLayerId)) removeLayer(kTerrainHillshadeLayerId);
-  send("setTerrain", {{"terrain", terrainSetting(exaggeration)}});
+  terrainExaggeration_ = exaggeration;
+  send("setTerrain", {{"terrain", terrainSuspended_ ? nlohmann::json() : terrainSetting(exaggeration)}});
   send("setCenterClampedToGround", {{"clamped", false}});
 }
 
 void MapView::updateTerrainExaggeration(double exaggeration) {
-  if (!hasSource(kTerrainSourceId)) return;
+  terrainExaggeration_ = exaggeration;
+  if (!hasSource(kTerrainSourceId) || terrainSuspended_) return;
   send("setTerrain", {{"terrain", terrainSetting(exaggeration)}});
+}
+
+void MapView::suspendTerrain(bool suspended) {
+  if (terrainSuspended_ == suspended) return;
+  terrainSuspended_ = suspended;
+  if (!hasSource(kTerrainSourceId)) return;
+  send("setTerrain", {{"terrain", suspended ? nlohmann::json() : terrainSetting(terrainExaggeration_)}});
 }
 
 void MapView::setControlInsets(const layout::MapControlInsets& insets) {

@@ -63,6 +63,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void applyTerrain(double exaggeration, const std::string& styleId);
   // Only when the DEM source exists; otherwise the next applyTerrain brings the value.
   void updateTerrainExaggeration(double exaggeration);
+  // Suspended, the map is drawn flat; the terrain setting is kept and comes back when resumed.
+  void suspendTerrain(bool suspended);
   // Caps the render resolution at 1.25 while the player animates, restores it otherwise.
   void setPlaybackPixelRatio(bool playing);
   // Where the page puts its own controls and how large their buttons are; sent only when they differ
@@ -196,6 +198,8 @@ class MapView : public QWidget, private MapBridgeListener {
   std::optional<std::string> language_;
   std::string styleId_;
   bool styleLoaded_ = false;
+  bool terrainSuspended_ = false;
+  double terrainExaggeration_ = 1.0;
   QString glRenderer_;
   std::vector<std::pair<QString, QString>> queued_;
   std::optional<layout::MapControlInsets> controlInsets_;

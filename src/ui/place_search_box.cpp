@@ -1,9 +1,12 @@
 #include "ui/place_search_box.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -17,8 +20,67 @@ namespace {
 constexpr int kLngRole = Qt::UserRole;
 constexpr int kLatRole = Qt::UserRole + 1;
 constexpr int kPrimaryRole = Qt::UserRole + 2;
+constexpr int kSecondaryRole = Qt::UserRole + 3;
+constexpr int kLinePadding = 4;
+
+// A place's name in bold over its plain secondary line; messages (no name) draw as plain items.
+class PlaceItemDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto lines = placeItemLines(index, option.font);
+    if (lines.empty()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    QRect rect = option.rect.adjusted(kLinePadding, kLinePadding / 2, -kLinePadding, 0);
+    for (const auto& line : lines) {
+      const QFontMetrics metrics(line.font);
+      painter->setFont(line.font);
+      const QRect row(rect.left(), rect.top(), rect.width(), metrics.height());
+      painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter,
+                        metrics.elidedText(line.text, Qt::ElideRight, row.width()));
+      rect.setTop(rect.top() + metrics.height());
+    }
+    painter->restore();
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const auto lines = placeItemLines(index, option.font);
+    if (lines.empty()) return QStyledItemDelegate::sizeHint(option, index);
+    int height = kLinePadding;
+    int width = 0;
+    for (const auto& line : lines) {
+      const QFontMetrics metrics(line.font);
+      height += metrics.height();
+      width = std::max(width, metrics.horizontalAdvance(line.text));
+    }
+    return {width + 2 * kLinePadding, height};
+  }
+};
 
 }  // namespace
+
+std::vector<PlaceItemLine> placeItemLines(const QModelIndex& index, const QFont& base) {
+  const QString primary = index.data(kPrimaryRole).toString();
+  if (primary.isEmpty()) return {};
+  QFont bold = base;
+  bold.setBold(true);
+  std::vector<PlaceItemLine> lines{{primary, bold}};
+  const QString secondary = index.data(kSecondaryRole).toString();
+  if (!secondary.isEmpty()) lines.push_back({secondary, base});
+  return lines;
+}
 
 PlaceSearchBox::PlaceSearchBox(PlaceSearchHandlers handlers, QWidget* parent)
     : QWidget(parent), handlers_(std::move(handlers)) {
@@ -37,6 +99,7 @@ PlaceSearchBox::PlaceSearchBox(PlaceSearchHandlers handlers, QWidget* parent)
   list->setObjectName(QStringLiteral("editor-search-results"));
   list->setMaximumHeight(kListMaxHeight);
   list->setWordWrap(true);
+  list->setItemDelegate(new PlaceItemDelegate(list));
   list->hide();
   column->addWidget(field);
   column->addWidget(list);
@@ -81,12 +144,10 @@ void PlaceSearchBox::showResults(const std::vector<Place>& places) {
     QString text = qs(label.primary);
     if (!label.secondary.empty()) text += QLatin1Char('\n') + qs(label.secondary);
     auto* item = new QListWidgetItem(text, list);
-    QFont bold = item->font();
-    bold.setBold(true);
-    item->setFont(bold);
     item->setData(kLngRole, place.lng);
     item->setData(kLatRole, place.lat);
     item->setData(kPrimaryRole, qs(label.primary));
+    item->setData(kSecondaryRole, qs(label.secondary));
   }
   showList();
 }

@@ -2,6 +2,8 @@
 // The editor's place-search box: a search field and the list of places found under it. The field's
 // changes go to the controller, which tells the list what to show; choosing a place flies there.
 
+#include <QFont>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -12,10 +14,19 @@
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QModelIndex;
 
 namespace crestova::ui {
 
 class OutsidePressWatch;
+
+// How a result row is drawn: the place's name in bold, then its secondary line in the list's font.
+// Empty for a row that is a message rather than a place.
+struct PlaceItemLine {
+  QString text;
+  QFont font;
+};
+std::vector<PlaceItemLine> placeItemLines(const QModelIndex& index, const QFont& base);
 
 struct PlaceSearchHandlers {
   std::function<void(const std::string& text)> textChanged;

@@ -11,6 +11,8 @@
 #include "app/controller.h"
 #include "app/controller_fakes.h"
 #include "app/popup_cards.h"
+#include "app/route_editor_ports.h"
+#include "core/services/fake_http_client.h"
 #include "i18n/translate.h"
 #include "platform/sqlite_key_value_store.h"
 
@@ -100,6 +102,18 @@ class StoringIngester : public PhotoIngester {
   PhotoStore& store_;
 };
 
+// The editor's map side, enough for the editor to open; its gestures are the test's.
+struct QuietEditorMap : EditorMapPort {
+  void setInput(EditorMapInput*) override {}
+  bool hasMap() const override { return true; }
+  std::optional<EditorMapArea> visibleArea() const override { return std::nullopt; }
+  void createEditorLayers(const std::vector<nlohmann::json>&) override {}
+  void setEditorData(const nlohmann::json&, const nlohmann::json&) override {}
+  void removeEditorLayers(const std::vector<std::string>&) override {}
+  void easeFlat(int) override {}
+  void flyTo(double, double, double, int) override {}
+};
+
 class MarkersTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +147,10 @@ class MarkersTest : public ::testing::Test {
     parts.wallClock = [] { return std::int64_t{1750000000000}; };
     parts.random = [] { return 48213; };
     if (offerLinks) parts.openExternal = [this](const std::string& url) { openedLinks.push_back(url); };
+    if (withEditor) {
+      parts.editorMap = &editorMap;
+      parts.http = &http;
+    }
     controller = std::make_unique<Controller>(std::move(parts));
     StartOptions options;
     options.systemLanguage = "en_US";
@@ -166,6 +184,9 @@ class MarkersTest : public ::testing::Test {
   StoringIngester ingester{photoStore};
   std::vector<std::pair<int, std::function<void()>>> later;
   bool offerLinks = true;
+  bool withEditor = false;
+  QuietEditorMap editorMap;
+  crestova::testing_support::FakeHttpClient http;
   std::vector<std::string> openedLinks;
   std::unique_ptr<FakeScreen> screen;
   std::unique_ptr<FakeProfile> profile;
@@ -342,6 +363,24 @@ TEST_F(MarkersTest, APoiCardsLinkOpensOpenStreetMap) {
   ASSERT_EQ(card.links.size(), 1u);
   events.popups->onMapPopupLink(card.links[0].target);
   EXPECT_EQ(openedLinks, std::vector<std::string>{"https://www.openstreetmap.org/node/42"});
+}
+
+// While a route is planned a click on the map belongs to the editor: a point of interest under it
+// opens no card; after leaving the editor it does again.
+TEST_F(MarkersTest, WhilePlanningAClickOnAPoiOpensNoCard) {
+  withEditor = true;
+  start();
+  const MapClick onHut = clickOn("poi-layer", {{"kind", "hut"}, {"name", "Refuge"}, {"osmId", "node/42"}});
+  ASSERT_NE(events.editor, nullptr);
+  events.editor->onEditorEnter();
+  ASSERT_TRUE(controller->routeEditor()->isActive());
+  map->click(onHut);
+  EXPECT_TRUE(screen->popups.empty());
+  EXPECT_FALSE(map->followed.has_value());
+  events.editor->onEditorCancel();
+  ASSERT_FALSE(controller->routeEditor()->isActive());
+  map->click(onHut);
+  EXPECT_EQ(screen->popups.size(), 1u);
 }
 
 TEST_F(MarkersTest, WithoutAWayToOpenLinksAPoiCardOffersNone) {

@@ -85,6 +85,22 @@ bool near(QRgb pixel, QColor colour, int tolerance) {
          std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
+// A waypoint as the window shows it: the circle's fill around its centre and the dark number on it.
+bool waypointDrawnAt(const QImage& image, QPoint at) {
+  const QColor fill("#22d3ee");
+  int filled = 0;
+  for (const QPoint d : {QPoint(8, 0), QPoint(-8, 0), QPoint(0, 8), QPoint(0, -8)}) {
+    if (image.rect().contains(at + d) && near(image.pixel(at + d), fill, 40)) ++filled;
+  }
+  int dark = 0;
+  for (int y = -4; y <= 4; ++y) {
+    for (int x = -3; x <= 3; ++x) {
+      if (image.rect().contains(at + QPoint(x, y)) && qGray(image.pixel(at + QPoint(x, y))) < 70) ++dark;
+    }
+  }
+  return filled >= 3 && dark >= 4;
+}
+
 // Pixels that differ between two pictures of the same view, with those that are green to red in
 // `on` (the flat to steep part of the slope ramp, hue 0 to 150 degrees) and violet in `off`.
 struct ChangedHues {
@@ -342,6 +358,48 @@ class AppWindow : public testing_support::WindowTest {
   }
 
   QWidget* mapInput() { return app_->mapView()->webView()->focusProxy(); }
+
+  // Takes the picture once the window shows every waypoint of the plan with its number, and every
+  // routed leg in its colour at its middle (the window may show a frame that is not the latest yet).
+  [[nodiscard]] ::testing::AssertionResult pictureOfThePlan(const EditorState& state, const QString& name) {
+    const QPoint offset = mapInput()->mapTo(app_->window(), QPoint(0, 0));
+    std::vector<QPoint> waypoints, legs;
+    for (const auto& w : state.waypoints) {
+      QPoint at;
+      if (auto placed = pixelOf(w.lng, w.lat, at); !placed) return placed;
+      waypoints.push_back(at + offset);
+    }
+    for (const auto& segment : state.segments) {
+      if (segment.geometry.size() < 3) continue;
+      const Position& middle = segment.geometry[segment.geometry.size() / 2];
+      QPoint at;
+      if (auto placed = pixelOf(middle.lon, middle.lat, at); !placed) return placed;
+      legs.push_back(at + offset);
+    }
+    std::string missing;
+    auto drawn = waitFor(
+        [&] {
+          const QImage image = picture(name);
+          missing.clear();
+          for (std::size_t i = 0; i < waypoints.size(); ++i) {
+            if (!waypointDrawnAt(image, waypoints[i])) missing += " waypoint " + std::to_string(i + 1);
+          }
+          for (std::size_t i = 0; i < legs.size(); ++i) {
+            bool orange = false;
+            for (int dx = -2; dx <= 2; ++dx) {
+              for (int dy = -2; dy <= 2; ++dy) {
+                const QPoint p = legs[i] + QPoint(dx, dy);
+                if (image.rect().contains(p) && near(image.pixel(p), QColor("#fb923c"), 50)) orange = true;
+              }
+            }
+            if (!orange) missing += " leg " + std::to_string(i + 1);
+          }
+          return missing.empty();
+        },
+        "the plan drawn", 60000);
+    if (!drawn) return drawn << ": not drawn:" << missing;
+    return drawn;
+  }
 
   FixtureServer server_;
   QTemporaryDir home_;
@@ -1076,6 +1134,7 @@ bool allRouted(const EditorState& state) {
   return true;
 }
 
+
 // Planning without a track: a place search flies to a village of the fixture world; clicks place
 // waypoints whose legs BRouter routes along the paths; a drag re-routes, a click on a leg inserts,
 // undo and redo, a named waypoint, the loop closed; saving makes the plan the current track.
@@ -1132,7 +1191,12 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   EXPECT_NE(overlay->hud()->distance->text(), "0.0 km");
   EXPECT_TRUE(overlay->toolbar()->saveButton->isEnabled());
   ASSERT_TRUE(settle());
-  picture("crestova-e2e-editor-routed.png");
+  ASSERT_TRUE(pictureOfThePlan(editor->session().state(), "crestova-e2e-editor-routed.png"));
+  // The plan is drawn on a flat map: over terrain the renderer fades the waypoints.
+  auto exaggeration = std::make_shared<std::optional<std::optional<double>>>();
+  app_->mapView()->queryTerrainExaggeration([exaggeration](std::optional<double> e) { *exaggeration = e; });
+  ASSERT_TRUE(waitFor([&] { return exaggeration->has_value(); }, "the terrain while editing"));
+  EXPECT_FALSE(exaggeration->value().has_value());
 
   // Dragging the middle waypoint moves it and routes its two legs again.
   const EditorWaypoint middle = editor->session().state().waypoints[1];
@@ -1193,7 +1257,7 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   EXPECT_EQ(editor->session().state().waypoints[4].lat, start.lat);
   ASSERT_TRUE(waitFor([&] { return allRouted(editor->session().state()); }, "the closing leg"));
   ASSERT_TRUE(settle());
-  picture("crestova-e2e-editor-loop.png");
+  ASSERT_TRUE(pictureOfThePlan(editor->session().state(), "crestova-e2e-editor-loop.png"));
 
   // Saving: the plan becomes the current track, drawn, framed and playable, with its named waypoint.
   const std::size_t routePoints = joinedRoute(editor->session().state()).size();
@@ -1226,6 +1290,10 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
       << app_->mapView()->camera().pitch << "; route within " << bounds.west << "," << bounds.south << " - "
       << bounds.east << "," << bounds.north;
   picture("crestova-e2e-editor-saved.png");
+  exaggeration->reset();
+  app_->mapView()->queryTerrainExaggeration([exaggeration](std::optional<double> e) { *exaggeration = e; });
+  ASSERT_TRUE(waitFor([&] { return exaggeration->has_value(); }, "the terrain after saving"));
+  EXPECT_EQ(exaggeration->value(), controller().preferences().exaggeration) << "the terrain did not come back";
   QPushButton* play = app_->screen()->toolbar()->play;
   ASSERT_TRUE(play->isEnabled());
   play->click();

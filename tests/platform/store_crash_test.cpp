@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <map>
+#include <random>
 #include <string>
 
+#include "editor/editor_draft.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
 #include "platform/store_rounds_support.h"
@@ -171,6 +173,40 @@ TEST(StoreCrash, ThePhotoStoreHoldsWholePhotosAfterEveryKill) {
     const std::string picture = "after the kill";
     EXPECT_TRUE(store.putPhoto(kPhotoTrackKey, PhotoRecord{"after-kill", 6.5, 45.9, {}, "a.jpg", {}},
                                PhotoBytes(picture.begin(), picture.end())));
+  }
+}
+
+// An editing session killed at random moments while it writes its draft after each change: the draft
+// the application reads at the next start is a whole one, the last committed or the one under way.
+TEST(StoreCrash, TheEditorDraftReadsBackWholeAfterEveryKill) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("crestova-store.sqlite");
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delayMs(0, 480);
+  // What a torn write would leave, read leniently, must not pass for a whole draft.
+  EditorState partial = draftOfRound(7);
+  partial.waypoints.pop_back();
+  partial.segments.pop_back();
+  ASSERT_EQ(roundOfDraft(*readEditorDraft(writeEditorDraft(draftOfRound(7)))), 7);
+  ASSERT_FALSE(roundOfDraft(*readEditorDraft(writeEditorDraft(partial))).has_value());
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const long first = 1'000L * (round + 1);
+    const Rounds reported = writeAndKill("draft", path, first, delayMs(random));
+    ASSERT_TRUE(reported.contains(kEditorDraftKey)) << "the writer committed no draft";
+    const long last = reported.at(kEditorDraftKey);
+
+    SqliteKeyValueStore store(path, 64 * 1024 * 1024);
+    ASSERT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.setAsidePath().isEmpty()) << "a kill must not damage the file";
+    const auto draft = loadEditorDraft(store);
+    ASSERT_TRUE(draft.has_value()) << "no draft after the kill";
+    const auto held = roundOfDraft(*draft);
+    ASSERT_TRUE(held.has_value()) << "a torn draft: " << draft->waypoints.size() << " waypoints, "
+                                  << draft->segments.size() << " segments";
+    EXPECT_TRUE(*held == last || *held == last + 1) << *held << " after " << last;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/editor_state.h"
+
 namespace crestova::testing_support {
 
 // A value of `size` bytes that only round n writes: "n=<n>;" then the text of n repeated.
@@ -25,5 +27,11 @@ inline constexpr std::string_view kPhotoTrackKey = "crestova:v1:track:round-test
 inline constexpr std::size_t kPhotoBytes = 300 * 1024;
 inline constexpr int kPhotoIds = 3;
 std::string photoId(int index);
+
+// A planned route of 200 waypoints and 10,000 routed positions whose every waypoint and position
+// names round n, as the editor's draft store keeps it.
+EditorState draftOfRound(long round);
+// The round a draft read back names, or none when it is not exactly the draft of that round.
+std::optional<long> roundOfDraft(const EditorState& draft);
 
 }  // namespace crestova::testing_support

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/editor_draft.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
 #include "platform/store_rounds_support.h"
@@ -59,12 +60,23 @@ int writePhotoStore(const QString& path, long first) {
   }
 }
 
+// The editor writes its draft after every change; the draft store ignores failures, so a failed
+// write shows in the test as an older round.
+int writeEditorDrafts(const QString& path, long first) {
+  SqliteKeyValueStore store(path, 64 * 1024 * 1024);
+  if (!store.isOpen()) return 3;
+  for (long round = first;; ++round) {
+    saveEditorDraft(store, draftOfRound(round));
+    committed(kEditorDraftKey, round);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s kv|tiles|photos PATH FIRST-ROUND\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kv|tiles|photos|draft PATH FIRST-ROUND\n", argv[0]);
     return 2;
   }
   const QString path = QString::fromLocal8Bit(argv[2]);
@@ -72,5 +84,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "kv") == 0) return writeKeyValueStore(path, first);
   if (std::strcmp(argv[1], "tiles") == 0) return writeTileCache(path, first);
   if (std::strcmp(argv[1], "photos") == 0) return writePhotoStore(path, first);
+  if (std::strcmp(argv[1], "draft") == 0) return writeEditorDrafts(path, first);
   return 2;
 }

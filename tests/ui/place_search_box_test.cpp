@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -45,6 +46,17 @@ TEST(PlaceSearchBox, TypingReportsEachChangeAndAChosenPlaceFliesThere) {
   EXPECT_EQ(box.list->item(1)->text().toStdString(), "?");
   EXPECT_LE(box.list->maximumHeight(), PlaceSearchBox::kListMaxHeight);
 
+  // Only the name is bold; the row is tall enough for both lines.
+  const QFont base = box.list->font();
+  const auto lines = placeItemLines(box.list->model()->index(0, 0), base);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].text.toStdString(), "Vallorcine");
+  EXPECT_TRUE(lines[0].font.bold());
+  EXPECT_EQ(lines[1].text.toStdString(), "Haute-Savoie · France");
+  EXPECT_FALSE(lines[1].font.bold());
+  EXPECT_GE(box.list->sizeHintForRow(0), QFontMetrics(lines[0].font).height() + QFontMetrics(base).height());
+  EXPECT_EQ(placeItemLines(box.list->model()->index(1, 0), base).size(), 1u);
+
   emit box.list->itemClicked(box.list->item(0));
   ASSERT_EQ(raised.selected.size(), 1u);
   EXPECT_EQ(raised.selected[0], std::make_pair(6.93, 46.03));
@@ -58,6 +70,7 @@ TEST(PlaceSearchBox, MessagesAreNotChoicesAndEscapeEmptiesTheField) {
   PlaceSearchBox box(handlersFor(raised));
   box.show();
   box.showNoResults("Zzz");
+  EXPECT_TRUE(placeItemLines(box.list->model()->index(0, 0), box.list->font()).empty());
   ASSERT_EQ(box.list->count(), 1);
   EXPECT_EQ(box.list->item(0)->text().toStdString(), "No place matches “Zzz”");
   emit box.list->itemClicked(box.list->item(0));

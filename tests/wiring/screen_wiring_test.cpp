@@ -19,6 +19,7 @@
 #include "app/controller.h"
 #include "app/controller_fakes.h"
 #include "editor/editor_draft.h"
+#include "i18n/translate.h"
 #include "platform/stored_bundle_stores.h"
 #include "platform/save_file_delivery.h"
 #include "core/services/fake_http_client.h"
@@ -414,6 +415,31 @@ TEST_F(ScreenWiring, EditorControlsShowOnlyWhileEditing) {
   EXPECT_EQ(controller->track()->coordinates.size(), 3u);
   EXPECT_FALSE(overlay->toolbar()->isVisible());
   EXPECT_TRUE(screen->toolbar()->isVisible());
+}
+
+// A leg the routing service fails to route: the user reads why in the status line, the leg stays
+// loading and save stays refused with its reason.
+TEST_F(ScreenWiring, ARoutingFailureIsShownInWordsAndSaveStaysRefused) {
+  ui::EditorOverlay* overlay = screen->editorOverlay();
+  app::RouteEditorUnit& editor = *controller->routeEditor();
+  editor.onEditorEnter();
+  ui::EditorModePicker* picker = overlay->modePicker();
+  if (picker->isOpen()) picker->blankButton->click();
+  editor.onMapClick(6.85, 45.90, "mouse");
+  editor.onMapClick(6.86, 45.91, "mouse");
+  http.answer = [](const HttpRequest& request) {
+    if (request.url.find("/brouter?") == std::string::npos) return HttpResponse{};
+    return testing_support::FakeHttpClient::status(503);
+  };
+  http.runPending();
+  QApplication::processEvents();
+  EXPECT_FALSE(screen->statusToast()->isHidden());
+  EXPECT_EQ(screen->statusToast()->text().toStdString(), "Could not reach the routing service");
+  ASSERT_EQ(editor.session().state().segments.size(), 1u);
+  EXPECT_TRUE(editor.session().state().segments[0].loading);
+  EXPECT_FALSE(overlay->toolbar()->saveButton->isEnabled());
+  EXPECT_EQ(overlay->toolbar()->saveButton->toolTip().toStdString(),
+            i18n::translate("editor.unsaved_segments_hint"));
 }
 
 }  // namespace
