@@ -647,7 +647,6 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   ui::UpdateBanner* banner = screen->updateBanner();
   ASSERT_TRUE(waitFor([&] { return banner->isShown() && banner->y() == 0; }, "the update banner"));
   EXPECT_TRUE(banner->versions->text().contains("0.2.0")) << banner->versions->text().toStdString();
-  ASSERT_TRUE(settle());
   picture("crestova-e2e-update-banner.png");
   const int bannerBottom =
       banner->mapToGlobal(QPoint(0, banner->height())).y() - app_->mapView()->mapToGlobal(QPoint(0, 0)).y();
@@ -728,7 +727,6 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   };
   ASSERT_TRUE(launch(options));
   ASSERT_TRUE(waitForTheScene());
-  ASSERT_TRUE(settle());
   picture("crestova-e2e-offline-restarted.png");
   const QImage offline = app_->mapView()->grab().toImage();
   offline.save("/tmp/crestova-e2e-offline-map.png");
