@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/fixture_server_support.h"
@@ -174,6 +176,9 @@ TEST_F(AgainstFixtureServer, APreparedAreaIsAnsweredFromTheCacheOnceTheServerIsG
   ASSERT_TRUE(*tiles);
   EXPECT_EQ((*tiles)->failed, 0);
   EXPECT_EQ(store.count(), static_cast<std::int64_t>(addresses.size())) << "only tiles are counted";
+  std::printf("day hike offline: %zu tiles and %lld map files, %lld bytes on disk\n", addresses.size(),
+              static_cast<long long>(files->stored), static_cast<long long>(QFileInfo(path).size() +
+                                                                             QFileInfo(path + "-wal").size()));
 
   TileCacheLookup lookup(network_, path, hosts_);
   auto get = [&](const std::string& url) {
