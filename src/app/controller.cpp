@@ -99,7 +99,7 @@ Controller::Controller(ControllerParts parts)
     recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now, cinema_.get());
   if (parts_.library != nullptr) library_ = std::make_unique<LibraryCommands>(state_, tracks_, *parts_.library);
   if (parts_.updateCheck != nullptr) {
-    updates_ = std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal);
+    updates_ = std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal, windowLayout_);
   }
   if (parts_.offline.http != nullptr) offline_ = std::make_unique<OfflineCommands>(state_, parts_.offline);
   if (parts_.editorMap && parts_.http && parts_.later) {

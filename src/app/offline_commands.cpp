@@ -39,26 +39,46 @@ void OfflineCommands::onPrepareOffline() {
   cancelled_ = false;
   std::weak_ptr<bool> alive = alive_;
   const std::string styleUrl = parts_.styleUrl ? parts_.styleUrl(state_.settings.style) : std::string();
-  planOfflineTiles(*parts_.http, state_.stats->bounds, styleUrl, [this, alive](OfflinePlan plan) {
+  planOfflineTiles(*parts_.http, state_.stats->bounds, styleUrl, [this, alive, styleUrl](OfflinePlan plan) {
     if (alive.expired()) return;
     if (cancelled_) return finish();
     const std::string message =
         translate("offline.confirm", {{"n", std::to_string(plan.estimatedTiles)},
                                       {"mb", std::to_string(offlineSizeMb(plan.estimatedTiles))}});
-    auto answer = [this, alive, plan](bool confirmed) {
+    auto answer = [this, alive, plan, styleUrl](bool confirmed) {
       if (alive.expired()) return;
       if (!confirmed || cancelled_) {
         busy_ = false;
         return;
       }
-      download(plan);
+      download(plan, styleUrl);
     };
     if (!parts_.confirm) return answer(true);
     parts_.confirm(translate("offline.section"), message, answer);
   });
 }
 
-void OfflineCommands::download(const OfflinePlan& plan) {
+void OfflineCommands::download(const OfflinePlan& plan, const std::string& styleUrl) {
+  // The map cannot draw its tiles without the style, its tile descriptions, sprites and glyphs: those
+  // few files first, then the tiles.
+  std::weak_ptr<bool> alive = alive_;
+  if (state_.screen != nullptr) {
+    state_.screen->renderOfflineStatus({OfflineStatus::Kind::Preparing, 0, plan.estimatedTiles});
+  }
+  files_ = std::make_unique<OfflineMapFiles>(*parts_.http, *parts_.store, styleUrl, applicationLabelLayers(),
+                                             [this, alive, plan](OfflineFilesResult) {
+                                               if (alive.expired()) return;
+                                               if (!cancelled_) return downloadTiles(plan);
+                                               // Still on the stack of the files' last answer.
+                                               if (!parts_.later) return finish();
+                                               parts_.later([this, alive] {
+                                                 if (!alive.expired()) finish();
+                                               });
+                                             });
+  files_->start();
+}
+
+void OfflineCommands::downloadTiles(const OfflinePlan& plan) {
   std::weak_ptr<bool> alive = alive_;
   auto progress = [this, alive](const OfflineProgress& p) {
     if (alive.expired() || state_.screen == nullptr) return;
@@ -85,6 +105,7 @@ void OfflineCommands::download(const OfflinePlan& plan) {
 
 void OfflineCommands::finish() {
   download_.reset();
+  files_.reset();
   busy_ = false;
   refreshStatus();
 }
@@ -93,7 +114,11 @@ void OfflineCommands::onCancelOffline() {
   if (!busy_) return;
   cancelled_ = true;
   // The workers end before their next address; the end refreshes the status.
-  if (download_) download_->cancel();
+  if (download_) {
+    download_->cancel();
+  } else if (files_) {
+    files_->cancel();
+  }
 }
 
 void OfflineCommands::onClearOffline() {

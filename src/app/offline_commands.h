@@ -1,12 +1,14 @@
 #pragma once
 // Offline maps: planning the tiles around the track, confirming the download with its estimate,
-// running it with progress in the settings sheet, clearing the cache and showing its count.
+// keeping the style's own files and then the tiles with progress in the settings sheet, clearing the
+// cache and showing its count.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/screen_events.h"
+#include "services/offline_map_files.h"
 #include "services/offline_tiles.h"
 
 namespace crestova::app {
@@ -39,13 +41,15 @@ class OfflineCommands : public OfflineEvents {
   bool preparing() const { return busy_; }
 
  private:
-  void download(const OfflinePlan& plan);
+  void download(const OfflinePlan& plan, const std::string& styleUrl);
+  void downloadTiles(const OfflinePlan& plan);
   void finish();
 
   SessionState& state_;
   OfflineParts parts_;
   bool busy_ = false;  // from planning to the end of the download
   bool cancelled_ = false;
+  std::unique_ptr<OfflineMapFiles> files_;
   std::unique_ptr<OfflineDownload> download_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -41,6 +41,7 @@ struct SessionState {
   bool styleLoaded = false;
   bool userMoved = false;     // the camera is the player's, not the fit's
   bool settleOnIdle = false;  // put the player back once the rebuilt scene is idle
+  bool updateBannerShown = false;
 
   MapScene* map = nullptr;
   Screen* screen = nullptr;  // from startup on

@@ -1,12 +1,13 @@
 #include "app/update_commands.h"
 
 #include "app/session_state.h"
+#include "app/window_layout.h"
 
 namespace crestova::app {
 
 UpdateCommands::UpdateCommands(SessionState& state, UpdateCheck& check,
-                               std::function<void(const std::string&)> openExternal)
-    : state_(state), check_(check), openExternal_(std::move(openExternal)) {}
+                               std::function<void(const std::string&)> openExternal, WindowLayout& layout)
+    : state_(state), check_(check), openExternal_(std::move(openExternal)), layout_(layout) {}
 
 UpdateCommands::~UpdateCommands() { *alive_ = false; }
 
@@ -15,7 +16,7 @@ void UpdateCommands::start(bool rebuilt) {
   started_ = true;
   if (rebuilt) {
     offer_ = check_.standingOffer();
-    if (offer_ && state_.screen != nullptr) state_.screen->showUpdateBanner(kCurrentVersion, offer_->latestVersion);
+    if (offer_) showBanner();
     return;
   }
   std::weak_ptr<bool> alive = alive_;
@@ -23,8 +24,15 @@ void UpdateCommands::start(bool rebuilt) {
     if (alive.expired() || !offer || state_.screen == nullptr) return;
     if (offer_) return;  // one banner at most
     offer_ = std::move(offer);
-    state_.screen->showUpdateBanner(kCurrentVersion, offer_->latestVersion);
+    showBanner();
   });
+}
+
+void UpdateCommands::showBanner() {
+  if (state_.screen == nullptr) return;
+  state_.screen->showUpdateBanner(kCurrentVersion, offer_->latestVersion);
+  state_.updateBannerShown = true;
+  layout_.apply();
 }
 
 void UpdateCommands::onUpdateOpen() {
@@ -32,6 +40,8 @@ void UpdateCommands::onUpdateOpen() {
 }
 
 void UpdateCommands::onUpdateDismiss() {
+  state_.updateBannerShown = false;
+  layout_.apply();
   if (!offer_) return;
   check_.dismissUpdate(offer_->latestVersion);
 }

@@ -13,11 +13,14 @@
 namespace crestova::app {
 
 struct SessionState;
+class WindowLayout;
 
 class UpdateCommands : public UpdateEvents {
  public:
-  // check outlives this unit; openExternal opens an address in the system browser.
-  UpdateCommands(SessionState& state, UpdateCheck& check, std::function<void(const std::string&)> openExternal);
+  // check outlives this unit; openExternal opens an address in the system browser. The layout moves
+  // the map's top controls below the banner while it shows.
+  UpdateCommands(SessionState& state, UpdateCheck& check, std::function<void(const std::string&)> openExternal,
+                 WindowLayout& layout);
   ~UpdateCommands() override;
 
   // Asks once per run, without waiting. An interface rebuilt in the same run (a new language) shows
@@ -28,9 +31,12 @@ class UpdateCommands : public UpdateEvents {
   void onUpdateDismiss() override;
 
  private:
+  void showBanner();
+
   SessionState& state_;
   UpdateCheck& check_;
   std::function<void(const std::string&)> openExternal_;
+  WindowLayout& layout_;
   std::optional<UpdateOffer> offer_;
   bool started_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

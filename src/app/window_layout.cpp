@@ -10,8 +10,8 @@ void WindowLayout::onWindowResize(const WindowSize&) { apply(); }
 void WindowLayout::apply() {
   if (!state_.screen) return;
   const WindowSize size = state_.screen->windowSize();
-  const layout::ScreenLayout layout =
-      layout::computeScreenLayout({size.width, size.height, state_.settings.showElevation});
+  const layout::ScreenLayout layout = layout::computeScreenLayout(
+      {size.width, size.height, state_.settings.showElevation, state_.updateBannerShown});
   if (state_.mapCreated) state_.map->setControlInsets(layout.mapControls);
   if (state_.player) state_.player->setBottomPadding(layout.cameraBottomPadding);
 }

@@ -5,6 +5,8 @@
 #include <QUrlQuery>
 #include <QWebEngineUrlScheme>
 
+#include "services/offline_map_files.h"
+
 namespace crestova {
 
 namespace {
@@ -75,7 +77,8 @@ std::optional<std::string> serviceTarget(const QUrl& url, const ServiceHosts& ho
   const QUrlQuery query(url);
   const auto items = query.queryItems(QUrl::FullyDecoded);
   if (items.size() != 1 || items.front().first != "u") return std::nullopt;
-  const QString address = items.front().second;
+  // The renderer leaves the spaces of font stacks as they are; sent, they are percent-encoded.
+  const QString address = QString::fromStdString(asRequested(items.front().second.toStdString()));
   const QUrl target(address, QUrl::StrictMode);
   if (!target.isValid() || target.isRelative() || !target.userInfo().isEmpty() ||
       (target.scheme() != "http" && target.scheme() != "https") ||

@@ -37,6 +37,36 @@ bool exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+std::optional<CachedResponse> readResponse(sqlite3* db, const char* sql, std::string_view url) {
+  Statement st(db, sql);
+  if (!st || !st.bindText(1, url) || sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
+  CachedResponse response;
+  response.status = sqlite3_column_int(st.get(), 0);
+  const auto* headers = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+  auto parsed = nlohmann::json::parse(headers ? headers : "", nullptr, false);
+  if (parsed.is_object()) {
+    for (const auto& [name, value] : parsed.items()) {
+      if (value.is_string()) response.headers[name] = value.get<std::string>();
+    }
+  }
+  const void* body = sqlite3_column_blob(st.get(), 2);
+  int size = sqlite3_column_bytes(st.get(), 2);
+  if (body != nullptr && size > 0) response.body.assign(static_cast<const char*>(body), size);
+  return response;
+}
+
+bool writeResponse(sqlite3* db, const char* sql, std::string_view url, const CachedResponse& response) {
+  Statement st(db, sql);
+  if (!st || !st.bindText(1, url)) return false;
+  std::string headers = nlohmann::json(response.headers).dump();
+  if (sqlite3_bind_int(st.get(), 2, response.status) != SQLITE_OK || !st.bindText(3, headers) ||
+      sqlite3_bind_blob(st.get(), 4, response.body.data(), static_cast<int>(response.body.size()),
+                        SQLITE_TRANSIENT) != SQLITE_OK) {
+    return false;
+  }
+  return sqlite3_step(st.get()) == SQLITE_DONE;
+}
+
 }  // namespace
 
 QString TileCache::defaultPath() {
@@ -65,6 +95,12 @@ TileCache::OpenResult TileCache::open(const QString& path) {
                         "headers TEXT NOT NULL, body BLOB NOT NULL)",
                         nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_exec(db_,
+                        "CREATE TABLE IF NOT EXISTS map_files(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
+                        "headers TEXT NOT NULL, body BLOB NOT NULL)",
+                        nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) rc = sqliteQuickCheck(db_);
     if (rc == SQLITE_OK) return OpenResult::Ok;
   }
@@ -77,21 +113,11 @@ TileCache::OpenResult TileCache::open(const QString& path) {
 TileCache::~TileCache() { sqlite3_close(db_); }
 
 std::optional<CachedResponse> TileCache::find(std::string_view url) {
-  Statement st(db_, "SELECT status, headers, body FROM responses WHERE url = ?1");
-  if (!st || !st.bindText(1, url) || sqlite3_step(st.get()) != SQLITE_ROW) return std::nullopt;
-  CachedResponse response;
-  response.status = sqlite3_column_int(st.get(), 0);
-  const auto* headers = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-  auto parsed = nlohmann::json::parse(headers ? headers : "", nullptr, false);
-  if (parsed.is_object()) {
-    for (const auto& [name, value] : parsed.items()) {
-      if (value.is_string()) response.headers[name] = value.get<std::string>();
-    }
-  }
-  const void* body = sqlite3_column_blob(st.get(), 2);
-  int size = sqlite3_column_bytes(st.get(), 2);
-  if (body != nullptr && size > 0) response.body.assign(static_cast<const char*>(body), size);
-  return response;
+  return readResponse(db_, "SELECT status, headers, body FROM responses WHERE url = ?1", url);
+}
+
+std::optional<CachedResponse> TileCache::findMapFile(std::string_view url) {
+  return readResponse(db_, "SELECT status, headers, body FROM map_files WHERE url = ?1", url);
 }
 
 bool TileCache::contains(std::string_view url) {
@@ -100,15 +126,13 @@ bool TileCache::contains(std::string_view url) {
 }
 
 bool TileCache::store(std::string_view url, const CachedResponse& response) {
-  Statement st(db_, "INSERT OR REPLACE INTO responses(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)");
-  if (!st || !st.bindText(1, url)) return false;
-  std::string headers = nlohmann::json(response.headers).dump();
-  if (sqlite3_bind_int(st.get(), 2, response.status) != SQLITE_OK || !st.bindText(3, headers) ||
-      sqlite3_bind_blob(st.get(), 4, response.body.data(), static_cast<int>(response.body.size()),
-                        SQLITE_TRANSIENT) != SQLITE_OK) {
-    return false;
-  }
-  return sqlite3_step(st.get()) == SQLITE_DONE;
+  return writeResponse(db_, "INSERT OR REPLACE INTO responses(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)", url,
+                       response);
+}
+
+bool TileCache::storeMapFile(std::string_view url, const CachedResponse& response) {
+  return writeResponse(db_, "INSERT OR REPLACE INTO map_files(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)", url,
+                       response);
 }
 
 std::optional<std::int64_t> TileCache::count() {
@@ -117,6 +141,11 @@ std::optional<std::int64_t> TileCache::count() {
   return sqlite3_column_int64(st.get(), 0);
 }
 
-bool TileCache::clear() { return db_ != nullptr && exec(db_, "DELETE FROM responses"); }
+bool TileCache::clear() {
+  if (db_ == nullptr) return false;
+  if (exec(db_, "BEGIN; DELETE FROM responses; DELETE FROM map_files; COMMIT;")) return true;
+  exec(db_, "ROLLBACK");
+  return false;
+}
 
 }  // namespace crestova

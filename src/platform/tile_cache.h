@@ -1,6 +1,8 @@
 #pragma once
 // The offline tile cache "crestova-tiles-v1": one SQLite file, key = the tile's exact address,
-// value = the response as received (status, headers, body). Not thread-safe: one object per thread.
+// value = the response as received (status, headers, body). The other files the map needs offline
+// (style, tile descriptions, sprites, glyphs) are kept the same way in a table of their own, so they
+// are neither counted as tiles nor served before the network. Not thread-safe: one object per thread.
 
 #include <QString>
 #include <cstdint>
@@ -38,7 +40,10 @@ class TileCache {
   std::optional<CachedResponse> find(std::string_view url);
   bool contains(std::string_view url);
   bool store(std::string_view url, const CachedResponse& response);
-  // None when the store cannot be read.
+  // Map files other than tiles.
+  std::optional<CachedResponse> findMapFile(std::string_view url);
+  bool storeMapFile(std::string_view url, const CachedResponse& response);
+  // Tiles only. None when the store cannot be read.
   std::optional<std::int64_t> count();
   bool clear();
 

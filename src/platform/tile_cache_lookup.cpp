@@ -13,11 +13,12 @@ class TileCacheWorker : public QObject {
   explicit TileCacheWorker(QString path) : path_(std::move(path)) {}
 
   // Posts the answer back to the owner's thread; the owner waits for this thread before it goes.
-  void lookup(HttpRequestId id, const std::string& url, TileCacheLookup* owner) {
+  // `mapFile`: among the kept map files instead of the tiles.
+  void lookup(HttpRequestId id, const std::string& url, TileCacheLookup* owner, bool mapFile = false) {
     if (!cache_) cache_ = std::make_unique<TileCache>(path_);
     HttpResponse response;
     bool found = false;
-    if (auto hit = cache_->find(url)) {
+    if (auto hit = mapFile ? cache_->findMapFile(url) : cache_->find(url)) {
       found = true;
       response.outcome = HttpOutcome::Completed;
       response.status = hit->status;
@@ -67,7 +68,7 @@ bool TileCacheLookup::isTileAddress(std::string_view url, const ServiceHosts& ho
 HttpRequestId TileCacheLookup::send(const HttpRequest& request,
                                     std::function<void(const HttpResponse&)> done) {
   HttpRequestId id = nextId_++;
-  pending_[id] = Pending{request, std::move(done)};
+  pending_[id] = Pending{request, std::move(done), 0, false, std::nullopt};
   if (request.method == "GET" && isTileAddress(request.url, hosts_)) {
     QMetaObject::invokeMethod(
         worker_, [worker = worker_, id, url = request.url, self = this] { worker->lookup(id, url, self); },
@@ -79,9 +80,12 @@ HttpRequestId TileCacheLookup::send(const HttpRequest& request,
 }
 
 void TileCacheLookup::lookedUp(HttpRequestId id, bool found, const HttpResponse& cached) {
-  if (pending_.find(id) == pending_.end()) return;  // cancelled meanwhile
+  auto it = pending_.find(id);
+  if (it == pending_.end()) return;  // cancelled meanwhile
   if (found) {
     finish(id, cached);
+  } else if (it->second.networkFailure) {
+    finish(id, *it->second.networkFailure);
   } else {
     toNetwork(id);
   }
@@ -94,8 +98,28 @@ void TileCacheLookup::toNetwork(HttpRequestId id) {
   QPointer<TileCacheLookup> self(this);
   // The network may answer synchronously only in principle; the interface says later.
   it->second.networkId = network_.send(it->second.request, [self, id](const HttpResponse& response) {
-    if (self) self->finish(id, response);
+    if (self) self->fromNetwork(id, response);
   });
+}
+
+void TileCacheLookup::fromNetwork(HttpRequestId id, const HttpResponse& response) {
+  auto it = pending_.find(id);
+  if (it == pending_.end()) return;
+  const bool unreachable = response.outcome == HttpOutcome::NetworkError ||
+                           (response.outcome == HttpOutcome::Completed && response.status >= 500);
+  if (!unreachable || !isTileAddress(it->second.request.url, hosts_) || it->second.request.method != "GET") {
+    finish(id, response);
+    return;
+  }
+  // Without the network a kept map file answers; without one, the failure stands.
+  it->second.onNetwork = false;
+  it->second.networkFailure = response;
+  QMetaObject::invokeMethod(
+      worker_,
+      [worker = worker_, id, url = it->second.request.url, self = this] {
+        worker->lookup(id, url, self, true);
+      },
+      Qt::QueuedConnection);
 }
 
 void TileCacheLookup::finish(HttpRequestId id, const HttpResponse& response) {

@@ -1,13 +1,16 @@
 #pragma once
 // The offline tile cache in front of the application's HTTP requests: a GET for a base-map or
 // terrain tile address is answered from "crestova-tiles-v1" when stored there; without a stored
-// response, or when the cache fails, the request goes to the network unchanged.
+// response, or when the cache fails, the request goes to the network unchanged. When the network
+// fails, a map file kept by the offline preparation (style, tile description, sprite, glyphs) answers
+// in its place.
 // Lookups run on a worker thread so the event thread never waits on the disk.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -42,9 +45,11 @@ class TileCacheLookup : public QObject, public HttpClient {
     std::function<void(const HttpResponse&)> done;
     HttpRequestId networkId = 0;
     bool onNetwork = false;
+    std::optional<HttpResponse> networkFailure;  // set while a kept map file is looked for
   };
 
   void lookedUp(HttpRequestId id, bool found, const HttpResponse& cached);
+  void fromNetwork(HttpRequestId id, const HttpResponse& response);
   void toNetwork(HttpRequestId id);
   void finish(HttpRequestId id, const HttpResponse& response);
 

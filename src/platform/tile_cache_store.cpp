@@ -21,14 +21,26 @@ bool TileCacheStore::contains(std::string_view url) {
   return c != nullptr && c->contains(url);
 }
 
-bool TileCacheStore::store(std::string_view url, const HttpResponse& response) {
-  TileCache* c = cache();
-  if (c == nullptr) return false;
+namespace {
+
+CachedResponse asStored(const HttpResponse& response) {
   CachedResponse stored;
   stored.status = response.status;
   stored.headers = response.headers;
   stored.body = response.body;
-  return c->store(url, stored);
+  return stored;
+}
+
+}  // namespace
+
+bool TileCacheStore::store(std::string_view url, const HttpResponse& response) {
+  TileCache* c = cache();
+  return c != nullptr && c->store(url, asStored(response));
+}
+
+bool TileCacheStore::storeMapFile(std::string_view url, const HttpResponse& response) {
+  TileCache* c = cache();
+  return c != nullptr && c->storeMapFile(url, asStored(response));
 }
 
 std::optional<std::int64_t> TileCacheStore::count() {

@@ -19,6 +19,7 @@ class TileCacheStore : public OfflineTileStore {
   bool isOpen() override;
   bool contains(std::string_view url) override;
   bool store(std::string_view url, const HttpResponse& response) override;
+  bool storeMapFile(std::string_view url, const HttpResponse& response) override;
   std::optional<std::int64_t> count() override;
   bool clear() override;
 

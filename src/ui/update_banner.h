@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "layout/screen_layout.h"
+
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
@@ -13,7 +15,7 @@ class UpdateBanner : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kHeight = 56;
+  static constexpr int kHeight = layout::kUpdateBannerHeight;
 
   explicit UpdateBanner(QWidget* parent = nullptr);
 

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
 #include "core/prefs/memory_key_value_store.h"
 #include "core/services/service_fakes.h"
 #include "i18n/translate.h"
+#include "layout/screen_layout.h"
 #include "services/hike_library.h"
 #include "services/offline_tiles.h"
 #include "services/update_check.h"
@@ -113,6 +115,13 @@ class FeatureFlowsTest : public ::testing::Test {
     }
   }
 
+  // The style's own files are fetched before the tiles: answers them until the first tile is asked for.
+  void deliverMapFiles(const std::vector<std::string>& tileAddresses) {
+    const std::set<std::string> isTile(tileAddresses.begin(), tileAddresses.end());
+    while (!http.sent.empty() && isTile.count(http.sent.back().url) == 0 && http.deliverOne()) {
+    }
+  }
+
   const HikeEntry& hike(const std::string& id) {
     for (const HikeEntry& h : screen->manifest->hikes) {
       if (h.id == id) return h;
@@ -131,15 +140,21 @@ class FeatureFlowsTest : public ::testing::Test {
   UpdateCheck updates{{&store, &http, [this] { return nowMs; }, "http://site/version.json", true}};
   struct MemoryTiles : OfflineTileStore {
     std::map<std::string, std::string, std::less<>> entries;
+    std::map<std::string, std::string, std::less<>> mapFiles;
     bool isOpen() override { return true; }
     bool contains(std::string_view url) override { return entries.find(url) != entries.end(); }
     bool store(std::string_view url, const HttpResponse& r) override {
       entries[std::string(url)] = r.body;
       return true;
     }
+    bool storeMapFile(std::string_view url, const HttpResponse& r) override {
+      mapFiles[std::string(url)] = r.body;
+      return true;
+    }
     std::optional<std::int64_t> count() override { return static_cast<std::int64_t>(entries.size()); }
     bool clear() override {
       entries.clear();
+      mapFiles.clear();
       return true;
     }
   } tiles;
@@ -284,7 +299,11 @@ TEST_F(FeatureFlowsTest, AnInterfaceRebuiltForANewLanguageShowsTheStandingOfferI
 TEST_F(FeatureFlowsTest, DismissingRecordsTheOfferedVersion) {
   start();
   settle();
+  // The banner covers the top edge: the map's top controls stand below it until it goes.
+  ASSERT_TRUE(map->controlInsets.has_value());
+  EXPECT_EQ(map->controlInsets->top, 12 + layout::kUpdateBannerHeight);
   events.update->onUpdateDismiss();
+  EXPECT_EQ(map->controlInsets->top, 12);
   EXPECT_EQ(store.entries["update.dismissed"], "0.2.0");
 }
 
@@ -325,6 +344,8 @@ TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) 
   EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Idle);
   EXPECT_EQ(screen->offline.back().cachedCount, plan.estimatedTiles);
   EXPECT_EQ(static_cast<std::int64_t>(tiles.entries.size()), plan.estimatedTiles);
+  // The style is kept with the tiles, apart from them: the count is of tiles.
+  EXPECT_EQ(tiles.mapFiles.count("http://tiles/style.json"), 1u);
 
   // Declined: nothing downloads; clearing empties the cache and shows nothing.
   events.offline->onPrepareOffline();
@@ -335,6 +356,7 @@ TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) 
   EXPECT_EQ(http.sent.size(), sent);
   events.offline->onClearOffline();
   EXPECT_TRUE(tiles.entries.empty());
+  EXPECT_TRUE(tiles.mapFiles.empty());
   EXPECT_EQ(screen->offline.back().kind, OfflineStatus::Kind::Idle);
   EXPECT_EQ(screen->offline.back().cachedCount, 0);
 }
@@ -350,6 +372,7 @@ TEST_F(FeatureFlowsTest, CancellingStopsTheDownloadAndShowsTheCount) {
   settle();
   ASSERT_EQ(questions.size(), 1u);
   pendingAnswer(true);
+  deliverMapFiles(addresses);
   ASSERT_TRUE(http.deliverOne());
   ASSERT_TRUE(http.deliverOne());  // two tiles stored; their workers asked for the next ones
   const std::size_t sentBeforeCancel = http.sent.size();

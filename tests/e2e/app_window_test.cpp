@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QImage>
 #include <QApplication>
@@ -39,9 +41,12 @@
 #include "app/application.h"
 #include "app/controller.h"
 #include "e2e/app_environment.h"
+#include "e2e/relief.h"
 #include "map/map_frame_capture.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
+#include "platform/qt_http_client.h"
+#include "services/offline_tiles.h"
 #include "scene/marker_layers.h"
 #include "support/generated_track.h"
 #include "editor/editor_route.h"
@@ -76,6 +81,8 @@ namespace crestova {
 namespace {
 
 using testing_support::FixtureServer;
+using testing_support::Relief;
+using testing_support::reliefOf;
 
 const char* const kTrackLayers[] = {"track-line-casing", "track-line", "track-progress"};
 
@@ -401,6 +408,16 @@ class AppWindow : public testing_support::WindowTest {
     return drawn;
   }
 
+  // Where an element of the page stands, in the map view's pixels.
+  [[nodiscard]] ::testing::AssertionResult boxOf(const char* selector, nlohmann::json& box) {
+    auto answer = std::make_shared<std::optional<nlohmann::json>>();
+    app_->mapView()->query("box", [answer](const nlohmann::json& a) { *answer = a; }, {{"selector", selector}});
+    if (auto answered = waitFor([&] { return answer->has_value(); }, "an element's box"); !answered) return answered;
+    box = **answer;
+    if (!box.is_object()) return ::testing::AssertionFailure() << "no element " << selector;
+    return ::testing::AssertionSuccess();
+  }
+
   FixtureServer server_;
   QTemporaryDir home_;
   std::unique_ptr<Application> app_;
@@ -685,18 +702,64 @@ QStringList offlineTexts(ui::ScreenWidget* screen) {
   return texts;
 }
 
-// The update banner for the served version; offline maps prepared for the day hike and counted; the
-// library sheet narrowed by search and country, a picked hike loaded.
+// A terrain tile the offline preparation kept: inside the padded box, within the terrain zoom range.
+bool preparedTerrainTile(const QString& address, const Bounds& box) {
+  static const QRegularExpression tile(R"(/terrain/terrarium/(\d+)/(\d+)/(\d+)\.png$)");
+  const auto m = tile.match(address);
+  if (!m.hasMatch()) return false;
+  const int z = m.captured(1).toInt(), x = m.captured(2).toInt(), y = m.captured(3).toInt();
+  const OfflinePlan zooms;
+  if (z < zooms.demMinZ || z > zooms.demMaxZ) return false;
+  const TileRange r = tileRangeAt(box, z);
+  return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+}
+
+// The address of a request the page reports as failed ("... crestova://app/svc?u=<address>").
+QString failedAddress(const QString& message) {
+  const int at = message.indexOf("svc?u=");
+  if (at < 0) return {};
+  return QUrl::fromPercentEncoding(message.mid(at + 6).section(' ', 0, 0).toUtf8());
+}
+
+// Pixels whose colour moved by more than `tolerance` between two pictures of the same view.
+double changedShare(const QImage& a, const QImage& b, int tolerance) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+  long changed = 0, all = 0;
+  for (int row = 0; row < std::min(x.height(), y.height()); ++row) {
+    for (int col = 0; col < std::min(x.width(), y.width()); ++col, ++all) {
+      if (!near(x.pixel(col, row), QColor(y.pixel(col, row)), tolerance)) ++changed;
+    }
+  }
+  return all > 0 ? static_cast<double>(changed) / all : 1.0;
+}
+
+// The update banner for the served version, the map's zoom buttons below it until it is dismissed;
+// offline maps prepared for the day hike and counted; the library sheet narrowed by search and country,
+// a picked hike loaded; then, with the fixture server stopped, a restarted application draws the
+// prepared area, base map and relief, from the cache.
 TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
   ASSERT_TRUE(waitForTheScene());
+  const Bounds dayHike = controller().stats()->bounds;
+  const QImage online = app_->mapView()->grab().toImage();
   ui::ScreenWidget* screen = app_->screen();
-  ASSERT_TRUE(waitFor([&] { return screen->updateBanner()->isShown(); }, "the update banner"));
-  EXPECT_TRUE(screen->updateBanner()->versions->text().contains("0.2.0"))
-      << screen->updateBanner()->versions->text().toStdString();
+  ui::UpdateBanner* banner = screen->updateBanner();
+  ASSERT_TRUE(waitFor([&] { return banner->isShown() && banner->y() == 0; }, "the update banner"));
+  EXPECT_TRUE(banner->versions->text().contains("0.2.0")) << banner->versions->text().toStdString();
   picture("crestova-e2e-update-banner.png");
+  const int bannerBottom =
+      banner->mapToGlobal(QPoint(0, banner->height())).y() - app_->mapView()->mapToGlobal(QPoint(0, 0)).y();
+  nlohmann::json zoomIn;
+  ASSERT_TRUE(boxOf(".maplibregl-ctrl-zoom-in", zoomIn));
+  std::printf("banner bottom %d, zoom-in button at y %.0f\n", bannerBottom, zoomIn["y"].get<double>());
+  EXPECT_GE(zoomIn["y"].get<double>(), bannerBottom) << "the banner covers the zoom button";
+  banner->close->click();
+  EXPECT_FALSE(banner->isShown());
+  ASSERT_TRUE(boxOf(".maplibregl-ctrl-zoom-in", zoomIn));
+  EXPECT_LT(zoomIn["y"].get<double>(), bannerBottom) << "the controls stay down after the banner went";
+  EXPECT_GE(zoomIn["y"].get<double>(), 12);
 
   // Offline maps of the day hike: confirmed, downloaded, counted.
   screen->settingsSheet()->prepareOffline->click();
@@ -710,7 +773,16 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
       "the download's question"));
   EXPECT_TRUE(question->text().contains("tiles will be downloaded")) << question->text().toStdString();
   question->button(QMessageBox::Ok)->click();
-  ASSERT_TRUE(waitFor([&] { return !controller().offline()->preparing(); }, "the download's end"));
+  QStringList progress;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (const QString& text : offlineTexts(screen))
+          if (text.startsWith("Preparing") && !progress.contains(text)) progress << text;
+        return !controller().offline()->preparing();
+      },
+      "the download's end"));
+  std::printf("progress seen: %s\n", qPrintable(progress.join(" | ")));
+  EXPECT_FALSE(progress.isEmpty()) << "no progress shown";
   const QStringList counted = offlineTexts(screen);
   std::printf("offline status: %s\n", qPrintable(counted.join(" | ")));
   ASSERT_TRUE(counted.filter("tiles cached").size() == 1) << counted.join(" | ").toStdString();
@@ -742,7 +814,38 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   EXPECT_TRUE(waitFor([&] { return !library->isOpen(); }, "the sheet to close"));
   ASSERT_TRUE(settle());
   picture("crestova-e2e-library-hike.png");
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 
+  // Offline: no server, an empty HTTP cache, only the offline cache. Requests for terrain tiles outside
+  // what was prepared may fail as they would without a network; any other failure is a fault.
+  app_.reset();
+  server_.stop();
+  ASSERT_TRUE(QDir(QtHttpClient::defaultCacheDir()).removeRecursively());
+  const Bounds prepared = padOfflineBounds(dayHike);
+  pageErrors_.expected = [prepared](const QString& message) {
+    const QString address = failedAddress(message);
+    return address.contains("/terrain/terrarium/") && !preparedTerrainTile(address, prepared);
+  };
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitForTheScene());
+  picture("crestova-e2e-offline-restarted.png");
+  const QImage offline = app_->mapView()->grab().toImage();
+  offline.save("/tmp/crestova-e2e-offline-map.png");
+  online.save("/tmp/crestova-e2e-online-map.png");
+  const Relief relief = reliefOf(offline);
+  const double changed = changedShare(online, offline, 40);
+  std::printf("offline map: spread %.1f texture %.2f; %.1f %% of the pixels changed from the online map\n",
+              relief.spread, relief.texture, changed * 100);
+  // A flat, unshaded map measured spread 10 and texture 0.1 in the map test; shaded relief 37 and 3.5.
+  EXPECT_GT(relief.spread, 15.0);
+  EXPECT_GT(relief.texture, 1.0);
+  EXPECT_LT(changed, 0.10) << "the offline map is not the map drawn online";
+  int failedInside = 0;
+  for (const QString& message : pageErrors_.all()) {
+    const QString address = failedAddress(message);
+    if (preparedTerrainTile(address, prepared)) ++failedInside;
+  }
+  EXPECT_EQ(failedInside, 0) << "tiles inside the prepared area failed";
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class PageErrors : public QObject {
     QObject::connect(map, &MapView::failed, this, [this](const QString& m) { add("FAILED " + m); });
   }
 
+  // Messages a test expects from what it set up (a service it stopped), printed but no fault.
+  std::function<bool(const QString&)> expected;
+
   // Every message, the harmless ones too.
   const QStringList& all() const { return all_; }
   // The messages that fail the test.
@@ -51,6 +55,10 @@ class PageErrors : public QObject {
  private:
   void add(const QString& message) {
     all_ << message;
+    if (expected && expected(message)) {
+      std::printf("page (expected): %s\n", qPrintable(message));
+      return;
+    }
     for (const auto& harmless : kHarmlessPageMessages) {
       if (message.contains(QLatin1String(harmless.text))) {
         std::printf("page (harmless: %s): %s\n", harmless.reason, qPrintable(message));

@@ -112,6 +112,8 @@ TEST(AppScheme, ForwardsOnlyToTheMapServices) {
   // The address is forwarded exactly as the map asked for it: it is also the tile cache's key.
   const std::string glyphs = "http://127.0.0.1:8765/openfreemap/fonts/Noto%20Sans%20Regular/0-255.pbf";
   EXPECT_EQ(serviceTarget(svc(QString::fromStdString(glyphs)), hosts), glyphs);
+  // The renderer fills font stacks in with their spaces: sent (and kept offline) percent-encoded.
+  EXPECT_EQ(serviceTarget(svc("http://127.0.0.1:8765/openfreemap/fonts/Noto Sans Regular/0-255.pbf"), hosts), glyphs);
 
   const auto pub = ServiceHosts::publicDefaults();
   EXPECT_TRUE(serviceTarget(svc("https://tiles.openfreemap.org/styles/bright"), pub).has_value());

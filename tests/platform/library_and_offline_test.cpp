@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <fstream>
 
 #include "platform/fixture_server_support.h"
@@ -20,7 +22,9 @@
 #include "scene/base_styles.h"
 #include "scene/terrain_layers.h"
 #include "services/hike_library.h"
+#include "services/offline_map_files.h"
 #include "services/offline_tiles.h"
+#include "platform/tile_cache_lookup.h"
 #include "services/service_hosts.h"
 #include "track/track_reader.h"
 
@@ -142,6 +146,77 @@ TEST_F(AgainstFixtureServer, ADownloadFillsTheCacheAndASecondRunAsksNothing) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->status, 200);
   EXPECT_EQ(stored->body.substr(1, 3), "PNG");
+}
+
+// What the map asks for after a preparation, with the fixture server stopped: the style, its GeoJSON
+// layers, the glyphs of the application's labels and the terrain tiles of the area all come from the
+// cache; while the server runs, the style files still come from it.
+TEST_F(AgainstFixtureServer, APreparedAreaIsAnsweredFromTheCacheOnceTheServerIsGone) {
+  const QString path = dir_.filePath("crestova-tiles-v1.sqlite");
+  TileCacheStore store(path);
+  const Bounds dayHike{6.74768, 46.085404, 6.821253, 46.098621};
+  const std::string styleUrl = styleUrlFor("liberty", hosts_);
+  const OfflinePlan plan =
+      waitFor<OfflinePlan>([&](auto done) { planOfflineTiles(network_, dayHike, styleUrl, done); });
+  const auto addresses = offlineTileAddresses(plan, terrainTileTemplate(hosts_));
+  ASSERT_FALSE(addresses.empty());
+
+  std::optional<OfflineFilesResult> files;
+  OfflineMapFiles run(network_, store, styleUrl, applicationLabelLayers(), [&](OfflineFilesResult r) { files = r; });
+  run.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files.has_value(); }, kLimitMs));
+  // The style, its three GeoJSON layers, and the ranges of the two fonts of the application's labels.
+  const auto expectedFiles = static_cast<std::int64_t>(1 + 3 + 2 * kOfflineGlyphRangeStarts.size());
+  EXPECT_EQ(*files, (OfflineFilesResult{expectedFiles, 0}));
+  std::optional<std::optional<OfflineProgress>> tiles;
+  OfflineDownload download({&network_, &store, [](std::function<void()> task) { QTimer::singleShot(0, task); }},
+                           addresses, nullptr, [&](std::optional<OfflineProgress> p) { tiles = p; });
+  download.start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.has_value(); }, kLimitMs));
+  ASSERT_TRUE(*tiles);
+  EXPECT_EQ((*tiles)->failed, 0);
+  EXPECT_EQ(store.count(), static_cast<std::int64_t>(addresses.size())) << "only tiles are counted";
+  std::printf("day hike offline: %zu tiles and %lld map files, %lld bytes on disk\n", addresses.size(),
+              static_cast<long long>(files->stored), static_cast<long long>(QFileInfo(path).size() +
+                                                                             QFileInfo(path + "-wal").size()));
+
+  TileCacheLookup lookup(network_, path, hosts_);
+  auto get = [&](const std::string& url) {
+    return waitFor<HttpResponse>([&](auto done) {
+      HttpRequest request;
+      request.url = url;
+      lookup.send(request, done);
+    });
+  };
+  const std::string stylePath = styleUrl.substr(server_.baseUrl().size());
+  const int styleHits = server_.hits(stylePath);
+  const HttpResponse live = get(styleUrl);
+  EXPECT_TRUE(live.ok());
+  EXPECT_FALSE(live.fromCache) << "the network first for the style";
+  EXPECT_EQ(server_.hits(stylePath), styleHits + 1);
+
+  server_.stop();
+  const std::string glyphs = hosts_.openFreeMap + "/fonts/Noto%20Sans%20Bold/0-255.pbf";
+  for (const std::string& url : {styleUrl, hosts_.openFreeMap + "/data/landcover.geojson",
+                                 hosts_.openFreeMap + "/data/water.geojson", hosts_.openFreeMap + "/data/roads.geojson",
+                                 glyphs, addresses.front(), addresses.back()}) {
+    SCOPED_TRACE(url);
+    const HttpResponse cached = get(url);
+    EXPECT_TRUE(cached.ok()) << cached.error;
+    EXPECT_TRUE(cached.fromCache);
+    EXPECT_FALSE(cached.body.empty());
+  }
+  const auto style = nlohmann::json::parse(get(styleUrl).body, nullptr, false);
+  ASSERT_TRUE(style.is_object());
+  EXPECT_EQ(style["sources"]["water"]["data"], hosts_.openFreeMap + "/data/water.geojson");
+  // Outside the prepared area, and files that were never kept, fail as the network does.
+  for (const std::string& url : {fillTileTemplate(terrainTileTemplate(hosts_), 12, 0, 0),
+                                 hosts_.openFreeMap + "/fonts/Noto%20Sans%20Bold/9984-10239.pbf",
+                                 hosts_.openFreeMap + "/styles/dark"}) {
+    SCOPED_TRACE(url);
+    const HttpResponse missing = get(url);
+    EXPECT_EQ(missing.outcome, HttpOutcome::NetworkError);
+  }
 }
 
 // A writer killed in the middle of storing tiles leaves a cache that opens, passes SQLite's integrity

@@ -2,6 +2,7 @@
 #include "platform/tile_cache.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,45 @@ TEST(TileCache, StoresResponsesByExactAddressAndKeepsThemAcrossRuns) {
   EXPECT_TRUE(cache.clear());
   EXPECT_EQ(cache.count(), 0);
   EXPECT_FALSE(cache.find("https://t.example/terrarium/6/33/22.png").has_value());
+}
+
+// A cache written before map files were kept opens with its tiles intact and keeps map files apart:
+// neither counted nor found among the tiles, and cleared with them.
+TEST(TileCache, AnEarlierFileKeepsItsTilesAndGainsMapFilesApart) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("crestova-tiles-v1.sqlite");
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE responses(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
+                           "headers TEXT NOT NULL, body BLOB NOT NULL);"
+                           "INSERT INTO responses VALUES('https://t.example/terrarium/6/33/22.png', 200, "
+                           "'{\"content-type\":\"image/png\"}', x'89504e47')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  TileCache cache(path);
+  ASSERT_TRUE(cache.isOpen());
+  EXPECT_TRUE(cache.setAsidePath().isEmpty());
+  EXPECT_EQ(cache.count(), 1);
+  ASSERT_TRUE(cache.find("https://t.example/terrarium/6/33/22.png"));
+  EXPECT_EQ(cache.find("https://t.example/terrarium/6/33/22.png")->body, "\x89PNG");
+
+  const std::string style = "https://t.example/styles/liberty";
+  EXPECT_TRUE(cache.storeMapFile(style, response("{\"version\": 8}")));
+  EXPECT_TRUE(cache.storeMapFile(style, response("{\"version\": 8, \"sources\": {}}")));  // replaces
+  EXPECT_EQ(cache.count(), 1) << "map files are not tiles";
+  EXPECT_FALSE(cache.find(style).has_value());
+  EXPECT_FALSE(cache.contains(style));
+  ASSERT_TRUE(cache.findMapFile(style).has_value());
+  EXPECT_EQ(cache.findMapFile(style)->body, "{\"version\": 8, \"sources\": {}}");
+  EXPECT_EQ(cache.findMapFile(style)->headers.at("etag"), "\"v1\"");
+  EXPECT_FALSE(cache.findMapFile("https://t.example/terrarium/6/33/22.png").has_value());
+  EXPECT_TRUE(cache.clear());
+  EXPECT_EQ(cache.count(), 0);
+  EXPECT_FALSE(cache.findMapFile(style).has_value());
 }
 
 // A damaged file is set aside instead (see the crash tests).

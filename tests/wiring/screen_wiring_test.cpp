@@ -71,6 +71,7 @@ class OneTileStore : public OfflineTileStore {
   bool isOpen() override { return true; }
   bool contains(std::string_view) override { return false; }
   bool store(std::string_view, const HttpResponse&) override { return false; }
+  bool storeMapFile(std::string_view, const HttpResponse&) override { return false; }
   std::optional<std::int64_t> count() override { return tiles; }
   bool clear() override {
     tiles = 0;

@@ -62,7 +62,7 @@ ScreenLayout computeScreenLayout(const ScreenLayoutInput& input) {
   }
 
   // The bottom corners are free beside the floating toolbar; narrow, the controls stand on the docked one.
-  layout.mapControls.top = kTopCornerInset;
+  layout.mapControls.top = kTopCornerInset + (input.updateBannerShown ? kUpdateBannerHeight : 0);
   layout.mapControls.side = kTopCornerInset;
   layout.mapControls.bottom = layout.wide ? kBottomCornerInset : h - layout.toolbar.y;
   layout.mapControls.bottomSide = kBottomCornerInset;

@@ -7,6 +7,7 @@ namespace crestova::layout {
 
 inline constexpr int kWideMinWidth = 720;  // window width from which the wide layout applies
 
+inline constexpr int kUpdateBannerHeight = 56;   // the strip along the top edge offering a new version
 inline constexpr int kToolbarWideHeight = 68;     // one floating row
 inline constexpr int kToolbarNarrowHeight = 116;  // two rows docked to the bottom edge
 
@@ -42,6 +43,7 @@ struct ScreenLayoutInput {
   int width = 0;
   int height = 0;
   bool profileShown = false;
+  bool updateBannerShown = false;  // the top controls then stand below it
 };
 
 struct ScreenLayout {

@@ -17,8 +17,12 @@ class OfflineTileStore {
   virtual bool contains(std::string_view url) = 0;
   // The response as received: status, headers, body. false when it could not be stored.
   virtual bool store(std::string_view url, const HttpResponse& response) = 0;
-  // Number of stored responses; none when the cache cannot be read.
+  // A file of the map other than a tile (style, tile description, sprite, glyphs), replacing any kept
+  // before: answered only when the network fails, and not counted among the tiles.
+  virtual bool storeMapFile(std::string_view url, const HttpResponse& response) = 0;
+  // Number of stored tiles; none when the cache cannot be read.
   virtual std::optional<std::int64_t> count() = 0;
+  // Tiles and map files.
   virtual bool clear() = 0;
 };
 

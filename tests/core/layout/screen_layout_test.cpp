@@ -58,6 +58,13 @@ TEST(ScreenLayout, WindowSizes) {
     EXPECT_EQ(shown.toolbar, hidden.toolbar);
     EXPECT_EQ(shown.profileBar, hidden.profileBar);
     EXPECT_EQ(shown.mapControls, hidden.mapControls);
+    // The update banner pushes only the top corners down, by its height.
+    MapControlInsets underBanner = c.controls;
+    underBanner.top += kUpdateBannerHeight;
+    const ScreenLayout banner = computeScreenLayout({c.width, c.height, false, true});
+    EXPECT_EQ(banner.mapControls, underBanner);
+    EXPECT_EQ(banner.toolbar, hidden.toolbar);
+    EXPECT_EQ(banner.cameraBottomPadding, hidden.cameraBottomPadding);
   }
 }
 

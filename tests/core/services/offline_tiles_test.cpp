@@ -17,6 +17,7 @@ class MemoryTileStore : public OfflineTileStore {
  public:
   bool open = true;
   std::map<std::string, HttpResponse, std::less<>> entries;
+  std::map<std::string, HttpResponse, std::less<>> mapFiles;
   std::set<std::string, std::less<>> refused;
   int lookups = 0;
   bool isOpen() override { return open; }
@@ -27,6 +28,11 @@ class MemoryTileStore : public OfflineTileStore {
   bool store(std::string_view url, const HttpResponse& response) override {
     if (refused.count(url) > 0) return false;
     entries.insert_or_assign(std::string(url), response);
+    return true;
+  }
+  bool storeMapFile(std::string_view url, const HttpResponse& response) override {
+    if (refused.count(url) > 0) return false;
+    mapFiles.insert_or_assign(std::string(url), response);
     return true;
   }
   std::optional<std::int64_t> count() override {
