@@ -1,7 +1,8 @@
 // Measures the load of a big track in the whole application: starts it against the fixture
 // server, waits for the scene, opens the track as a dropped file would, and prints the time until
 // the track is drawn and the longest stall of the event loop meanwhile (a 10 ms timer that records
-// its largest gap), overall, until the track is current and after (while the page draws it). Used by bench/big_track_load.sh; the peak memory is measured around it.
+// its largest gap), overall, until the track is current and after (while the page draws it). Used by
+// bench/big_track_load.sh; the peak memory is measured around it.
 //   crestova_load_probe FILE.gpx
 #include <QApplication>
 #include <QElapsedTimer>

@@ -19,7 +19,8 @@ std::optional<double> finiteElevation(const Position& p) {
 TrackPath::TrackPath(std::shared_ptr<const std::vector<Position>> coords)
     : TrackPath(coords, coords ? std::make_shared<const std::vector<double>>(cumulativeDistances(*coords)) : nullptr) {}
 
-TrackPath::TrackPath(std::shared_ptr<const std::vector<Position>> coords, std::shared_ptr<const std::vector<double>> cum)
+TrackPath::TrackPath(std::shared_ptr<const std::vector<Position>> coords,
+                     std::shared_ptr<const std::vector<double>> cum)
     : coords_(std::move(coords)), cum_(std::move(cum)) {
   if (!coords_ || coords_->empty()) throw std::invalid_argument("a track needs at least one point");
   if (!cum_ || cum_->size() != coords_->size()) throw std::invalid_argument("one distance per point");
