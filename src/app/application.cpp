@@ -298,6 +298,7 @@ void Application::build() {
     std::fflush(stderr);
   };
   parts.trackLoading = trackWork_.get();
+  parts.profileMarking = trackWork_.get();
   parts.bundles = {bundleStores_.get(), delivery_.get(), work_.get(), [] {
                      return std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())

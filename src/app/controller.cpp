@@ -57,7 +57,7 @@ std::unique_ptr<T> whenOnline(const ControllerParts& parts) {
 Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
       preferences_(state_, *parts_.store, *parts_.clock),
-      profileMarkers_(state_),
+      profileMarkers_(state_, parts_.profileMarking),
       playback_(state_, preferences_),
       windowLayout_(state_),
       scene_(state_, profileMarkers_),

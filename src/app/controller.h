@@ -85,6 +85,8 @@ struct ControllerParts {
   std::function<void(const std::string& url)> openExternal;
   // Where tracks are read and prepared for the map and the profile; none: on the event thread.
   BackgroundWork* trackLoading = nullptr;
+  // Where the profile's sunrise and sunset marks are worked out; none: on the event thread.
+  BackgroundWork* profileMarking = nullptr;
   // Offline maps; without an HTTP client they are not offered.
   OfflineParts offline;
   // The route editor's map side; the editor is offered with it, an HTTP client and `later`.

@@ -3,6 +3,7 @@
 // framing, and the map's notifications. Qt-free so the controller runs against fakes.
 
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ class MapScene {
   // Replaces any previous track layers: the three sources and five layers, the travelled line and
   // the head at the first point.
   virtual void addTrackLayers(const Track& track) = 0;
+  // The same with the line's coordinates already packed (scene::packLineCoordinates), as the loader
+  // does off the event thread for a long track.
+  virtual void addTrackLayers(const Track& track, std::shared_ptr<const std::string> packedLine) {
+    (void)packedLine;
+    addTrackLayers(track);
+  }
   virtual void removeTrackLayers() = 0;
   // The route line's "line-gradient"; none returns the plain colour. Only when the line exists.
   virtual void setTrackGradient(const std::optional<nlohmann::json>& gradient) = 0;

@@ -41,14 +41,34 @@ void ProfileMarkers::refreshPois() {
 
 void ProfileMarkers::refreshSunMarkers() {
   if (!state_.profile) return;
+  const std::uint64_t request = ++sunRequest_;
   const Preferences& settings = state_.settings;
   if (!state_.track || !readsAsLocalDateTime(settings.departure)) {
+    sunTrack_.reset();
     state_.profile->setSunMarkers({});
     return;
   }
-  const std::vector<double> cum = cumulativeDistances(state_.track->coordinates);
-  state_.profile->setSunMarkers(computeSunMarkers(state_.track->coordinates, cum,
-                                                  std::string_view(settings.departure), settings.speedKmh));
+  if (sunTrack_.lock() != state_.track) state_.profile->setSunMarkers({});
+  auto marks = std::make_shared<std::vector<SunMarker>>();
+  auto work = [marks, track = state_.track, distances = state_.distances, departure = settings.departure,
+               speed = settings.speedKmh] {
+    std::vector<double> computed;
+    if (!distances) computed = cumulativeDistances(track->coordinates);
+    const std::vector<double>& cum = distances ? *distances : computed;
+    *marks = computeSunMarkers(track->coordinates, cum, std::string_view(departure), speed);
+  };
+  auto done = [this, alive = alive_, request, marks, track = std::weak_ptr<const Track>(state_.track)] {
+    // Another request, or the track went meanwhile.
+    if (!*alive || request != sunRequest_ || track.lock() != state_.track) return;
+    sunTrack_ = track;
+    state_.profile->setSunMarkers(*marks);
+  };
+  if (!work_) {
+    work();
+    done();
+    return;
+  }
+  work_->run(std::move(work), std::move(done));
 }
 
 }  // namespace crestova::app

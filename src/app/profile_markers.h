@@ -2,19 +2,33 @@
 // What the elevation profile marks along the track: named waypoints, and sunrise and sunset for the
 // planned departure at the chosen speed.
 
+#include <cstdint>
+#include <memory>
+
+#include "app/background_work.h"
 #include "app/session_state.h"
 
 namespace crestova::app {
 
 class ProfileMarkers {
  public:
-  explicit ProfileMarkers(SessionState& state) : state_(state) {}
+  // Without work, the sun's marks are worked out at once on the calling thread.
+  explicit ProfileMarkers(SessionState& state, BackgroundWork* work = nullptr) : state_(state), work_(work) {}
+  ~ProfileMarkers() { *alive_ = false; }
+  ProfileMarkers(const ProfileMarkers&) = delete;
+  ProfileMarkers& operator=(const ProfileMarkers&) = delete;
 
   void refreshPois();
+  // A long track's sun times take long (one per point): they are worked out on the worker, and the
+  // marks of a track that is no longer shown are taken off at once.
   void refreshSunMarkers();
 
  private:
   SessionState& state_;
+  BackgroundWork* work_;
+  std::uint64_t sunRequest_ = 0;  // only the latest request's marks are shown
+  std::weak_ptr<const Track> sunTrack_;  // the track the shown marks belong to
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace crestova::app

@@ -39,7 +39,11 @@ void SceneKeeper::applyScene() {
   if (!state_.mapCreated) return;
   state_.map->applyTerrain(state_.settings.exaggeration, state_.settings.style);
   if (state_.track) {
-    state_.map->addTrackLayers(*state_.track);
+    if (state_.packedLine) {
+      state_.map->addTrackLayers(*state_.track, state_.packedLine);
+    } else {
+      state_.map->addTrackLayers(*state_.track);
+    }
     refreshGradient();
     profileMarkers_.refreshPois();
   }

@@ -27,6 +27,8 @@ struct SessionState {
   Preferences settings;  // `progress` unused: the player holds it
   std::shared_ptr<const Track> track;
   std::optional<TrackStats> stats;
+  std::shared_ptr<const std::vector<double>> distances;  // cumulative, metres to each point of the track
+  std::shared_ptr<const std::string> packedLine;  // the track's line as the page takes it
   std::optional<std::string> trackName;  // also the key of the track's photos and flags
   std::optional<std::string> trackText;
   std::optional<nlohmann::json> slopeGradient;  // of the current track, worked out with it

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "scene/line_coordinates.h"
 #include "scene/slope_gradient.h"
 
 namespace crestova::app {
@@ -10,8 +11,10 @@ namespace crestova::app {
 PreparedTrack prepareTrack(Track track, std::string text, std::vector<Waypoint> waypoints) {
   PreparedTrack prepared;
   prepared.stats = computeTrackStats(track);
+  prepared.distances = std::make_shared<const std::vector<double>>(cumulativeDistances(track.coordinates));
   prepared.slopeGradient = buildSlopeGradient(track);
   prepared.profileSeries = profile::buildProfileSeries(track);
+  prepared.packedLine = std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates));
   prepared.track = std::make_shared<const Track>(std::move(track));
   prepared.text = std::move(text);
   prepared.waypoints = std::move(waypoints);

@@ -27,6 +27,8 @@ struct PreparedTrack {
   std::string text;
   std::vector<Waypoint> waypoints;
   TrackStats stats;
+  std::shared_ptr<const std::vector<double>> distances;  // cumulative, metres to each point
+  std::shared_ptr<const std::string> packedLine;  // the line's coordinates as the page takes them
   std::optional<nlohmann::json> slopeGradient;  // the route line's colours by slope
   std::optional<profile::ProfileSeries> profileSeries;  // what the elevation profile draws
 };

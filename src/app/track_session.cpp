@@ -88,6 +88,8 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
 
   state_.waypoints = std::move(prepared.waypoints);
   state_.stats = std::move(prepared.stats);
+  state_.distances = std::move(prepared.distances);
+  state_.packedLine = std::move(prepared.packedLine);
   state_.slopeGradient = std::move(prepared.slopeGradient);
   state_.track = std::move(prepared.track);
   state_.trackName = name;
@@ -101,6 +103,7 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   start.follow = state_.settings.follow;
   start.pitch = state_.settings.pitch;
   start.progress = std::clamp(initialProgress, 0.0, 1.0);
+  start.distances = state_.distances;
   state_.player = parts_.makePlayer(state_.track, start);
   state_.userMoved = state_.player->state().progress > kUserMovedThreshold;
   state_.settleOnIdle = false;
@@ -132,6 +135,8 @@ void TrackSession::clearTrack() {
   playback_.dropPlayer();
   state_.track.reset();
   state_.stats.reset();
+  state_.distances.reset();
+  state_.packedLine.reset();
   state_.slopeGradient.reset();
   state_.trackName.reset();
   state_.trackText.reset();

@@ -11,6 +11,8 @@ namespace crestova {
 
 namespace {
 
+constexpr std::size_t kMaxWaiting = 4;
+
 void replyWith(QWebEngineUrlRequestJob* job, const QByteArray& mimeType, const QByteArray& body) {
   auto* buffer = new QBuffer(job);
   buffer->setData(body);
@@ -36,10 +38,20 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   for (auto it = published_.begin(); it != published_.end(); ++it) {
-    if (it->first != url.path() || !fromAppPage(job)) continue;
-    const QByteArray bytes = std::move(it->second);
+    if (it->path != url.path() || !fromAppPage(job)) continue;
+    const Published published = std::move(*it);
     published_.erase(it);
-    replyWith(job, "application/octet-stream", bytes);
+    if (!published.shared) {
+      replyWith(job, "application/octet-stream", published.bytes);
+      return;
+    }
+    const std::shared_ptr<const std::string>& shared = published.shared;
+    auto* buffer = new QBuffer(job);
+    buffer->setData(QByteArray::fromRawData(shared->data(), static_cast<qsizetype>(shared->size())));
+    // The buffer reads the shared bytes in place: they live as long as the buffer.
+    connect(buffer, &QObject::destroyed, buffer, [keep = shared] { (void)keep; });
+    buffer->open(QIODevice::ReadOnly);
+    job->reply("application/octet-stream", buffer);
     return;
   }
   if (auto resource = resolveAppResource(url)) {
@@ -59,8 +71,13 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
 }
 
 void AppSchemeHandler::publish(const QString& path, QByteArray bytes) {
-  constexpr std::size_t kMaxWaiting = 4;
-  published_.emplace_back(path, std::move(bytes));
+  published_.push_back(Published{path, std::move(bytes), nullptr});
+  while (published_.size() > kMaxWaiting) published_.pop_front();
+}
+
+void AppSchemeHandler::publish(const QString& path, std::shared_ptr<const std::string> bytes) {
+  if (!bytes) return;
+  published_.push_back(Published{path, QByteArray(), std::move(bytes)});
   while (published_.size() > kMaxWaiting) published_.pop_front();
 }
 

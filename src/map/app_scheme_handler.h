@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWebEngineUrlSchemeHandler>
 #include <deque>
+#include <memory>
+#include <string>
 #include <utility>
 
 #include "services/http_client.h"
@@ -24,13 +26,21 @@ class AppSchemeHandler : public QWebEngineUrlSchemeHandler {
   // Bytes the page fetches once at `path` (a big line's coordinates); handed over and forgotten
   // then. Only the latest few wait: a page that never asks cannot make them pile up.
   void publish(const QString& path, QByteArray bytes);
+  // The same for bytes that stay shared: served as they are, without a copy of tens of megabytes on
+  // the event thread.
+  void publish(const QString& path, std::shared_ptr<const std::string> bytes);
 
  private:
   void forward(QWebEngineUrlRequestJob* job, const std::string& address);
 
   HttpClient& http_;
   ServiceHosts hosts_;
-  std::deque<std::pair<QString, QByteArray>> published_;
+  struct Published {
+    QString path;
+    QByteArray bytes;
+    std::shared_ptr<const std::string> shared;  // when set, the bytes
+  };
+  std::deque<Published> published_;
 };
 
 }  // namespace crestova

@@ -49,12 +49,17 @@ void MapSceneAdapter::updateTerrainExaggeration(double exaggeration) {
 }
 
 void MapSceneAdapter::addTrackLayers(const Track& track) {
+  addTrackLayers(track, std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates)));
+}
+
+void MapSceneAdapter::addTrackLayers(const Track& track, std::shared_ptr<const std::string> packedLine) {
   removeTrackLayers();
   // The line's coordinates go as bytes: a JSON text of a long recording would hold up the window
   // for seconds on its way to the page.
   nlohmann::json properties = nlohmann::json::object();
   if (track.name) properties["name"] = *track.name;
-  view_.addLineSource(scene::kTrackSource, scene::packLineCoordinates(track.coordinates), properties, true);
+  if (!packedLine) packedLine = std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates));
+  view_.addLineSource(scene::kTrackSource, std::move(packedLine), properties, true);
   for (const auto& layer : scene::trackLayers()) view_.addLayer(layer);
   const Position first = track.coordinates.empty() ? Position{} : track.coordinates.front();
   view_.addMarker(scene::kTrackHeadMarker, scene::markerElementJson(scene::headMarkerElement()), first.lon,

@@ -28,6 +28,7 @@ class MapSceneAdapter : public QObject, public app::MapScene, public app::Outsid
   void applyTerrain(double exaggeration, const std::string& styleId) override;
   void updateTerrainExaggeration(double exaggeration) override;
   void addTrackLayers(const Track& track) override;
+  void addTrackLayers(const Track& track, std::shared_ptr<const std::string> packedLine) override;
   void removeTrackLayers() override;
   void setTrackGradient(const std::optional<nlohmann::json>& gradient) override;
   void fitToTrack(const Bounds& bounds, double paddingPx = app::kFitPaddingPx) override;

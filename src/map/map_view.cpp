@@ -189,11 +189,11 @@ void MapView::addSource(const std::string& id, const nlohmann::json& definition)
   send("addSource", {{"id", id}, {"source", definition}});
 }
 
-void MapView::addLineSource(const std::string& id, std::string packedCoordinates,
+void MapView::addLineSource(const std::string& id, std::shared_ptr<const std::string> packedCoordinates,
                             const nlohmann::json& properties, bool lineMetrics) {
   if (!sources_.insert(id).second) return;
   const QString path = QString("/data/%1").arg(nextDataId_++);
-  handler_->publish(path, QByteArray::fromStdString(packedCoordinates));
+  handler_->publish(path, std::move(packedCoordinates));
   send("addLineSource", {{"id", id},
                          {"url", appUrl(path).toString().toStdString()},
                          {"properties", properties},

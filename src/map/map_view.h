@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -77,8 +78,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void setSourceData(const std::string& id, const nlohmann::json& data);
   // A GeoJSON source holding one line feature whose coordinates come packed
   // (scene::packLineCoordinates); the page fetches them before it runs any later command.
-  void addLineSource(const std::string& id, std::string packedCoordinates, const nlohmann::json& properties,
-                     bool lineMetrics);
+  void addLineSource(const std::string& id, std::shared_ptr<const std::string> packedCoordinates,
+                     const nlohmann::json& properties, bool lineMetrics);
   void addLayer(const nlohmann::json& layer, const std::string& beforeId = {});
   void removeLayer(const std::string& id);
   void setPaintProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);

@@ -84,6 +84,10 @@ class FakeMap : public MapScene {
     trackLayerAdds.push_back(track.coordinates.size());
     layers = {"track-line-casing", "track-line", "track-progress"};
   }
+  void addTrackLayers(const Track& track, std::shared_ptr<const std::string> packed) override {
+    addTrackLayers(track);
+    packedLine = std::move(packed);
+  }
   void removeTrackLayers() override {
     ++trackLayerRemovals;
     layers.clear();
@@ -157,6 +161,7 @@ class FakeMap : public MapScene {
   std::vector<std::pair<double, std::string>> terrain;
   std::vector<double> exaggerations;
   std::vector<std::size_t> trackLayerAdds;
+  std::shared_ptr<const std::string> packedLine;  // as the last addTrackLayers had it ready
   int trackLayerRemovals = 0;
   std::set<std::string> layers;
   std::optional<nlohmann::json> gradient;

@@ -14,6 +14,8 @@
 #include "codec/gzip.h"
 #include "platform/sqlite_key_value_store.h"
 #include "prefs/last_track.h"
+#include "profile/sun_markers.h"
+#include "scene/line_coordinates.h"
 #include "track/track_reader.h"
 
 namespace crestova::app {
@@ -86,6 +88,7 @@ class TrackLoading : public ::testing::Test {
     parts.clearShareLink = [this] { ++shareLinkClears; };
     parts.reportError = [this](const std::string& message) { reported.push_back(message); };
     parts.trackLoading = &work;
+    if (heldMarking) parts.profileMarking = &marking;
     controller = std::make_unique<Controller>(std::move(parts));
     options.systemLanguage = "en_US";
     controller->start(options);
@@ -110,6 +113,8 @@ class TrackLoading : public ::testing::Test {
   NoTerrain terrain;
   FakePlayerMap playerMap;
   HeldWork work;
+  HeldWork marking;
+  bool heldMarking = false;
   std::unique_ptr<FakeScreen> screen;
   std::unique_ptr<FakeProfile> profile;
   std::unique_ptr<FakeMap> map;
@@ -139,6 +144,11 @@ TEST_F(TrackLoading, AFileIsReadOnTheWorkerAndAppliedOnlyWhenFinished) {
   EXPECT_NE(c.player(), nullptr);
   EXPECT_FALSE(c.trackSession().loading());
   EXPECT_EQ(map->trackLayerAdds, std::vector<std::size_t>{40});
+  // The line and the distances come worked out from the worker, and they are the track's own.
+  ASSERT_TRUE(map->packedLine);
+  EXPECT_EQ(scene::unpackLineCoordinates(*map->packedLine), c.track()->coordinates);
+  ASSERT_NE(c.player(), nullptr);
+  EXPECT_NEAR(c.player()->totalMeters(), cumulativeDistances(c.track()->coordinates).back(), 1e-6);
   // The colours worked out on the worker are the ones drawn.
   ASSERT_TRUE(map->gradient);
   EXPECT_EQ((*map->gradient)[0], "interpolate");
@@ -202,6 +212,38 @@ TEST_F(TrackLoading, AFailedFileIsToldInWordsAndAnEarlierFailureCannotUndoALater
   EXPECT_EQ(c.trackName(), "walk.gpx");
   EXPECT_EQ(reported.size(), 1u);
   EXPECT_FALSE(screen->lastError());
+}
+
+TEST_F(TrackLoading, SunMarksAreWorkedOutOnTheWorkerAndOnlyTheLatestTracksAreShown) {
+  heldMarking = true;
+  Controller& c = start();
+  events.settings->onSpeed(4);
+  events.settings->onDepartureChange("2026-06-21T00:00");
+  events.track->onFile(writeFile("long.gpx", gpxTrack(400, "Long")));  // 40 km: ten hours on foot
+  work.finish();
+  ASSERT_NE(c.track(), nullptr);
+  // Nothing of the sun yet: the marks come from the worker.
+  EXPECT_TRUE(profile->sunMarks.empty());
+  ASSERT_EQ(marking.jobs.size(), 1u);
+  marking.finish();
+  const auto expected = computeSunMarkers(c.track()->coordinates, cumulativeDistances(c.track()->coordinates),
+                                          std::string_view("2026-06-21T00:00"), 4.0);
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(profile->sunMarks.size(), expected.size());
+  EXPECT_NEAR(profile->sunMarks[0].cumDist, expected[0].cumDist, 1e-6);
+
+  // A new track takes the old marks off at once; marks worked out for the old one never return.
+  events.settings->onDepartureChange("2026-06-21T01:00");
+  events.track->onFile(writeFile("short.gpx", gpxTrack(3, "Short")));
+  work.finish();
+  EXPECT_TRUE(profile->sunMarks.empty());
+  ASSERT_EQ(marking.jobs.size(), 2u);
+  const int callsBefore = profile->sunMarkerCalls;
+  marking.finish(0);
+  EXPECT_EQ(profile->sunMarkerCalls, callsBefore);
+  marking.finish(0);
+  EXPECT_TRUE(profile->sunMarks.empty());  // three points, 200 m: no sunrise on the way
+  EXPECT_EQ(profile->sunMarkerCalls, callsBefore + 1);
 }
 
 TEST_F(TrackLoading, ALoadFinishingAfterTheControllerIsGoneIsDropped) {

@@ -1,7 +1,8 @@
 // Measures the load of a big track in the whole application: starts it against the fixture
 // server, waits for the scene, opens the track as a dropped file would, and prints the time until
 // the track is drawn and the longest stall of the event loop meanwhile (a 10 ms timer that records
-// its largest gap), overall and until the track is current. Used by bench/big_track_load.sh; the peak memory is measured around it.
+// its largest gap), overall, until the track is current and after (while the page draws it). Used by
+// bench/big_track_load.sh; the peak memory is measured around it.
 //   crestova_load_probe FILE.gpx
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,13 +41,14 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   QTimer ticks;
   ticks.setInterval(10);
-  qint64 lastTick = 0, longestStall = 0, stallWhileLoading = 0, loadStarted = 0, loadedAt = -1;
+  qint64 lastTick = 0, longestStall = 0, stallWhileLoading = 0, stallAfterLoaded = 0, loadStarted = 0, loadedAt = -1;
   bool drawnAsked = false, started = false;
   const std::string name = file.filename().string();
 
   QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
     const qint64 now = clock.elapsed();
     longestStall = std::max(longestStall, now - lastTick);
+    if (drawnAsked) stallAfterLoaded = std::max(stallAfterLoaded, now - lastTick);
     lastTick = now;
     crestova::app::Controller* controller = app.controller();
     if (drawnAsked || !controller->track() || controller->trackName() != name) return;
@@ -57,11 +59,12 @@ int main(int argc, char** argv) {
     app.mapView()->whenIdle([&] {
       const qint64 drawn = clock.elapsed();
       longestStall = std::max(longestStall, drawn - lastTick);
+      stallAfterLoaded = std::max(stallAfterLoaded, drawn - lastTick);
       std::printf("points %zu\nloaded (current in the controller) after %lld ms\ndrawn after %lld ms\n"
-                  "longest event-loop stall %lld ms (until loaded %lld ms)\n",
+                  "longest event-loop stall %lld ms (until loaded %lld ms, after %lld ms)\n",
                   app.controller()->track()->coordinates.size(), static_cast<long long>(loadedAt - loadStarted),
                   static_cast<long long>(drawn - loadStarted), static_cast<long long>(longestStall),
-                  static_cast<long long>(stallWhileLoading));
+                  static_cast<long long>(stallWhileLoading), static_cast<long long>(stallAfterLoaded));
       std::fflush(stdout);
       QApplication::exit(0);
     });

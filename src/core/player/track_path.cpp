@@ -16,27 +16,33 @@ std::optional<double> finiteElevation(const Position& p) {
   return std::nullopt;
 }
 
-TrackPath::TrackPath(std::shared_ptr<const std::vector<Position>> coords) : coords_(std::move(coords)) {
+TrackPath::TrackPath(std::shared_ptr<const std::vector<Position>> coords)
+    : TrackPath(coords, coords ? std::make_shared<const std::vector<double>>(cumulativeDistances(*coords)) : nullptr) {}
+
+TrackPath::TrackPath(std::shared_ptr<const std::vector<Position>> coords,
+                     std::shared_ptr<const std::vector<double>> cum)
+    : coords_(std::move(coords)), cum_(std::move(cum)) {
   if (!coords_ || coords_->empty()) throw std::invalid_argument("a track needs at least one point");
-  cum_ = cumulativeDistances(*coords_);
-  totalMeters_ = cum_.back() > 0 ? cum_.back() : 1.0;
+  if (!cum_ || cum_->size() != coords_->size()) throw std::invalid_argument("one distance per point");
+  totalMeters_ = cum_->back() > 0 ? cum_->back() : 1.0;
 }
 
 TrackIndex TrackPath::indexForMeters(double meters) const {
   const double m = std::isnan(meters) ? 0.0 : std::clamp(meters, 0.0, totalMeters_);
+  const std::vector<double>& cum = *cum_;
   std::size_t lo = 0;
-  std::size_t hi = cum_.size() - 1;
+  std::size_t hi = cum.size() - 1;
   while (lo + 1 < hi) {
     const std::size_t mid = (lo + hi) / 2;
-    if (cum_[mid] <= m) {
+    if (cum[mid] <= m) {
       lo = mid;
     } else {
       hi = mid;
     }
   }
-  double span = cum_[hi] - cum_[lo];
+  double span = cum[hi] - cum[lo];
   if (span == 0) span = 1;
-  return {lo, (m - cum_[lo]) / span};
+  return {lo, (m - cum[lo]) / span};
 }
 
 TrackIndex TrackPath::indexForProgress(double progress) const {

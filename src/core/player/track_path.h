@@ -24,10 +24,13 @@ class TrackPath {
  public:
   // At least one point; the coordinates are shared, not copied.
   explicit TrackPath(std::shared_ptr<const std::vector<Position>> coords);
+  // With the cumulative distances of the same points (`cumulativeDistances`) worked out beforehand:
+  // a long track's walk is too slow to redo where the player is made.
+  TrackPath(std::shared_ptr<const std::vector<Position>> coords, std::shared_ptr<const std::vector<double>> cum);
 
   std::size_t size() const { return coords_->size(); }
   const std::vector<Position>& coords() const { return *coords_; }
-  const std::vector<double>& cum() const { return cum_; }
+  const std::vector<double>& cum() const { return *cum_; }
   // Length in metres; 1 when every point coincides, so that progress stays defined.
   double totalMeters() const { return totalMeters_; }
 
@@ -40,7 +43,7 @@ class TrackPath {
   PointOnTrack pointAtIndex(const TrackIndex& at) const;
 
   std::shared_ptr<const std::vector<Position>> coords_;
-  std::vector<double> cum_;
+  std::shared_ptr<const std::vector<double>> cum_;
   double totalMeters_ = 1;
 };
 

@@ -30,7 +30,7 @@ TrackPlayer::TrackPlayer(PlayerMap& map, TerrainProbe& terrain, const MonotonicC
       terrain_(terrain),
       clock_(clock),
       track_(track),
-      path_(coordinatesOf(track)),
+      path_(start.distances ? TrackPath(coordinatesOf(track), start.distances) : TrackPath(coordinatesOf(track))),
       env_(environment) {
   state_.follow = std::move(start.follow);
   state_.pitch = start.pitch;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/player/camera_follow.h"
 #include "core/player/monotonic_clock.h"
@@ -39,6 +40,9 @@ struct PlayerStart {
   std::string follow = "chase";
   double pitch = 25;
   double progress = 0;  // clamped to 0..1
+  // The track's cumulative distances when already worked out (off the event thread); else the
+  // player works them out.
+  std::shared_ptr<const std::vector<double>> distances = nullptr;
 };
 
 class TrackPlayer {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "track_builders.h"
 
@@ -97,6 +98,27 @@ TEST(ClampProgress, ClampsAndTreatsNanAsStart) {
   EXPECT_EQ(clampProgress(1.5), 1);
   EXPECT_EQ(clampProgress(0.4), 0.4);
   EXPECT_EQ(clampProgress(std::nan("")), 0);
+}
+
+TEST(TrackPath, DistancesWorkedOutBeforehandAreTheOnesLookedUp) {
+  const auto coords = coordsOf(trackEast({0, 100, 300}));
+  const TrackPath computed(coords);
+  const TrackPath given(coords, std::make_shared<const std::vector<double>>(computed.cum()));
+  EXPECT_EQ(given.cum(), computed.cum());
+  EXPECT_EQ(given.totalMeters(), computed.totalMeters());
+  EXPECT_EQ(given.indexForMeters(200).i, 1u);
+  // Used as given, not worked out again: other distances give other lookups.
+  const TrackPath doubled(coords, std::make_shared<const std::vector<double>>(std::vector<double>{0, 200, 600}));
+  EXPECT_EQ(doubled.totalMeters(), 600);
+  EXPECT_EQ(doubled.indexForMeters(200).i, 1u);
+  EXPECT_NEAR(doubled.indexForMeters(100).frac, 0.5, 1e-9);
+}
+
+TEST(TrackPath, DistancesMustBeOnePerPoint) {
+  const auto coords = coordsOf(trackEast({0, 100, 300}));
+  EXPECT_THROW(TrackPath(coords, nullptr), std::invalid_argument);
+  EXPECT_THROW(TrackPath(coords, std::make_shared<const std::vector<double>>(std::vector<double>{0, 100})),
+               std::invalid_argument);
 }
 
 }  // namespace
