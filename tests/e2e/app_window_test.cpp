@@ -43,6 +43,7 @@
 #include "platform/fixture_server_support.h"
 #include "scene/marker_layers.h"
 #include "support/generated_track.h"
+#include "support/save_dialog_answer.h"
 #include "editor/editor_route.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
@@ -183,7 +184,7 @@ class AppWindow : public testing_support::WindowTest {
   app::Controller& controller() { return *app_->controller(); }
 
   // The save dialog the application opened: its suggested name is kept, then it is answered with
-  // `path` (empty: cancelled) as a user would, through the dialog's own accept or reject.
+  // `path` (empty: cancelled) as a user would: the folder, the name typed, Save (or Cancel).
   // limitMs covers the work before the dialog (a video export's frames).
   [[nodiscard]] ::testing::AssertionResult answerSaveDialog(const QString& path, QString* suggested = nullptr,
                                                             int limitMs = testing_support::kWaitLimitMs) {
@@ -199,10 +200,8 @@ class AppWindow : public testing_support::WindowTest {
     if (suggested) *suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
     if (path.isEmpty()) {
       dialog->reject();
-    } else {
-      dialog->setDirectory(QFileInfo(path).absolutePath());
-      dialog->selectFile(QFileInfo(path).fileName());
-      static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its Save button does
+    } else if (auto typed = testing_support::typeIntoSaveDialog(*dialog, path); !typed) {
+      return typed;
     }
     return waitFor([&] { return !app_->window()->findChild<QFileDialog*>(); }, "the save dialog to close");
   }
@@ -833,9 +832,7 @@ double meanDifference(const QImage& a, const QImage& b) {
   return sum / (double(x.width()) * x.height() * 3);
 }
 
-// Disabled: the export completes (60 frames at 1920x1080) but the video is saved under the offered name,
-// not the one this test types into Qt's dialog; not yet understood which side is wrong.
-TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAndACancelLeavesNothing) {
+TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAndACancelLeavesNothing) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
@@ -1194,9 +1191,7 @@ QString writePicture(const QString& path, QColor colour) {
   return path;
 }
 
-// Disabled: after this test answers Qt's save dialog no bundle appears at the typed path; not yet
-// understood (the export test shows the same: the offered name is kept).
-TEST_F(AppWindow, DISABLED_ABundleExportedThroughTheSaveDialogRestoresEverythingAfterTheStoreIsWiped) {
+TEST_F(AppWindow, ABundleExportedThroughTheSaveDialogRestoresEverythingAfterTheStoreIsWiped) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
   ASSERT_TRUE(launch(options));
@@ -1274,7 +1269,8 @@ TEST_F(AppWindow, DISABLED_ABundleExportedThroughTheSaveDialogRestoresEverything
   const QString walk = home_.filePath("Walk.GPX");
   ASSERT_TRUE(QFile::copy(QString(CRESTOVA_SOURCE_DIR) + "/samples/day-hike.gpx", walk));
   controller().events().track->onFile(walk.toStdString());
-  ASSERT_EQ(controller().trackName(), std::optional<std::string>("Walk.GPX"));
+  ASSERT_TRUE(waitFor([&] { return controller().trackName() == std::optional<std::string>("Walk.GPX"); },
+                      "the Walk.GPX track"));
   app_->screen()->settingsSheet()->exportGpx->click();
   ASSERT_TRUE(answerSaveDialog(home_.filePath("exports/Walk.gpx"), &suggested));
   EXPECT_EQ(suggested, "Walk.gpx");
