@@ -1280,19 +1280,19 @@ TEST_F(AppWindow, ABundleExportedThroughTheSaveDialogRestoresEverythingAfterTheS
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
-// Disabled: a simulated click on the map does not bring the faded toolbar back under Xvfb; not yet
-// understood.
-TEST_F(AppWindow, DISABLED_CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
+TEST_F(AppWindow, CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
   ASSERT_TRUE(waitForTheScene());
   ui::ScreenWidget* screen = app_->screen();
   QWidget* bar = screen->toolbar();
-  QWidget* mapInput = app_->mapView()->focusProxy() ? app_->mapView()->focusProxy() : app_->mapView();
+  // The page's own input widget, where the window system delivers the user's clicks and keys.
+  QWidget* input = mapInput();
+  ASSERT_NE(input, nullptr);
   app_->window()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(app_->window()));
-  mapInput->setFocus();
+  input->setFocus();
   const auto underToolbar = [&] {
     return QApplication::widgetAt(bar->mapToGlobal(bar->rect().center()));
   };
@@ -1303,7 +1303,7 @@ TEST_F(AppWindow, DISABLED_CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile
   ASSERT_TRUE(barTakesInput());
 
   // "f" on the map: fullscreen, the toolbar fades out and clicks there reach the map.
-  QTest::keyClick(mapInput, Qt::Key_F);
+  QTest::keyClick(input, Qt::Key_F);
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 0; }, "the toolbar to fade out", 10000));
   ASSERT_NE(controller().cinemaMode(), nullptr);
   EXPECT_TRUE(controller().cinemaMode()->on());
@@ -1313,7 +1313,7 @@ TEST_F(AppWindow, DISABLED_CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile
   picture("crestova-e2e-cinema.png");
 
   // A click on the map shows it; it goes again by itself.
-  QTest::mouseClick(mapInput, Qt::LeftButton, {}, mapInput->rect().center());
+  QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 1; }, "the toolbar to come back after a map click", 20000));
   EXPECT_TRUE(barTakesInput());
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 0; }, "the toolbar to fade out by itself", 20000));
@@ -1327,13 +1327,13 @@ TEST_F(AppWindow, DISABLED_CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile
   EXPECT_EQ(description->toPlainText(), "f");
   EXPECT_TRUE(controller().cinemaMode()->on()) << "typing f in the description switched cinema mode";
   screen->flagModal()->close();
-  mapInput->setFocus();
-  QTest::keyClick(mapInput, Qt::Key_F, Qt::ControlModifier);
+  input->setFocus();
+  QTest::keyClick(input, Qt::Key_F, Qt::ControlModifier);
   QTest::qWait(200);
   EXPECT_TRUE(controller().cinemaMode()->on()) << "Ctrl+F switched cinema mode";
 
   // "f" again leaves it: back from fullscreen, the toolbar takes input again.
-  QTest::keyClick(mapInput, Qt::Key_F);
+  QTest::keyClick(input, Qt::Key_F);
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 1; }, "the toolbar to come back", 10000));
   EXPECT_FALSE(controller().cinemaMode()->on());
   EXPECT_TRUE(waitFor([&] { return !app_->window()->isFullScreen(); }, "the window to leave fullscreen", 10000));
