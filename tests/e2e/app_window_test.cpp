@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <cmath>
@@ -861,8 +862,10 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAnd
   };
   QImage atStart, atEnd;
   app_->frameCapture()->beginCapture({1920, 1080});
-  ASSERT_TRUE(grabAt(0, atStart));
+  // The end first: at the player's first position the map still shows the loaded track's overview,
+  // and only a move of the player puts the camera behind the head as the film has it.
   ASSERT_TRUE(grabAt(1, atEnd));
+  ASSERT_TRUE(grabAt(0, atStart));
   app_->frameCapture()->endCapture();
   atStart.save("/tmp/crestova-e2e-grab-start.png");
   atEnd.save("/tmp/crestova-e2e-grab-end.png");
@@ -890,8 +893,17 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAnd
   ASSERT_TRUE(QDir().mkpath(exports.path()));
   const auto videos = [&] { return exports.entryList(QDir::Files); };
   ASSERT_TRUE(waitFor([&] { return screen->videoExportProgress() != nullptr; }, "the progress dialog"));
+  // The frames take minutes on software rendering, many more on a busy machine.
+  int framesDone = 0;
+  const auto exported = waitFor(
+      [&] {
+        if (ui::VideoExportProgressDialog* progress = screen->videoExportProgress()) framesDone = progress->bar->value();
+        return app_->window()->findChild<QFileDialog*>() != nullptr;
+      },
+      "the export's frames", 1'500'000);
+  ASSERT_TRUE(exported) << "after " << framesDone << " of 60 frames";
   QString suggested;
-  ASSERT_TRUE(answerSaveDialog(exports.filePath("export.webm"), &suggested, 600'000));
+  ASSERT_TRUE(answerSaveDialog(exports.filePath("export.webm"), &suggested));
   std::printf("60 frames at 1920x1080 in %.1f s\n", clock.elapsed() / 1000.0);
   EXPECT_TRUE(suggested.startsWith("parcours-") && suggested.endsWith(".webm")) << suggested.toStdString();
   EXPECT_EQ(videos(), QStringList{"export.webm"});
@@ -964,8 +976,9 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAnd
                 live->height, live->decodedFrames, live->durationSeconds);
     EXPECT_GT(live->decodedFrames, 0);
     // The live recording is the window's map, the export the chosen size.
-    if (live->width != 1280) {
+    if (name == "live.webm") {
       EXPECT_EQ(live->width, app_->mapView()->width());
+      EXPECT_EQ(live->height, app_->mapView()->height());
     }
   }
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
@@ -1280,6 +1293,22 @@ TEST_F(AppWindow, ABundleExportedThroughTheSaveDialogRestoresEverythingAfterTheS
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
+// The map's own control corners as the page has them now: the largest opacity of the four (mid-
+// transition too) and whether the pointer over a control button reaches the control.
+const char* const kCornersScript = R"js((() => {
+  const corners = [...document.querySelectorAll('.maplibregl-ctrl-top-left, .maplibregl-ctrl-top-right, '
+    + '.maplibregl-ctrl-bottom-left, .maplibregl-ctrl-bottom-right')];
+  const button = document.querySelector('.maplibregl-ctrl button');
+  if (corners.length !== 4 || !button) return { found: false };
+  const r = button.getBoundingClientRect();
+  const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return {
+    found: true,
+    opacity: Math.max(...corners.map((c) => Number(getComputedStyle(c).opacity))),
+    takesPointer: !!hit && !!hit.closest('.maplibregl-ctrl'),
+  };
+})())js";
+
 TEST_F(AppWindow, CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
@@ -1301,6 +1330,34 @@ TEST_F(AppWindow, CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
     return hit && (hit == bar || bar->isAncestorOf(hit));
   };
   ASSERT_TRUE(barTakesInput());
+  struct Corners {
+    bool pending = false;
+    bool found = false;
+    double opacity = -1;
+    bool takesPointer = false;
+  };
+  auto corners = std::make_shared<Corners>();
+  const auto cornersAre = [&](double opacity, bool takesPointer, const std::string& what) {
+    corners->found = false;
+    auto result = waitFor(
+        [&] {
+          if (!corners->pending) {
+            corners->pending = true;
+            app_->mapView()->webView()->page()->runJavaScript(kCornersScript, [corners](const QVariant& answer) {
+              const QVariantMap values = answer.toMap();
+              corners->found = values.value("found").toBool();
+              corners->opacity = values.value("opacity", -1).toDouble();
+              corners->takesPointer = values.value("takesPointer").toBool();
+              corners->pending = false;
+            });
+          }
+          return corners->found && corners->opacity == opacity && corners->takesPointer == takesPointer;
+        },
+        what, 20000);
+    if (!result) result << " (opacity " << corners->opacity << ", takes the pointer " << corners->takesPointer << ")";
+    return result;
+  };
+  ASSERT_TRUE(cornersAre(1, true, "the map's controls to take the pointer"));
 
   // "f" on the map: fullscreen, the toolbar fades out and clicks there reach the map.
   QTest::keyClick(input, Qt::Key_F);
@@ -1310,14 +1367,18 @@ TEST_F(AppWindow, CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
   EXPECT_TRUE(app_->window()->isFullScreen());
   EXPECT_TRUE(bar->isVisible()) << "faded, not hidden";
   EXPECT_FALSE(barTakesInput()) << "the faded toolbar still takes the pointer";
+  // The map's own controls fade with it and let the pointer through to the map.
+  ASSERT_TRUE(cornersAre(0, false, "the map's controls to fade out and let the pointer through"));
   picture("crestova-e2e-cinema.png");
 
   // A click on the map shows it; it goes again by itself.
   QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 1; }, "the toolbar to come back after a map click", 20000));
   EXPECT_TRUE(barTakesInput());
+  ASSERT_TRUE(cornersAre(1, true, "the map's controls to come back after a map click"));
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 0; }, "the toolbar to fade out by itself", 20000));
   EXPECT_FALSE(controller().cinemaMode()->revealed());
+  ASSERT_TRUE(cornersAre(0, false, "the map's controls to fade out by themselves"));
 
   // Typing "f" in a flag's description and Ctrl+F switch nothing.
   screen->openFlagModal(6.9, 45.9, std::nullopt);
