@@ -862,10 +862,11 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAnd
   };
   QImage atStart, atEnd;
   app_->frameCapture()->beginCapture({1920, 1080});
-  // The end first: at the player's first position the map still shows the loaded track's overview,
-  // and only a move of the player puts the camera behind the head as the film has it.
+  // The first picture at the export's size still shows the track's overview, whatever the progress;
+  // from the next one on the camera stands behind the head as in the film.
   ASSERT_TRUE(grabAt(1, atEnd));
   ASSERT_TRUE(grabAt(0, atStart));
+  ASSERT_TRUE(grabAt(1, atEnd));
   app_->frameCapture()->endCapture();
   atStart.save("/tmp/crestova-e2e-grab-start.png");
   atEnd.save("/tmp/crestova-e2e-grab-end.png");
