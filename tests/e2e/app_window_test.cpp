@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
 #include <QWindow>
@@ -49,6 +50,7 @@
 #include "services/offline_tiles.h"
 #include "scene/marker_layers.h"
 #include "support/generated_track.h"
+#include "support/save_dialog_answer.h"
 #include "editor/editor_route.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
@@ -208,7 +210,7 @@ class AppWindow : public testing_support::WindowTest {
   app::Controller& controller() { return *app_->controller(); }
 
   // The save dialog the application opened: its suggested name is kept, then it is answered with
-  // `path` (empty: cancelled) as a user would, through the dialog's own accept or reject.
+  // `path` (empty: cancelled) as a user would: the folder, the name typed, Save (or Cancel).
   // limitMs covers the work before the dialog (a video export's frames).
   [[nodiscard]] ::testing::AssertionResult answerSaveDialog(const QString& path, QString* suggested = nullptr,
                                                             int limitMs = testing_support::kWaitLimitMs) {
@@ -224,10 +226,8 @@ class AppWindow : public testing_support::WindowTest {
     if (suggested) *suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
     if (path.isEmpty()) {
       dialog->reject();
-    } else {
-      dialog->setDirectory(QFileInfo(path).absolutePath());
-      dialog->selectFile(QFileInfo(path).fileName());
-      static_cast<QDialog*>(dialog)->accept();  // the dialog's own accept, as its Save button does
+    } else if (auto typed = testing_support::typeIntoSaveDialog(*dialog, path); !typed) {
+      return typed;
     }
     return waitFor([&] { return !app_->window()->findChild<QFileDialog*>(); }, "the save dialog to close");
   }
@@ -1042,8 +1042,11 @@ double meanDifference(const QImage& a, const QImage& b) {
   return sum / (double(x.width()) * x.height() * 3);
 }
 
-// Disabled: the export completes (60 frames at 1920x1080) but the video is saved under the offered name,
-// not the one this test types into Qt's dialog; not yet understood which side is wrong.
+// Disabled: the export itself passes here (the typed file, 60 VP9 frames at 1920x1080, 2.0 s, the
+// travelled line absent in the first frame and whole in the last, a cancel leaving nothing, the live
+// recording), but the pictures grabbed to compare the first and last frames with are not reliably
+// taken with the film's camera: over three runs one of them showed the track's overview or the
+// other end, so the comparison failed one way or the other. Not yet understood.
 TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAndACancelLeavesNothing) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
@@ -1073,6 +1076,9 @@ TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStar
   };
   QImage atStart, atEnd;
   app_->frameCapture()->beginCapture({1920, 1080});
+  // The first picture at the export's size still shows the track's overview, whatever the progress;
+  // from the next one on the camera stands behind the head as in the film.
+  ASSERT_TRUE(grabAt(1, atEnd));
   ASSERT_TRUE(grabAt(0, atStart));
   ASSERT_TRUE(grabAt(1, atEnd));
   app_->frameCapture()->endCapture();
@@ -1102,8 +1108,17 @@ TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStar
   ASSERT_TRUE(QDir().mkpath(exports.path()));
   const auto videos = [&] { return exports.entryList(QDir::Files); };
   ASSERT_TRUE(waitFor([&] { return screen->videoExportProgress() != nullptr; }, "the progress dialog"));
+  // The frames take minutes on software rendering, many more on a busy machine.
+  int framesDone = 0;
+  const auto exported = waitFor(
+      [&] {
+        if (ui::VideoExportProgressDialog* progress = screen->videoExportProgress()) framesDone = progress->bar->value();
+        return app_->window()->findChild<QFileDialog*>() != nullptr;
+      },
+      "the export's frames", 1'500'000);
+  ASSERT_TRUE(exported) << "after " << framesDone << " of 60 frames";
   QString suggested;
-  ASSERT_TRUE(answerSaveDialog(exports.filePath("export.webm"), &suggested, 600'000));
+  ASSERT_TRUE(answerSaveDialog(exports.filePath("export.webm"), &suggested));
   std::printf("60 frames at 1920x1080 in %.1f s\n", clock.elapsed() / 1000.0);
   EXPECT_TRUE(suggested.startsWith("parcours-") && suggested.endsWith(".webm")) << suggested.toStdString();
   EXPECT_EQ(videos(), QStringList{"export.webm"});
@@ -1176,8 +1191,9 @@ TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStar
                 live->height, live->decodedFrames, live->durationSeconds);
     EXPECT_GT(live->decodedFrames, 0);
     // The live recording is the window's map, the export the chosen size.
-    if (live->width != 1280) {
+    if (name == "live.webm") {
       EXPECT_EQ(live->width, app_->mapView()->width());
+      EXPECT_EQ(live->height, app_->mapView()->height());
     }
   }
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
@@ -1413,9 +1429,7 @@ QString writePicture(const QString& path, QColor colour) {
   return path;
 }
 
-// Disabled: after this test answers Qt's save dialog no bundle appears at the typed path; not yet
-// understood (the export test shows the same: the offered name is kept).
-TEST_F(AppWindow, DISABLED_ABundleExportedThroughTheSaveDialogRestoresEverythingAfterTheStoreIsWiped) {
+TEST_F(AppWindow, ABundleExportedThroughTheSaveDialogRestoresEverythingAfterTheStoreIsWiped) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "three-day-trek.gpx";
   ASSERT_TRUE(launch(options));
@@ -1493,7 +1507,8 @@ TEST_F(AppWindow, DISABLED_ABundleExportedThroughTheSaveDialogRestoresEverything
   const QString walk = home_.filePath("Walk.GPX");
   ASSERT_TRUE(QFile::copy(QString(CRESTOVA_SOURCE_DIR) + "/samples/day-hike.gpx", walk));
   controller().events().track->onFile(walk.toStdString());
-  ASSERT_EQ(controller().trackName(), std::optional<std::string>("Walk.GPX"));
+  ASSERT_TRUE(waitFor([&] { return controller().trackName() == std::optional<std::string>("Walk.GPX"); },
+                      "the Walk.GPX track"));
   app_->screen()->settingsSheet()->exportGpx->click();
   ASSERT_TRUE(answerSaveDialog(home_.filePath("exports/Walk.gpx"), &suggested));
   EXPECT_EQ(suggested, "Walk.gpx");
@@ -1503,19 +1518,35 @@ TEST_F(AppWindow, DISABLED_ABundleExportedThroughTheSaveDialogRestoresEverything
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
-// Disabled: a simulated click on the map does not bring the faded toolbar back under Xvfb; not yet
-// understood.
-TEST_F(AppWindow, DISABLED_CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
+// The map's own control corners as the page has them now: the largest opacity of the four (mid-
+// transition too) and whether the pointer over a control button reaches the control.
+const char* const kCornersScript = R"js((() => {
+  const corners = [...document.querySelectorAll('.maplibregl-ctrl-top-left, .maplibregl-ctrl-top-right, '
+    + '.maplibregl-ctrl-bottom-left, .maplibregl-ctrl-bottom-right')];
+  const button = document.querySelector('.maplibregl-ctrl button');
+  if (corners.length !== 4 || !button) return { found: false };
+  const r = button.getBoundingClientRect();
+  const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+  return {
+    found: true,
+    opacity: Math.max(...corners.map((c) => Number(getComputedStyle(c).opacity))),
+    takesPointer: !!hit && !!hit.closest('.maplibregl-ctrl'),
+  };
+})())js";
+
+TEST_F(AppWindow, CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
   ASSERT_TRUE(waitForTheScene());
   ui::ScreenWidget* screen = app_->screen();
   QWidget* bar = screen->toolbar();
-  QWidget* mapInput = app_->mapView()->focusProxy() ? app_->mapView()->focusProxy() : app_->mapView();
+  // The page's own input widget, where the window system delivers the user's clicks and keys.
+  QWidget* input = mapInput();
+  ASSERT_NE(input, nullptr);
   app_->window()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(app_->window()));
-  mapInput->setFocus();
+  input->setFocus();
   const auto underToolbar = [&] {
     return QApplication::widgetAt(bar->mapToGlobal(bar->rect().center()));
   };
@@ -1524,23 +1555,55 @@ TEST_F(AppWindow, DISABLED_CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile
     return hit && (hit == bar || bar->isAncestorOf(hit));
   };
   ASSERT_TRUE(barTakesInput());
+  struct Corners {
+    bool pending = false;
+    bool found = false;
+    double opacity = -1;
+    bool takesPointer = false;
+  };
+  auto corners = std::make_shared<Corners>();
+  const auto cornersAre = [&](double opacity, bool takesPointer, const std::string& what) {
+    corners->found = false;
+    auto result = waitFor(
+        [&] {
+          if (!corners->pending) {
+            corners->pending = true;
+            app_->mapView()->webView()->page()->runJavaScript(kCornersScript, [corners](const QVariant& answer) {
+              const QVariantMap values = answer.toMap();
+              corners->found = values.value("found").toBool();
+              corners->opacity = values.value("opacity", -1).toDouble();
+              corners->takesPointer = values.value("takesPointer").toBool();
+              corners->pending = false;
+            });
+          }
+          return corners->found && corners->opacity == opacity && corners->takesPointer == takesPointer;
+        },
+        what, 20000);
+    if (!result) result << " (opacity " << corners->opacity << ", takes the pointer " << corners->takesPointer << ")";
+    return result;
+  };
+  ASSERT_TRUE(cornersAre(1, true, "the map's controls to take the pointer"));
 
   // "f" on the map: fullscreen, the toolbar fades out and clicks there reach the map.
-  QTest::keyClick(mapInput, Qt::Key_F);
+  QTest::keyClick(input, Qt::Key_F);
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 0; }, "the toolbar to fade out", 10000));
   ASSERT_NE(controller().cinemaMode(), nullptr);
   EXPECT_TRUE(controller().cinemaMode()->on());
   EXPECT_TRUE(app_->window()->isFullScreen());
   EXPECT_TRUE(bar->isVisible()) << "faded, not hidden";
   EXPECT_FALSE(barTakesInput()) << "the faded toolbar still takes the pointer";
+  // The map's own controls fade with it and let the pointer through to the map.
+  ASSERT_TRUE(cornersAre(0, false, "the map's controls to fade out and let the pointer through"));
   picture("crestova-e2e-cinema.png");
 
   // A click on the map shows it; it goes again by itself.
-  QTest::mouseClick(mapInput, Qt::LeftButton, {}, mapInput->rect().center());
+  QTest::mouseClick(input, Qt::LeftButton, {}, input->rect().center());
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 1; }, "the toolbar to come back after a map click", 20000));
   EXPECT_TRUE(barTakesInput());
+  ASSERT_TRUE(cornersAre(1, true, "the map's controls to come back after a map click"));
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 0; }, "the toolbar to fade out by itself", 20000));
   EXPECT_FALSE(controller().cinemaMode()->revealed());
+  ASSERT_TRUE(cornersAre(0, false, "the map's controls to fade out by themselves"));
 
   // Typing "f" in a flag's description and Ctrl+F switch nothing.
   screen->openFlagModal(6.9, 45.9, std::nullopt);
@@ -1550,13 +1613,13 @@ TEST_F(AppWindow, DISABLED_CinemaModeFadesTheToolbarAndAMapClickShowsItForAWhile
   EXPECT_EQ(description->toPlainText(), "f");
   EXPECT_TRUE(controller().cinemaMode()->on()) << "typing f in the description switched cinema mode";
   screen->flagModal()->close();
-  mapInput->setFocus();
-  QTest::keyClick(mapInput, Qt::Key_F, Qt::ControlModifier);
+  input->setFocus();
+  QTest::keyClick(input, Qt::Key_F, Qt::ControlModifier);
   QTest::qWait(200);
   EXPECT_TRUE(controller().cinemaMode()->on()) << "Ctrl+F switched cinema mode";
 
   // "f" again leaves it: back from fullscreen, the toolbar takes input again.
-  QTest::keyClick(mapInput, Qt::Key_F);
+  QTest::keyClick(input, Qt::Key_F);
   ASSERT_TRUE(waitFor([&] { return ui::controlOpacity(bar) == 1; }, "the toolbar to come back", 10000));
   EXPECT_FALSE(controller().cinemaMode()->on());
   EXPECT_TRUE(waitFor([&] { return !app_->window()->isFullScreen(); }, "the window to leave fullscreen", 10000));
