@@ -245,17 +245,11 @@ class AppWindow : public testing_support::WindowTest {
   // Waits until the page has run every command sent so far and the map has rendered the result.
   // The answer may come after a failed wait, so it writes into state that outlives the call.
   [[nodiscard]] ::testing::AssertionResult settle() {
-    struct Fence {
-      bool answered = false;
-      int idlesAtFence = 0;
-    };
-    auto fence = std::make_shared<Fence>();
-    app_->mapView()->queryLayerIds([fence, this](const QStringList&) {
-      fence->answered = true;
-      fence->idlesAtFence = idles_;
-    });
-    if (auto answer = waitFor([&] { return fence->answered; }, "the page's answer"); !answer) return answer;
-    return waitFor([&] { return idles_ > fence->idlesAtFence; }, "the map to become idle");
+    // The idle after a frame the page is made to draw: a map that was idle already gives no new idle
+    // by itself.
+    auto idle = std::make_shared<bool>(false);
+    app_->mapView()->whenIdle([idle] { *idle = true; });
+    return waitFor([&] { return *idle; }, "the map to become idle");
   }
 
   QImage picture(const QString& name) {

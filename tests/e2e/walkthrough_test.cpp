@@ -317,8 +317,9 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_EQ(settings->speed->badge()->text(), "10 km/h");
   // At a walker's 10 km/h the trek takes hours from 07:00: the sunrise is on the profile.
   EXPECT_DOUBLE_EQ(after.speedKmh, 10.0);
+  // The marks are worked out off the event thread.
+  EXPECT_TRUE(waitFor([&] { return !profile->sunLabels().isEmpty(); }, "the sunrise on the profile"));
   std::printf("sun at 10 km/h: %s\n", qPrintable(profile->sunLabels().join(", ")));
-  EXPECT_GE(profile->sunLabels().size(), 1);
   QTest::mouseClick(settings->closeButton(), Qt::LeftButton);
   ASSERT_TRUE(waitClosed(settings, "the close button"));
   ASSERT_TRUE(waitFor([&] { return styleLoads_ > loads; }, "the dark style"));

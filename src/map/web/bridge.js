@@ -14,6 +14,7 @@
   let cursorClaim = null;  // another script's cursor, asked before the pointing hand
   let followed = null;  // [lon, lat] of the open card, or null
   let lastFollowedAt = null;  // the last reported pixel, to send nothing when it did not move
+  let terrainSinceDrawn = false;  // terrain tiles arrived that no drawn frame has used yet
   const markers = {};   // page elements placed on the map, by id
 
   // A marker's element from its description: an outer element with styled children.
@@ -189,8 +190,16 @@
       for (const c of a.controls) map.addControl(controlTypes[c.type](c.options), c.position);
       map.on('style.load', () => host.styleLoaded());
       // Terrain that arrived since the last move changes where a marker stands, and MapLibre only
-      // re-projects markers on moves: during playback the map is never idle, so every drawn frame counts.
+      // re-projects markers on moves: re-place them with the first frame that draws the new terrain
+      // (during playback the map is never idle).
+      map.on('data', (e) => {
+        if (e.dataType !== 'source' || !e.tile) return;
+        const source = map.getSource(e.sourceId);
+        if (source && source.type === 'raster-dem') terrainSinceDrawn = true;
+      });
       map.on('render', () => {
+        if (!terrainSinceDrawn) return;
+        terrainSinceDrawn = false;
         for (const id in markers) markers[id].setLngLat(markers[id].getLngLat());
       });
       map.on('idle', () => host.idle());
@@ -329,11 +338,22 @@
         }
         else if (a.what === 'marker') {
           // Where a marker is drawn: its position projected, its element's centre, and the view's
-          // height and padding, for checks that it lies in the free part of the view. Taken as the
-          // next frame is drawn, so that both belong to the frame on screen.
-          map.once('render', () => host.reply(a.id, JSON.stringify(markerPlacement(markers[a.marker]))));
-          map.triggerRepaint();
-          return;
+          // height and padding, for checks that it lies in the free part of the view. Terrain not yet
+          // drawn moves the projection ahead of the screen: then taken as the next frame is drawn.
+          if (!terrainSinceDrawn) {
+            answer = markerPlacement(markers[a.marker]);
+          } else {
+            let answered = false;
+            const answerNow = () => {
+              if (answered) return;
+              answered = true;
+              host.reply(a.id, JSON.stringify(markerPlacement(markers[a.marker])));
+            };
+            map.once('render', answerNow);
+            setTimeout(answerNow, 5000);  // a page that draws nothing still answers
+            map.triggerRepaint();
+            return;
+          }
         }
         else if (a.what === 'point') {
           const p = map.project([a.lon, a.lat]);
