@@ -52,30 +52,28 @@
 #include "support/generated_track.h"
 #include "support/save_dialog_answer.h"
 #include "editor/editor_route.h"
+#include "ui/control_fade.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
 #include "ui/editor_toolbar.h"
 #include "ui/editor_waypoint_modal.h"
 #include "ui/elevation_profile.h"
 #include "ui/elevation_profile_marker_button.h"
+#include "ui/flag_modal.h"
 #include "ui/library_card.h"
 #include "ui/library_sheet.h"
-#include "ui/settings_sheet.h"
-#include "ui/update_banner.h"
 #include "ui/main_toolbar.h"
-#include "ui/place_search_box.h"
-#include "ui/flag_modal.h"
 #include "ui/map_context_menu.h"
 #include "ui/map_popup.h"
+#include "ui/more_popup.h"
+#include "ui/place_search_box.h"
+#include "ui/recording_overlay.h"
 #include "ui/screen_widget.h"
 #include "ui/settings_sheet.h"
-#include "ui/more_popup.h"
-#include "ui/recording_overlay.h"
-#include "ui/video_export_dialog.h"
-#include "ui/control_fade.h"
-#include "ui/flag_modal.h"
-#include "ui/settings_sheet.h"
 #include "ui/toasts.h"
+#include "ui/trip_info_sheet.h"
+#include "ui/update_banner.h"
+#include "ui/video_export_dialog.h"
 #include "platform/sqlite_photo_store.h"
 #include "platform/video_probe_support.h"
 
@@ -669,6 +667,22 @@ TEST_F(AppWindow, OutsideDataStandsOnTheMapAndTheProfileAndComesFromTheCacheNext
   EXPECT_TRUE(mapChange(withPois, "crestova-e2e-outside-surfaces.png", 300, withSurfaces, "the surface lines"));
   const int hitsAfter = overpassHits(server_);
   EXPECT_GT(hitsAfter, hitsBefore) << "the points did not come from the server";
+
+  // The trip info sheet of the day hike: the figures, the walking time and eight days of weather.
+  QTest::mouseClick(app_->screen()->toolbar()->info, Qt::LeftButton);
+  ui::TripInfoSheet* info = app_->screen()->tripInfoSheet();
+  ASSERT_TRUE(waitFor([&] { return info->isOpen(); }, "the trip info sheet"));
+  const auto visibleCount = [](QWidget* box, const char* name) {
+    int count = 0;
+    for (QWidget* w : box->findChildren<QWidget*>(QString::fromLatin1(name))) count += w->isVisibleTo(box) ? 1 : 0;
+    return count;
+  };
+  EXPECT_GT(visibleCount(info->statsBox, "statRow"), 3);
+  EXPECT_TRUE(waitFor([&] { return visibleCount(info->munterBox, "munterValue") == 1; }, "the walking time"));
+  EXPECT_TRUE(waitFor([&] { return visibleCount(info->weatherBox, "weatherDay") == 8; }, "eight days of weather"));
+  picture("crestova-e2e-outside-trip-info.png");
+  QTest::mouseClick(info->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !info->isOpen(); }, "the trip info sheet to close"));
 
   // The next start: the same points, from the disk cache.
   const std::size_t markers = profile->shownMarkers().size();
