@@ -10,6 +10,7 @@ packages=(
   libgl-dev libgl1-mesa-dri xvfb xauth
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev ffmpeg
   desktop-file-utils shared-mime-info
+  fonts-noto-color-emoji
   python3 time
   clang libclang-rt-14-dev
 )

@@ -163,11 +163,15 @@ void TripInfoRenderers::renderWeather(const app::WeatherState& weather) {
                                 qs(weatherIcon(day.code)), degrees(day.tempMaxC) + " / " + degrees(day.tempMinC)}) {
       auto* label = makeText(line, QStringLiteral("weather-line"), cell);
       label->setAlignment(Qt::AlignHCenter);
+      // "-5° / -16°" on one line made eight tiles wider than the sheet, which cut the whole sheet's
+      // right edge off; the temperatures may break after the slash.
+      label->setWordWrap(true);
       column->addWidget(label);
     }
     if (day.precipitationMm && *day.precipitationMm >= 0.1) {
       auto* rain = makeText(qs(i18n::fixedNumber(*day.precipitationMm, 1)) + " mm", QStringLiteral("weather-rain"), cell);
       rain->setAlignment(Qt::AlignHCenter);
+      rain->setWordWrap(true);
       column->addWidget(rain);
     }
     grid->addWidget(cell, static_cast<int>(i / 8), static_cast<int>(i % 8));

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "track/track_stats.h"
 #include "ui/backdrop.h"
 #include "ui/control_fade.h"
 #include "ui/display_sheet.h"
@@ -168,6 +169,51 @@ TEST(ScreenLayout, SheetsOpenIndependentlyAndEscapeClosesAll) {
   EXPECT_FALSE(f.screen->flagModal()->isOpen());
   EXPECT_FALSE(f.screen->settingsSheet()->backdrop()->isOpen());
   EXPECT_EQ(f.log.count("onEscapeKey"), 1);
+}
+
+// Eight days of frost and every figure of a track: the trip info sheet still shows every tile and row
+// whole inside its own width, in the widest and the narrowest window of each layout.
+TEST(ScreenLayout, TheTripInfoSheetShowsItsFiguresAndEightDaysWithinItsWidth) {
+  for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{720, 700}, std::pair{719, 700}, std::pair{400, 760}}) {
+    SCOPED_TRACE(width);
+    ScreenFixture f(width, height);
+    f.screen->setFileLoaded(true);
+    TrackStats stats;
+    stats.distanceMeters = 123456;
+    stats.durationSeconds = 3 * 86400 + 7200;
+    stats.gainMeters = 12345;
+    stats.lossMeters = 12345;
+    stats.minElevation = 1234;
+    stats.maxElevation = 3456;
+    stats.pointCount = 1234567;
+    stats.hrAvg = 123;
+    stats.hrMax = 189;
+    std::vector<ForecastDay> days;
+    for (int d = 0; d < 8; ++d) days.push_back({{2026, 12, 16 + d}, 71, -15.0, -28.0, 12.4, 30.0});
+    f.screen->tripInfo()->renderStats(stats);
+    f.screen->tripInfo()->renderMunterTime(stats);
+    f.screen->tripInfo()->renderWeather(days);
+    testing::click(f.screen->toolbar()->info);
+    TripInfoSheet* sheet = f.screen->tripInfoSheet();
+    ASSERT_TRUE(sheet->isOpen());
+    QApplication::processEvents();
+    const auto insideTheSheet = [&](QWidget* w) {
+      const QRect r(w->mapTo(sheet, QPoint(0, 0)), w->size());
+      return r.left() >= 0 && r.right() < sheet->width();
+    };
+    int tiles = 0;
+    for (QWidget* tile : sheet->findChildren<QWidget*>(QStringLiteral("weatherDay"))) {
+      ++tiles;
+      EXPECT_TRUE(insideTheSheet(tile)) << "a day's tile is cut off";
+    }
+    EXPECT_EQ(tiles, 8);
+    int rows = 0;
+    for (QWidget* row : sheet->findChildren<QWidget*>(QStringLiteral("statRow"))) {
+      ++rows;
+      EXPECT_TRUE(insideTheSheet(row)) << "a figure is cut off";
+    }
+    EXPECT_EQ(rows, 9);
+  }
 }
 
 TEST(ScreenLayout, BackdropAndCloseButtonCloseTheSheet) {
