@@ -247,7 +247,17 @@ class AppWindow : public testing_support::WindowTest {
     // by itself.
     auto idle = std::make_shared<bool>(false);
     app_->mapView()->whenIdle([idle] { *idle = true; });
-    return waitFor([&] { return *idle; }, "the map to become idle");
+    if (auto idled = waitFor([&] { return *idle; }, "the map to become idle"); !idled) return idled;
+    // The window shows the page's frames a little later than the page draws them: wait until two
+    // pictures in a row agree (a map still moving gives up after a few).
+    QImage before = app_->window()->grab().toImage();
+    for (int i = 0; i < 8; ++i) {
+      QTest::qWait(300);
+      QImage now = app_->window()->grab().toImage();
+      if (now == before) break;
+      before = std::move(now);
+    }
+    return ::testing::AssertionSuccess();
   }
 
   QImage picture(const QString& name) {
