@@ -85,7 +85,9 @@ void TileCacheLookup::lookedUp(HttpRequestId id, bool found, const HttpResponse&
   if (found) {
     finish(id, cached);
   } else if (it->second.networkFailure) {
-    finish(id, *it->second.networkFailure);
+    // A copy: finishing erases the entry that holds it.
+    const HttpResponse failure = *it->second.networkFailure;
+    finish(id, failure);
   } else {
     toNetwork(id);
   }

@@ -940,6 +940,18 @@ TEST_F(AppWindow, StageDiscsFlagsAndDroppedPhotosWorkOnTheMap) {
   }
   app_->screen()->mapPopup()->close();
 
+  // The trip info sheet holds a card per day.
+  QTest::mouseClick(app_->screen()->toolbar()->info, Qt::LeftButton);
+  ui::TripInfoSheet* info = app_->screen()->tripInfoSheet();
+  ASSERT_TRUE(waitFor([&] { return info->isOpen(); }, "the trip info sheet"));
+  int stageCards = 0;
+  for (QWidget* card : info->stagesBox->findChildren<QWidget*>(QStringLiteral("stageCard")))
+    stageCards += card->isVisibleTo(info) ? 1 : 0;
+  EXPECT_EQ(stageCards, 3);
+  picture("crestova-e2e-stage-cards.png");
+  QTest::mouseClick(info->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !info->isOpen(); }, "the trip info sheet to close"));
+
   // A point: right click, "Add a point here", a title with markup, save.
   QWidget* input = app_->mapView()->webView()->focusProxy();
   const QPoint spot(400, 200);
