@@ -16,17 +16,8 @@ for f in "$probe" "$server"; do
 done
 
 work="$(mktemp -d)"
-"$server" --port 0 >"$work/server.out" &
-server_pid=$!
-trap 'kill -TERM $server_pid 2>/dev/null || true; wait $server_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-url=""
-for _ in $(seq 1 300); do
-  line="$(head -n 1 "$work/server.out" 2>/dev/null || true)"
-  case "$line" in "listening on "*) url="${line#listening on }"; break ;; esac
-  sleep 0.1
-done
-[ -n "$url" ] || { echo "the fixture server did not start" >&2; exit 1; }
-export CRESTOVA_SERVICES_URL="$url"
+source "$root/bench/fixture_server.sh"
+serve_fixtures "$server" "$work"
 
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg), cores: $(nproc)"
 out="$work/live.webm"

@@ -13,18 +13,9 @@ for f in "$probe" "$server"; do
   [ -x "$f" ] || { echo "missing $f (build the targets crestova_startup_probe and crestova-fixture-server)" >&2; exit 1; }
 done
 
-out="$(mktemp)"
-"$server" --port 0 >"$out" &
-server_pid=$!
-trap 'kill -TERM $server_pid 2>/dev/null || true; wait $server_pid 2>/dev/null || true; rm -f "$out"' EXIT
-url=""
-for _ in $(seq 1 300); do
-  line="$(head -n 1 "$out" 2>/dev/null || true)"
-  case "$line" in "listening on "*) url="${line#listening on }"; break ;; esac
-  sleep 0.1
-done
-[ -n "$url" ] || { echo "the fixture server did not start" >&2; exit 1; }
-export CRESTOVA_SERVICES_URL="$url"
+work="$(mktemp -d)"
+source "$root/bench/fixture_server.sh"
+serve_fixtures "$server" "$work"
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---ignore-gpu-blocklist}"
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
 export QT_QPA_PLATFORM=xcb
