@@ -9,6 +9,7 @@
 #include "platform/fixture_server_support.h"
 #include "platform/qt_http_client.h"
 #include "services/service_hosts.h"
+#include "support/wait_until.h"
 
 namespace crestova::app {
 namespace {
@@ -46,18 +47,7 @@ struct RecordingList : PlaceSearchList {
   std::vector<std::string> shown;
 };
 
-bool waitUntil(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer guard, poll;
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  guard.start(60'000);
-  poll.start(2);
-  if (!done()) loop.exec();
-  return done();
-}
+using testing_support::waitUntil;
 
 void drainEvents() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -18,6 +18,7 @@
 #include "platform/sqlite_key_value_store.h"
 #include "services/brouter_client.h"
 #include "services/service_hosts.h"
+#include "support/wait_until.h"
 
 namespace crestova::app {
 namespace {
@@ -25,19 +26,7 @@ namespace {
 using namespace editor_fakes;
 using testing_support::FixtureServer;
 
-// Only keeps a broken run from hanging; nothing is timed.
-bool waitUntil(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer guard, poll;
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  guard.start(60'000);
-  poll.start(2);
-  if (!done()) loop.exec();
-  return done();
-}
+using testing_support::waitUntil;
 
 // BRouter at its working address, or at one that fails, as the test switches it; each request is
 // cancelled at the client that sent it.

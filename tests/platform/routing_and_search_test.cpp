@@ -14,25 +14,14 @@
 #include "services/brouter_client.h"
 #include "services/photon_geocoder.h"
 #include "services/service_hosts.h"
+#include "support/wait_until.h"
 
 namespace crestova {
 namespace {
 
 using testing_support::FixtureServer;
 
-// Only keeps a broken client from hanging the run; nothing is timed.
-bool waitUntil(const std::function<bool()>& done) {
-  QEventLoop loop;
-  QTimer guard, poll;
-  QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  guard.start(60'000);
-  poll.start(2);
-  if (!done()) loop.exec();
-  return done();
-}
+using testing_support::waitUntil;
 
 class ServicesOverLoopback : public ::testing::Test {
  protected:
