@@ -120,8 +120,11 @@ void RenderRun::delivered(const std::filesystem::path& file) {
   // Where the time went, per frame.
   if (const MapFrameCapture* capture = app_->frameCapture(); capture && capture->costs().frames > 0) {
     const auto& costs = capture->costs();
-    std::fprintf(stderr, "%d frames; per frame: waiting for the renderer %.0f ms, capture %.0f ms\n", costs.frames,
-                 costs.waitMs / costs.frames, costs.captureMs / costs.frames);
+    std::fprintf(stderr,
+                 "%d frames; per frame: waiting for the renderer %.0f ms, capture %.0f ms (reading the pixels %.0f ms, "
+                 "handing them over %.0f ms)\n",
+                 costs.frames, costs.waitMs / costs.frames, costs.captureMs / costs.frames, costs.readMs / costs.frames,
+                 (costs.captureMs - costs.readMs) / costs.frames);
   }
   std::fflush(stderr);
   emit finished(0);

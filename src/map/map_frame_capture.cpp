@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <cstdio>
 #include <memory>
 
 #include "map/map_view.h"
@@ -54,6 +55,7 @@ void MapFrameCapture::captureFrame(std::function<void(std::optional<app::VideoFr
       done(std::nullopt);
       return;
     }
+    std::fprintf(stderr, "\nDBG %lld %s\n", clock->elapsed(), a.contains("t") ? a["t"].dump().c_str() : "");
     app::VideoFrame frame;
     frame.size = {a.value("width", 0), a.value("height", 0)};
     const std::string& text = a["data"].get_ref<const std::string&>();
@@ -66,6 +68,7 @@ void MapFrameCapture::captureFrame(std::function<void(std::optional<app::VideoFr
     const double waitMs = a.value("waitMs", 0.0);
     ++costs->frames;
     costs->waitMs += waitMs;
+    costs->readMs += a.value("readMs", 0.0);
     costs->captureMs += static_cast<double>(clock->nsecsElapsed()) / 1e6 - waitMs;
     done(std::move(frame));
   });

@@ -23,11 +23,13 @@ class MapFrameCapture : public app::FrameSource {
   video::FrameSize viewSize() const override;
 
   // Where the time of the frames so far went: waiting for the renderer to finish each frame, and
-  // capturing it (reading the pixels in the page and handing them to C++).
+  // capturing it: reading the pixels in the page, and handing them to C++ (encoding them as text in
+  // the page, the channel, decoding).
   struct Costs {
     int frames = 0;
     double waitMs = 0;
     double captureMs = 0;
+    double readMs = 0;
   };
   const Costs& costs() const { return *costs_; }
 

@@ -385,6 +385,7 @@
   for (const extend of window.crestovaExtensions || []) {
     Object.assign(commands, extend({
       map: () => map, markers: markers, host: () => host, claimCursor: (claim) => { cursorClaim = claim; },
+      commandsRun: () => executed,
     }));
   }
 
@@ -393,8 +394,10 @@
   const runsInOrder = new Set(['addLineSource']);
   let waitingFor = null;
   const backlog = [];
+  let executed = 0;
 
   function execute(op, argsJson) {
+    ++executed;
     const command = commands[op];
     if (!command) {
       host.commandFailed(op, 'unknown command');

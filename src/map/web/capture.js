@@ -51,6 +51,62 @@
       return map.loaded() && !map.isMoving() && !map.isZooming() && !map.isRotating();
     }
 
+    // The export's frames. A frame is drawn by the render that the player's commands cause, often
+    // before the request for its picture arrives; the picture is taken at every idle, the moment
+    // the drawing surface holds a fully loaded frame, and handed over when asked for if no command
+    // came after it. Otherwise the next idle answers.
+    let composedAfter = -1;   // the count of commands the composed picture shows
+    let asked = null;         // the request waiting for an idle
+    let drawnAt = 0;          // when the composed picture was taken
+    let handedAt = 0;         // when the last frame was handed over
+
+    // Between a handed-over frame and the request for the next one, the player's commands for that
+    // frame arrive one by one; drawing after each would draw the frame several times over (a few
+    // hundred milliseconds each in software). The map's repaints wait for the request instead.
+    let held = false;
+    let repaintWanted = false;
+    function hold(map) {
+      if (held) return;
+      held = true;
+      map.triggerRepaint = function () {
+        repaintWanted = true;
+        return this;
+      };
+    }
+    function release(map) {
+      if (!held) return;
+      held = false;
+      delete map.triggerRepaint;  // back to the prototype's
+      if (repaintWanted) map.triggerRepaint();
+      repaintWanted = false;
+    }
+
+    function handOver(request) {
+      const pixels = surface.getContext('2d', { willReadFrequently: true })
+        .getImageData(0, 0, surface.width, surface.height).data;
+      const read = performance.now();
+      const waitMs = Math.max(0, drawnAt - handedAt);
+      hold(page.map());
+      base64Of(new Blob([pixels])).then((data) => {
+        handedAt = performance.now();
+        page.host().reply(request.id, JSON.stringify({
+          width: surface.width, height: surface.height, data: data, waitMs: waitMs, readMs: read - drawnAt,
+        }));
+      }, () => page.host().reply(request.id, 'null'));
+    }
+
+    function onIdle() {
+      if (!surface) return;
+      compose(surface);
+      composedAfter = page.commandsRun();
+      drawnAt = performance.now();
+      if (asked) {
+        const request = asked;
+        asked = null;
+        handOver(request);
+      }
+    }
+
     return {
       captureBegin(a) {
         const map = page.map();
@@ -63,35 +119,32 @@
         surface = document.createElement('canvas');
         surface.width = a.width;
         surface.height = a.height;
+        composedAfter = -1;
+        asked = null;
+        handedAt = performance.now();
+        map.off('idle', onIdle);
+        map.on('idle', onIdle);
         loadPictures(a.pictures).then(() => page.host().reply(a.id, 'true'));
       },
-      // The next "idle" after a forced frame means every tile of this camera is in; the frame is
-      // drawn once more outside that render and taken at once.
       captureFrame(a) {
-        const map = page.map();
-        const asked = performance.now();
-        map.once('idle', () => setTimeout(() => {
-          if (!surface) {
-            page.host().reply(a.id, 'null');
-            return;
-          }
-          // How long the renderer took to finish the frame, and the capture after it.
-          const drawn = performance.now();
-          map.redraw();
-          compose(surface);
-          const pixels = surface.getContext('2d', { willReadFrequently: true })
-            .getImageData(0, 0, surface.width, surface.height).data;
-          base64Of(new Blob([pixels])).then((data) => {
-            page.host().reply(a.id, JSON.stringify({
-              width: surface.width, height: surface.height, data: data,
-              waitMs: drawn - asked, captureMs: performance.now() - drawn,
-            }));
-          }, () => page.host().reply(a.id, 'null'));
-        }, 0));
-        map.triggerRepaint();
+        if (!surface) {
+          page.host().reply(a.id, 'null');
+          return;
+        }
+        // This request is the last command run: the picture is current if it shows every one before it.
+        if (composedAfter === page.commandsRun() - 1) {
+          handOver(a);
+          return;
+        }
+        asked = a;
+        release(page.map());
+        page.map().triggerRepaint();
       },
       captureEnd() {
         const map = page.map();
+        map.off('idle', onIdle);
+        release(map);
+        asked = null;
         if (saved) {
           const container = map.getContainer();
           container.style.width = saved.width;
