@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <cstdio>
 #include <memory>
 
 #include "map/map_view.h"
@@ -55,7 +54,6 @@ void MapFrameCapture::captureFrame(std::function<void(std::optional<app::VideoFr
       done(std::nullopt);
       return;
     }
-    std::fprintf(stderr, "\nDBG %lld %s\n", clock->elapsed(), a.contains("t") ? a["t"].dump().c_str() : "");
     app::VideoFrame frame;
     frame.size = {a.value("width", 0), a.value("height", 0)};
     const std::string& text = a["data"].get_ref<const std::string&>();

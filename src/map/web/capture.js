@@ -115,7 +115,9 @@
         container.style.width = a.cssWidth + 'px';
         container.style.height = a.cssHeight + 'px';
         map.setPixelRatio(a.pixelRatio);
-        map.resize();
+        // The camera stays: a reported move would reach the player as the user's, from a camera
+        // the player may have left already.
+        map.resize({ crestovaQuiet: true });
         surface = document.createElement('canvas');
         surface.width = a.width;
         surface.height = a.height;
@@ -150,7 +152,7 @@
           container.style.width = saved.width;
           container.style.height = saved.height;
           map.setPixelRatio(saved.ratio);
-          map.resize();
+          map.resize({ crestovaQuiet: true });
         }
         saved = null;
         surface = null;
