@@ -1085,6 +1085,8 @@ TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStar
   ASSERT_TRUE(waitForTheScene());
   // A short animation: 2 s at 30 fps is 60 frames, at 1920x1080 while the window is much smaller.
   controller().player()->setDuration(2.0);
+  // The load's fit of the camera to the track has ended: it would carry the first picture away.
+  ASSERT_TRUE(settle());
 
   // The pictures to compare the film with: the map at 1920x1080 at the start and at the end.
   struct Grab {
@@ -1105,10 +1107,8 @@ TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStar
     return ::testing::AssertionSuccess();
   };
   QImage atStart, atEnd;
+  // The first picture right after the map is resized for the capture, as the export's first frame is.
   app_->frameCapture()->beginCapture({1920, 1080});
-  // The first picture at the export's size still shows the track's overview, whatever the progress;
-  // from the next one on the camera stands behind the head as in the film.
-  ASSERT_TRUE(grabAt(1, atEnd));
   ASSERT_TRUE(grabAt(0, atStart));
   ASSERT_TRUE(grabAt(1, atEnd));
   app_->frameCapture()->endCapture();

@@ -231,5 +231,33 @@ TEST_F(MapWindow, TerrainAndHillshadeFollowTheStyleAndTheExaggeration) {
   EXPECT_GT(bright.texture, 1.0);
 }
 
+// A resize of the map tells the application of no move: the camera stayed, and such a report can
+// arrive after a jump the application has sent since, which it would take for the user going back.
+TEST_F(MapWindow, AResizeReportsNoMoveWhileACameraMoveIsReported) {
+  map_->createMap("liberty", "en");
+  window_.show();
+  ASSERT_TRUE(waitFor([&] { return styleLoads_ > 0; }, "the first style load"));
+  QStringList layers;
+  ASSERT_TRUE(lookAtTheRange(layers));
+  int moves = 0;
+  QObject::connect(map_, &MapView::moveEnd, map_, [&moves] { ++moves; });
+
+  for (const QSize size : {QSize(1000, 700), QSize(800, 560)}) {
+    window_.resize(size);
+    ASSERT_TRUE(waitFor([&] { return map_->size() == size; }, "the window's new size"));
+    ASSERT_TRUE(settle(layers));
+  }
+  EXPECT_EQ(moves, 0) << "a resize was reported as a move";
+
+  const MapCamera before = map_->camera();
+  CameraOptions camera;
+  camera.lon = before.lon + 0.01;
+  camera.lat = before.lat;
+  camera.zoom = before.zoom;
+  map_->jumpTo(camera);
+  ASSERT_TRUE(waitFor([&] { return moves > 0; }, "the move's report"));
+  EXPECT_NEAR(map_->camera().lon, before.lon + 0.01, 1e-6);
+}
+
 }  // namespace
 }  // namespace crestova

@@ -103,6 +103,16 @@
     }));
   }
 
+  // The camera the application knows: the last one it placed quietly or was told of.
+  let knownCamera = null;
+  function cameraNow() {
+    const c = map.getCenter();
+    return [c.lng, c.lat, map.getZoom(), map.getBearing(), map.getPitch()];
+  }
+  function sameCamera(a, b) {
+    return a !== null && b !== null && a.every((v, i) => Math.abs(v - b[i]) < 1e-9);
+  }
+
   function reportFollowedPoint() {
     if (!followed || !map) return;
     const p = map.project(followed);
@@ -204,9 +214,14 @@
       });
       map.on('idle', () => host.idle());
       map.on('moveend', (e) => {
+        const camera = cameraNow();
+        const known = sameCamera(camera, knownCamera);
+        knownCamera = camera;
         if (e && e.crestovaQuiet) return;  // the application's own jump; it announces it itself
-        const c = map.getCenter();
-        host.moveEnd(c.lng, c.lat, map.getZoom(), map.getBearing(), map.getPitch());
+        // A resize of the map's element ends a "move" of a camera that stayed. Reported, it could
+        // reach the application after a jump it has already sent, and take it back.
+        if (known) return;
+        host.moveEnd(camera[0], camera[1], camera[2], camera[3], camera[4]);
       });
       map.on('move', reportFollowedPoint);
       map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, e.point.x, e.point.y, featuresAt(e.point)));
