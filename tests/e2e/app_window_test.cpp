@@ -1077,14 +1077,16 @@ double meanDifference(const QImage& a, const QImage& b) {
 // recording), but the pictures grabbed to compare the first and last frames with are not reliably
 // taken with the film's camera: over three runs one of them showed the track's overview or the
 // other end, so the comparison failed one way or the other. Not yet understood.
-TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAndACancelLeavesNothing) {
+TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAndACancelLeavesNothing) {
   ApplicationOptions options;
   options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
   ASSERT_TRUE(launch(options));
   ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
   ASSERT_TRUE(waitForTheScene());
-  // A short animation: 2 s at 30 fps is 60 frames, at 1920x1080 while the window is much smaller.
-  controller().player()->setDuration(2.0);
+  // A short animation, as each frame takes seconds here: 1 s at 30 fps is 30 frames, at 1920x1080
+  // while the window is much smaller (bench/render_full.sh makes the 20-second film).
+  constexpr int kFrames = 30;
+  controller().player()->setDuration(1.0);
   // The load's fit of the camera to the track has ended: it would carry the first picture away.
   ASSERT_TRUE(settle());
 
@@ -1146,10 +1148,10 @@ TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStar
         return app_->window()->findChild<QFileDialog*>() != nullptr;
       },
       "the export's frames", 1'500'000);
-  ASSERT_TRUE(exported) << "after " << framesDone << " of 60 frames";
+  ASSERT_TRUE(exported) << "after " << framesDone << " of " << kFrames << " frames";
   QString suggested;
   ASSERT_TRUE(answerSaveDialog(exports.filePath("export.webm"), &suggested));
-  std::printf("60 frames at 1920x1080 in %.1f s\n", clock.elapsed() / 1000.0);
+  std::printf("%d frames at 1920x1080 in %.1f s\n", kFrames, clock.elapsed() / 1000.0);
   EXPECT_TRUE(suggested.startsWith("parcours-") && suggested.endsWith(".webm")) << suggested.toStdString();
   EXPECT_EQ(videos(), QStringList{"export.webm"});
   EXPECT_EQ(screen->videoExportProgress(), nullptr);
@@ -1163,8 +1165,8 @@ TEST_F(AppWindow, DISABLED_AFrameExactExportHasEveryFrameAtTheChosenSizeFromStar
   EXPECT_EQ(probe->codec, "vp9");
   EXPECT_EQ(probe->width, 1920);
   EXPECT_EQ(probe->height, 1080);
-  EXPECT_EQ(probe->decodedFrames, 60);
-  EXPECT_NEAR(probe->durationSeconds, 2.0, 0.05);
+  EXPECT_EQ(probe->decodedFrames, kFrames);
+  EXPECT_NEAR(probe->durationSeconds, 1.0, 0.05);
   // The first frame is the start of the track, the last its end: each is close to the picture of
   // its own moment and further from the other one's.
   const QImage first = rgbPicture(*probe, probe->firstRgb), last = rgbPicture(*probe, probe->lastRgb);
