@@ -875,10 +875,14 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   EXPECT_EQ(trailCard->fullRegion(), QString::fromUtf8("🇫🇷 ") + QString::fromStdString(trail["region"]));
   for (const std::string& expected :
        {i18n::formatKm(trailMeters), *i18n::formatGain(trail["elevationGainMeters"].get<double>()),
-        i18n::formatTypicalDays(trail["daysTypical"].get<int>()), std::string("Modéré")}) {
+        i18n::formatTypicalDays(trail["daysTypical"].get<int>())}) {
     EXPECT_TRUE(cardTexts.contains(QString::fromStdString(expected))) << expected;
   }
-  const std::string before = controller().trackName();
+  // The manifest's label for the key, in the badge's capitals.
+  EXPECT_EQ(trail["difficulty"], "modere");
+  EXPECT_TRUE(cardTexts.contains(QString::fromUtf8("Modéré"), Qt::CaseInsensitive)) << "no difficulty badge";
+  picture("crestova-e2e-library-trail-card.png");
+  const std::optional<std::string> before = controller().trackName();
   ASSERT_EQ(server_.status("/test/traileasy-status?code=500"), 200);
   trailCard->click();
   const QString failed = QString::fromStdString(i18n::translate(
@@ -907,7 +911,7 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   EXPECT_TRUE(waitFor([&] { return !library->isOpen(); }, "the sheet to close"));
   ASSERT_TRUE(settle());
   picture("crestova-e2e-library-trail-hike.png");
-  ASSERT_NE(controller().stats(), nullptr);
+  ASSERT_TRUE(controller().stats().has_value());
   EXPECT_NEAR(controller().stats()->distanceMeters, trailMeters, 0.1);
   QStringList figures;
   for (const QLabel* label : screen->statsBox()->findChildren<QLabel*>()) figures << label->text();
