@@ -15,10 +15,13 @@ namespace {
 
 using nlohmann::ordered_json;
 
-bool isManifest(const ordered_json& j) { return j.is_object() && j.contains("hikes") && j["hikes"].is_array(); }
+bool isManifest(const ordered_json& j) {
+  return j.is_object() && j.contains("hikes") && j["hikes"].is_array();
+}
 
 std::string countryOf(const ordered_json& j) {
-  return j.is_object() && j.contains("country") && j["country"].is_string() ? j["country"].get<std::string>() : "";
+  return j.is_object() && j.contains("country") && j["country"].is_string() ? j["country"].get<std::string>()
+                                                                            : "";
 }
 
 }  // namespace

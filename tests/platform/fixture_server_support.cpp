@@ -83,7 +83,8 @@ int FixtureServer::hits(std::string_view path) const {
 
 int FixtureServer::status(std::string_view pathAndQuery) const {
   QNetworkAccessManager manager;
-  QNetworkRequest request(QUrl(baseUrl_ + QString::fromUtf8(pathAndQuery.data(), static_cast<qsizetype>(pathAndQuery.size()))));
+  QNetworkRequest request(
+      QUrl(baseUrl_ + QString::fromUtf8(pathAndQuery.data(), static_cast<qsizetype>(pathAndQuery.size()))));
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   QNetworkReply* reply = manager.get(request);
   QEventLoop loop;

@@ -38,7 +38,8 @@ std::string layeredManifest(std::string_view base, std::string_view added) {
   });
   hikes = sorted;
 
-  if (!merged.contains("countries") || !merged["countries"].is_array()) merged["countries"] = ordered_json::array();
+  if (!merged.contains("countries") || !merged["countries"].is_array())
+    merged["countries"] = ordered_json::array();
   ordered_json& countries = merged["countries"];
   std::set<std::string> known;
   for (const ordered_json& country : countries) known.insert(textMember(country, "code"));
@@ -64,7 +65,8 @@ std::string layeredManifest(std::string_view base, std::string_view added) {
   return merged.dump();
 }
 
-LayeredLibraryFiles::LayeredLibraryFiles(LibraryFiles& base, LibraryFiles& added) : base_(base), added_(added) {}
+LayeredLibraryFiles::LayeredLibraryFiles(LibraryFiles& base, LibraryFiles& added)
+    : base_(base), added_(added) {}
 
 void LayeredLibraryFiles::read(const std::string& path, std::function<void(const Result&)> done) {
   if (path != kManifest) {
