@@ -768,7 +768,8 @@ double changedShare(const QImage& a, const QImage& b, int tolerance) {
 
 // The update banner for the served version, the map's zoom buttons below it until it is dismissed;
 // offline maps prepared for the day hike and counted; the library sheet narrowed by search and country,
-// a picked hike loaded; then, with the fixture server stopped, a restarted application draws the
+// a picked hike loaded, a trail API hike failing with the API's 500 and then loading; then, with the
+// fixture server stopped, a restarted application draws the
 // prepared area, base map and relief, from the cache.
 TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   ApplicationOptions options;
