@@ -43,6 +43,7 @@
 #include "scene/base_styles.h"
 #include "scene/terrain_layers.h"
 #include "services/hike_library.h"
+#include "services/layered_library_files.h"
 #include "services/update_check.h"
 #include "ui/elevation_profile.h"
 #include "ui/file_dialogs.h"
@@ -142,7 +143,14 @@ Application::Application(ApplicationOptions options, QObject* parent)
   host_ = std::make_unique<DesktopHost>(window_.get());
   libraryFiles_ = options_.libraryFolder.isEmpty() ? std::make_unique<ResourceLibraryFiles>()
                                                    : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
-  library_ = std::make_unique<HikeLibrary>(*libraryFiles_, *http_, hosts_.traileasy);
+  // Against the fixture server (offline demo, tests) the trail API hikes it serves join the catalogue.
+  if (options_.libraryFolder.isEmpty() && hosts_.traileasy != ServiceHosts::publicDefaults().traileasy) {
+    demoLibraryFiles_ = std::make_unique<ResourceLibraryFiles>(QString::fromLatin1(ResourceLibraryFiles::kDemo));
+    layeredLibraryFiles_ = std::make_unique<LayeredLibraryFiles>(*libraryFiles_, *demoLibraryFiles_);
+  }
+  LibraryFiles& libraryFiles =
+      layeredLibraryFiles_ ? static_cast<LibraryFiles&>(*layeredLibraryFiles_) : *libraryFiles_;
+  library_ = std::make_unique<HikeLibrary>(libraryFiles, *http_, hosts_.traileasy);
   updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Parts{
       store_.get(), network_.get(), [] { return QDateTime::currentMSecsSinceEpoch(); }, hosts_.versionFile, true});
   tileStore_ = std::make_unique<TileCacheStore>(TileCache::defaultPath());

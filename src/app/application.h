@@ -30,6 +30,7 @@ class VideoFileDelivery;
 class DesktopHost;
 class HikeLibrary;
 class ResourceLibraryFiles;
+class LayeredLibraryFiles;
 class TileCacheStore;
 class UpdateCheck;
 class MapEditorAdapter;
@@ -115,6 +116,8 @@ class Application : public QObject {
   std::unique_ptr<VideoFileDelivery> videoDelivery_;
   std::unique_ptr<DesktopHost> host_;
   std::unique_ptr<ResourceLibraryFiles> libraryFiles_;
+  std::unique_ptr<ResourceLibraryFiles> demoLibraryFiles_;
+  std::unique_ptr<LayeredLibraryFiles> layeredLibraryFiles_;
   std::unique_ptr<HikeLibrary> library_;
   std::unique_ptr<UpdateCheck> updateCheck_;
   std::unique_ptr<TileCacheStore> tileStore_;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "services/traileasy_gpx.h"
 #include "track/track_reader.h"
 #include "track/track_stats.h"
 
@@ -65,6 +66,20 @@ double rounded(double value, int decimals) {
   return std::round(value * scale) / scale;
 }
 
+void putFigures(const TrackStats& stats, ordered_json& entry) {
+  entry["pointCount"] = stats.pointCount;
+  entry["distanceMeters"] = rounded(stats.distanceMeters, 1);
+  // A track without elevations has no climb to tell, rather than a climb of 0.
+  if (stats.minElevation) {
+    entry["elevationGainMeters"] = std::lround(stats.gainMeters);
+    entry["elevationLossMeters"] = std::lround(stats.lossMeters);
+  } else {
+    entry["elevationLossMeters"] = nullptr;
+  }
+  entry["bounds"] = {rounded(stats.bounds.west, 6), rounded(stats.bounds.south, 6), rounded(stats.bounds.east, 6),
+                     rounded(stats.bounds.north, 6)};
+}
+
 struct LocalHike {
   fs::path relative;
   ordered_json entry;
@@ -114,18 +129,44 @@ LocalHike readLocalHike(const fs::path& folder, const fs::path& gpx) {
   if (meta.contains("osmRelation") && meta["osmRelation"].is_number_integer()) {
     entry["osmRelation"] = meta["osmRelation"];
   }
-  entry["pointCount"] = stats.pointCount;
-  entry["distanceMeters"] = rounded(stats.distanceMeters, 1);
-  // A track without elevations has no climb to tell, rather than a climb of 0.
-  if (stats.minElevation) {
-    entry["elevationGainMeters"] = std::lround(stats.gainMeters);
-    entry["elevationLossMeters"] = std::lround(stats.lossMeters);
-  } else {
-    entry["elevationLossMeters"] = nullptr;
-  }
-  entry["bounds"] = {rounded(stats.bounds.west, 6), rounded(stats.bounds.south, 6), rounded(stats.bounds.east, 6),
-                     rounded(stats.bounds.north, 6)};
+  putFigures(stats, entry);
   return {relative, std::move(entry)};
+}
+
+// A trail API hike whose "answer" names a saved answer of the API in the folder: its figures come
+// from the track that answer makes, as the application would load it; the texts stay as written.
+ordered_json readRemoteHike(const fs::path& folder, ordered_json entry) {
+  const fs::path cataloguePath = folder / "catalogue.json";
+  if (!entry.is_object() || textOf(entry, "slug").empty() || textOf(entry, "name").empty()) {
+    throw CatalogueError(cataloguePath.string() + ": a trail API hike needs a slug and a name");
+  }
+  entry["id"] = "te-" + textOf(entry, "slug");
+  entry["source"] = "traileasy";
+  for (const char* key : {"country", "region", "description"}) {
+    if (!entry.contains(key) || !entry[key].is_string()) entry[key] = key == std::string("country") ? "XX" : "";
+  }
+  const std::string answer = textOf(entry, "answer");
+  if (answer.empty()) return entry;
+  entry.erase("answer");
+  const fs::path answerPath = folder / answer;
+  std::ifstream in(answerPath, std::ios::binary);
+  if (!in) throw CatalogueError(answerPath.string() + ": cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  TrackStats stats;
+  try {
+    const std::string name = entry["name"].get<std::string>();
+    const TrackReadResult read = readTrackText(traileasyTextToGpx(text.str(), name), name);
+    if (read.track.coordinates.size() < 2) throw CatalogueError("fewer than 2 points");
+    stats = computeTrackStats(read.track);
+  } catch (const std::exception& e) {
+    throw CatalogueError(answerPath.string() + ": " + e.what());
+  }
+  const Effort effort = effortOf(stats.distanceMeters, stats.gainMeters);
+  if (!entry.contains("difficulty")) entry["difficulty"] = effort.difficulty;
+  if (!entry.contains("daysTypical")) entry["daysTypical"] = effort.daysTypical;
+  putFigures(stats, entry);
+  return entry;
 }
 
 }  // namespace
@@ -194,14 +235,7 @@ ordered_json buildLibraryManifest(const fs::path& folder, const std::string& gen
     hikes.push_back(std::move(hike.entry));
   }
   if (auto remote = catalogue.find("traileasy"); remote != catalogue.end() && remote->is_array()) {
-    for (ordered_json entry : *remote) {
-      if (!entry.is_object() || textOf(entry, "slug").empty() || textOf(entry, "name").empty()) {
-        throw CatalogueError(cataloguePath.string() + ": a trail API hike needs a slug and a name");
-      }
-      entry["id"] = "te-" + textOf(entry, "slug");
-      entry["source"] = "traileasy";
-      hikes.push_back(std::move(entry));
-    }
+    for (const ordered_json& entry : *remote) hikes.push_back(readRemoteHike(folder, entry));
   }
   // Grouped by country code, then by region and name.
   std::stable_sort(hikes.begin(), hikes.end(), [](const ordered_json& a, const ordered_json& b) {

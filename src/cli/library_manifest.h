@@ -1,7 +1,9 @@
 #pragma once
 // The hike library's catalogue, built from a folder of GPX files: each track's figures come from the
 // track core, its description from a small metadata file beside it ("X.json" for "X.gpx"), and the
-// countries, difficulty labels and remote (trail API) hikes from the folder's "catalogue.json".
+// countries, difficulty labels and remote (trail API) hikes from the folder's "catalogue.json". A remote
+// hike may name a saved answer of the trail API ("answer", a path in the folder): its figures, and its
+// difficulty and days where not given, then come from the track that answer makes.
 
 #include <filesystem>
 #include <nlohmann/json.hpp>

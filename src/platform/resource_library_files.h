@@ -13,6 +13,8 @@ class ResourceLibraryFiles : public QObject, public LibraryFiles {
   Q_OBJECT
  public:
   static constexpr const char* kBuiltIn = ":/library";
+  // The catalogue of the trail API hikes the fixture server serves (offline demo, tests).
+  static constexpr const char* kDemo = ":/demo-library";
 
   explicit ResourceLibraryFiles(QString folder = QString::fromLatin1(kBuiltIn), QObject* parent = nullptr);
 

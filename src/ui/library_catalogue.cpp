@@ -40,11 +40,13 @@ LibraryCatalogue::LibraryCatalogue(LibrarySheet* sheet, app::LibraryEvents* even
   connect(sheet_, &Sheet::wideChanged, this, [this] { rebuildCards(); });
   connect(sheet_->search, &QLineEdit::textChanged, this, [this](const QString& text) {
     search_ = normalizeSearch(text.toStdString());
+    backToTheList();
     rebuildCards();
   });
   connect(sheet_->country, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (filling_ || index < 0) return;
     country_ = sheet_->country->itemData(index).toString().toStdString();
+    backToTheList();
     rebuildCards();
   });
 }
@@ -67,6 +69,14 @@ void LibraryCatalogue::render(std::shared_ptr<const LibraryManifest> manifest) {
   cards_.reserve(manifest_->hikes.size());
   for (const HikeEntry& hike : manifest_->hikes) cards_.push_back(makeCard(hike));
   rebuildCards();
+}
+
+// A hike that failed to load hid the cards behind its error; a new search or country brings them back,
+// so the sheet stays usable.
+void LibraryCatalogue::backToTheList() {
+  if (!manifest_ || sheet_->errorLine->isHidden()) return;
+  sheet_->showError(QString());
+  sheet_->showLoading(false);
 }
 
 void LibraryCatalogue::clearCards() {

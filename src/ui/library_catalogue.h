@@ -40,6 +40,7 @@ class LibraryCatalogue : public QObject {
  private:
   LibraryCard* makeCard(const HikeEntry& hike);
   void clearCards();
+  void backToTheList();
 
   LibrarySheet* sheet_;
   app::LibraryEvents* events_;

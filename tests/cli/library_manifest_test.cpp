@@ -95,6 +95,53 @@ TEST(LibraryManifest, BadInputNamesTheFile) {
   fs::remove_all(dir);
 }
 
+// A trail API hike with a saved answer: figures from the track the answer makes (haversine length,
+// climb from the interpolated profile), effort derived, texts as written, the answer's name not kept.
+TEST(LibraryManifest, ATrailApiHikeTakesItsFiguresFromItsSavedAnswer) {
+  const fs::path dir = fs::temp_directory_path() / "crestova-manifest-answer";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "answers");
+  // 0.01 degree of latitude per step: 1111.95 m each; the profile climbs 100 m, then 60 m more.
+  std::ofstream(dir / "answers" / "climb.json")
+      << R"({"trailName":"Climb","route":{"coordinates":[[6,45],[6,45.01],[6,45.02]]},)"
+      << R"("elevationProfile":[{"cumulativeDistance":0,"elevation":1000},)"
+      << R"({"cumulativeDistance":1111.95,"elevation":1100},{"cumulativeDistance":2223.9,"elevation":1160}]})";
+  std::ofstream(dir / "answers" / "empty.json") << R"({"route":{"coordinates":[]}})";
+  std::ofstream(dir / "catalogue.json")
+      << R"({"traileasy":[{"slug":"climb","name":"Climb & Co","country":"FR","region":"Alps",)"
+      << R"("description":"Up","answer":"answers/climb.json"}]})";
+  const ordered_json m = buildLibraryManifest(dir, "x");
+  ASSERT_EQ(m["hikes"].size(), 1u);
+  const ordered_json& hike = m["hikes"][0];
+  EXPECT_EQ(hike["id"], "te-climb");
+  EXPECT_EQ(hike["source"], "traileasy");
+  EXPECT_EQ(hike["name"], "Climb & Co");
+  EXPECT_EQ(hike["region"], "Alps");
+  EXPECT_FALSE(hike.contains("answer"));
+  EXPECT_FALSE(hike.contains("file"));
+  EXPECT_EQ(hike["pointCount"], 3);
+  EXPECT_NEAR(hike["distanceMeters"].get<double>(), 2223.9, 0.1);
+  EXPECT_EQ(hike["elevationGainMeters"], 160);
+  EXPECT_EQ(hike["elevationLossMeters"], 0);
+  EXPECT_EQ(hike["difficulty"], "facile");  // 2.2 km + 1.6 effort km
+  EXPECT_EQ(hike["daysTypical"], 1);
+  EXPECT_EQ(hike["bounds"], ordered_json({6.0, 45.0, 6.0, 45.02}));
+
+  // An answer without coordinates, or a missing answer file, names the file.
+  for (const char* answer : {"answers/empty.json", "answers/missing.json"}) {
+    SCOPED_TRACE(answer);
+    std::ofstream(dir / "catalogue.json")
+        << R"({"traileasy":[{"slug":"e","name":"E","answer":")" << answer << R"("}]})";
+    try {
+      buildLibraryManifest(dir, "x");
+      ADD_FAILURE() << "no error";
+    } catch (const CatalogueError& e) {
+      EXPECT_NE(std::string(e.what()).find(answer), std::string::npos) << e.what();
+    }
+  }
+  fs::remove_all(dir);
+}
+
 // The catalogue shipped with the application is what the tool makes of its folder today.
 TEST(LibraryManifest, TheShippedCatalogueIsCurrent) {
   std::ifstream in(kShipped / "manifest.json");
@@ -106,6 +153,24 @@ TEST(LibraryManifest, TheShippedCatalogueIsCurrent) {
   EXPECT_EQ(shipped, fresh) << "run: crestova-cli library-manifest data/library";
   EXPECT_EQ(shipped["hikes"].size(), 68u);
   EXPECT_TRUE(fs::exists(kShipped / "gpstools" / "LICENSE"));
+}
+
+// The demo's trail API hikes, likewise, with their figures from the saved answers.
+TEST(LibraryManifest, TheDemoCatalogueIsCurrent) {
+  const fs::path demo = CRESTOVA_SOURCE_DIR "/data/demo-library";
+  std::ifstream in(demo / "manifest.json");
+  ASSERT_TRUE(in) << "data/demo-library/manifest.json is missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  ordered_json committed = ordered_json::parse(text.str());
+  EXPECT_EQ(committed, buildLibraryManifest(demo, committed["generatedAt"].get<std::string>()))
+      << "run: crestova-cli library-manifest data/demo-library";
+  ASSERT_EQ(committed["hikes"].size(), 3u);
+  for (const ordered_json& hike : committed["hikes"]) {
+    EXPECT_EQ(hike["source"], "traileasy");
+    EXPECT_GT(hike["distanceMeters"].get<double>(), 1000.0);
+    EXPECT_GT(hike["elevationGainMeters"].get<int>(), 0);
+  }
 }
 
 TEST(LibraryManifest, TheCommandWritesTheManifestIntoTheFolder) {

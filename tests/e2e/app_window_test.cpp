@@ -47,6 +47,10 @@
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "platform/qt_http_client.h"
+#include "platform/resource_library_files.h"
+#include "i18n/formats.h"
+#include "i18n/translate.h"
+#include "scene/track_layers.h"
 #include "services/offline_tiles.h"
 #include "scene/marker_layers.h"
 #include "support/generated_track.h"
@@ -714,6 +718,17 @@ TEST_F(AppWindow, OutsideDataStandsOnTheMapAndTheProfileAndComesFromTheCacheNext
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
+// A trail API hike of the demo catalogue the application carries; null when there is none.
+nlohmann::json demoTrailHike(const std::string& slug) {
+  QFile file(QString::fromLatin1(ResourceLibraryFiles::kDemo) + "/manifest.json");
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  const auto manifest = nlohmann::json::parse(file.readAll().toStdString(), nullptr, false);
+  if (!manifest.is_object() || !manifest.contains("hikes")) return nullptr;
+  for (const auto& hike : manifest["hikes"])
+    if (hike.value("slug", "") == slug) return hike;
+  return nullptr;
+}
+
 QStringList offlineTexts(ui::ScreenWidget* screen) {
   QStringList texts;
   for (const QLabel* label : screen->offlineStatusBox()->findChildren<QLabel*>()) texts << label->text();
@@ -753,7 +768,8 @@ double changedShare(const QImage& a, const QImage& b, int tolerance) {
 
 // The update banner for the served version, the map's zoom buttons below it until it is dismissed;
 // offline maps prepared for the day hike and counted; the library sheet narrowed by search and country,
-// a picked hike loaded; then, with the fixture server stopped, a restarted application draws the
+// a picked hike loaded, a trail API hike failing with the API's 500 and then loading; then, with the
+// fixture server stopped, a restarted application draws the
 // prepared area, base map and relief, from the cache.
 TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   ApplicationOptions options;
@@ -832,6 +848,87 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   EXPECT_TRUE(waitFor([&] { return !library->isOpen(); }, "the sheet to close"));
   ASSERT_TRUE(settle());
   picture("crestova-e2e-library-hike.png");
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+
+  // A trail API hike of the fixture server: its card as the catalogue describes it; while the API answers
+  // 500 picking it says so in the sheet, which stays open; once the API answers again the hike loads,
+  // drawn and fitted, with the figures of its card.
+  const nlohmann::json trail = demoTrailHike("fixture-ridge-walk");
+  ASSERT_TRUE(trail.is_object()) << "the demo catalogue has no such trail";
+  const QString trailName = QString::fromStdString(trail["name"].get<std::string>());
+  const double trailMeters = trail["distanceMeters"].get<double>();
+  controller().events().library->onOpenLibrary();
+  ASSERT_TRUE(waitFor([&] { return library->isOpen(); }, "the library sheet again"));
+  library->search->clear();
+  library->country->setCurrentIndex(0);
+  QTest::keyClicks(library->search, "ridge walk");
+  ui::LibraryCard* trailCard = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (ui::LibraryCard* card : shownCards())
+          if (card->titleLabel()->text() == trailName) trailCard = card;
+        return trailCard != nullptr;
+      },
+      "the trail API hike's card"));
+  QStringList cardTexts;
+  for (const QLabel* label : trailCard->findChildren<QLabel*>()) cardTexts << label->text();
+  std::printf("trail card: %s | %s\n", qPrintable(trailCard->fullRegion()), qPrintable(cardTexts.join(" | ")));
+  EXPECT_EQ(trailCard->fullRegion(), QString::fromUtf8("🇫🇷 ") + QString::fromStdString(trail["region"]));
+  for (const std::string& expected :
+       {i18n::formatKm(trailMeters), *i18n::formatGain(trail["elevationGainMeters"].get<double>()),
+        i18n::formatTypicalDays(trail["daysTypical"].get<int>())}) {
+    EXPECT_TRUE(cardTexts.contains(QString::fromStdString(expected))) << expected;
+  }
+  // The manifest's label for the key, in the badge's capitals.
+  EXPECT_EQ(trail["difficulty"], "modere");
+  EXPECT_TRUE(cardTexts.contains(QString::fromUtf8("Modéré"), Qt::CaseInsensitive)) << "no difficulty badge";
+  picture("crestova-e2e-library-trail-card.png");
+  const std::optional<std::string> before = controller().trackName();
+  ASSERT_EQ(server_.status("/test/traileasy-status?code=500"), 200);
+  trailCard->click();
+  const QString failed = QString::fromStdString(i18n::translate(
+      "error.library_hike_load_failed",
+      {{"error", i18n::translate("error.traileasy_http_error", {{"status", "500"}})}}));
+  ASSERT_TRUE(waitFor([&] { return library->errorLine->isVisibleTo(library); }, "the sheet's error line"));
+  EXPECT_EQ(library->errorLine->text(), failed);
+  EXPECT_TRUE(library->errorLine->text().endsWith("Traileasy returned HTTP 500"));
+  EXPECT_TRUE(library->isOpen());
+  EXPECT_EQ(controller().trackName(), before);
+  picture("crestova-e2e-library-trail-500.png");
+  ASSERT_EQ(server_.status("/test/traileasy-status?code=0"), 200);
+  // The error hid the cards; typing again brings them back.
+  library->search->clear();
+  QTest::keyClicks(library->search, "ridge walk");
+  trailCard = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        for (ui::LibraryCard* card : shownCards())
+          if (card->titleLabel()->text() == trailName) trailCard = card;
+        return trailCard != nullptr;
+      },
+      "the trail API hike's card again"));
+  trailCard->click();
+  ASSERT_TRUE(waitFor([&] { return controller().trackName() == trailName.toStdString(); }, "the trail API hike"));
+  EXPECT_TRUE(waitFor([&] { return !library->isOpen(); }, "the sheet to close"));
+  ASSERT_TRUE(settle());
+  picture("crestova-e2e-library-trail-hike.png");
+  ASSERT_TRUE(controller().stats().has_value());
+  EXPECT_NEAR(controller().stats()->distanceMeters, trailMeters, 0.1);
+  QStringList figures;
+  for (const QLabel* label : screen->statsBox()->findChildren<QLabel*>()) figures << label->text();
+  EXPECT_TRUE(figures.contains(QString::fromStdString(i18n::formatStatDistance(trailMeters))))
+      << figures.join(" | ").toStdString();
+  auto* trailProfile = screen->findChild<ui::ElevationProfile*>();
+  ASSERT_NE(trailProfile, nullptr);
+  EXPECT_FALSE(trailProfile->elevationLine().points.empty());
+  EXPECT_FALSE(trailProfile->endLabel().isEmpty());
+  EXPECT_TRUE(hasLayer(scene::kTrackLineLayer));
+  const MapCamera fitted = app_->mapView()->camera();
+  const auto& box = trail["bounds"];
+  std::printf("trail hike fitted: centre %.4f %.4f zoom %.2f\n", fitted.lon, fitted.lat, fitted.zoom);
+  EXPECT_TRUE(fitted.lon > box[0].get<double>() && fitted.lon < box[2].get<double>() &&
+              fitted.lat > box[1].get<double>() && fitted.lat < box[3].get<double>())
+      << "the camera is not over the trail";
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 
   // Offline: no server, an empty HTTP cache, only the offline cache. Requests for terrain tiles outside

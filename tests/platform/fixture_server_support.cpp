@@ -81,6 +81,21 @@ int FixtureServer::hits(std::string_view path) const {
   return ok ? count : -1;
 }
 
+int FixtureServer::status(std::string_view pathAndQuery) const {
+  QNetworkAccessManager manager;
+  QNetworkRequest request(
+      QUrl(baseUrl_ + QString::fromUtf8(pathAndQuery.data(), static_cast<qsizetype>(pathAndQuery.size()))));
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  QNetworkReply* reply = manager.get(request);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(kRequestLimitMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  const int code = reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+  reply->deleteLater();
+  return code;
+}
+
 int closedLoopbackPort() {
   QTcpServer probe;
   if (!probe.listen(QHostAddress::LocalHost, 0)) return -1;

@@ -26,6 +26,9 @@ class FixtureServer {
   std::string url(std::string_view path) const;
   // Requests the server has seen for the path, asked of /test/hits outside any cache; -1 on failure.
   int hits(std::string_view path) const;
+  // The status of a GET of pathAndQuery (a test control such as "/test/version?set=0.2.1"), outside any
+  // cache; 0 when no answer came.
+  int status(std::string_view pathAndQuery) const;
   // Ends the server now (as the destructor does), for checks of what works without it.
   void stop();
 

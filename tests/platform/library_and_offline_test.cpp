@@ -22,11 +22,13 @@
 #include "scene/base_styles.h"
 #include "scene/terrain_layers.h"
 #include "services/hike_library.h"
+#include "services/layered_library_files.h"
 #include "services/offline_map_files.h"
 #include "services/offline_tiles.h"
 #include "platform/tile_cache_lookup.h"
 #include "services/service_hosts.h"
 #include "track/track_reader.h"
+#include "track/track_stats.h"
 
 namespace crestova {
 namespace {
@@ -105,6 +107,41 @@ TEST_F(AgainstFixtureServer, TrailApiHikesLoadAndAFailingOneSaysItsStatus) {
   hike.slug = "http-500";
   const GpxOutcome failed = waitFor<GpxOutcome>([&](auto done) { library.loadLibraryHikeGpx(hike, done); });
   EXPECT_EQ(failed.error, "Traileasy returned HTTP 500");
+}
+
+// The demo's catalogue laid over the shipped one, both from the executable's resources: the trail API
+// hikes join the local ones, and each loads from the fixture server as the track its card describes.
+TEST_F(AgainstFixtureServer, TheDemoTrailHikesJoinTheShippedOnesAndLoadAsTheirCardsSay) {
+  ResourceLibraryFiles shipped, demo(QString::fromLatin1(ResourceLibraryFiles::kDemo));
+  LayeredLibraryFiles files(shipped, demo);
+  HikeLibrary library(files, network_, hosts_.traileasy);
+  const ManifestOutcome manifest = waitFor<ManifestOutcome>([&](auto done) { library.loadLibraryManifest(done); });
+  ASSERT_TRUE(manifest.ok()) << manifest.error;
+  std::vector<const HikeEntry*> remote;
+  std::size_t local = 0;
+  for (const HikeEntry& hike : manifest.value->hikes) {
+    if (hike.source == "traileasy") remote.push_back(&hike);
+    local += hike.source == "local" ? 1 : 0;
+  }
+  EXPECT_EQ(local, 68u);
+  ASSERT_EQ(remote.size(), 3u);
+  for (const HikeEntry* hike : remote) {
+    SCOPED_TRACE(hike->id);
+    EXPECT_EQ(countryFlag(*manifest.value, hike->country), "🇫🇷");
+    EXPECT_FALSE(hike->region.empty());
+    EXPECT_NE(difficultyLabel(*manifest.value, hike->difficulty), hike->difficulty) << "no label";
+    const GpxOutcome gpx = waitFor<GpxOutcome>([&](auto done) { library.loadLibraryHikeGpx(*hike, done); });
+    ASSERT_TRUE(gpx.ok()) << gpx.error;
+    const TrackStats stats = computeTrackStats(readTrackText(*gpx.value, hike->name).track);
+    EXPECT_NEAR(stats.distanceMeters, hike->distanceMeters, 0.1);
+    ASSERT_TRUE(hike->elevationGainMeters.has_value());
+    EXPECT_NEAR(stats.gainMeters, *hike->elevationGainMeters, 0.5);
+  }
+  // Still the shipped tracks behind the local hikes.
+  const auto first = std::find_if(manifest.value->hikes.begin(), manifest.value->hikes.end(),
+                                  [](const HikeEntry& h) { return h.source == "local"; });
+  const GpxOutcome gpx = waitFor<GpxOutcome>([&](auto done) { library.loadLibraryHikeGpx(*first, done); });
+  EXPECT_TRUE(gpx.ok()) << gpx.error;
 }
 
 // The day hike's area over the fixture world with the real zoom ranges: the real style, the real tile

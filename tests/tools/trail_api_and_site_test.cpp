@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <nlohmann/json.hpp>
 
 #include "tools/fixture_server_support.h"
@@ -34,6 +35,45 @@ TEST_F(TrailApiAndSite, TrailsCarryARouteAndARisingProfile) {
   }
   EXPECT_EQ(server.get("/traileasy/functions/v1/trails/embed/http-500").status, 500);
   EXPECT_EQ(server.get("/traileasy/functions/v1/trails/embed/no-such-trail").status, 404);
+}
+
+// The forced status answers for every trail until it is lifted; a code out of range is refused.
+TEST_F(TrailApiAndSite, ATestCanMakeEveryTrailAnswerAStatus) {
+  const QString ridge = QStringLiteral("/traileasy/functions/v1/trails/embed/fixture-ridge-walk");
+  ASSERT_EQ(server.get("/test/traileasy-status?code=500").status, 200);
+  FetchResult r = server.get(ridge);
+  EXPECT_EQ(r.status, 500);
+  EXPECT_FALSE(r.body.contains("coordinates"));
+  EXPECT_EQ(server.get("/traileasy/functions/v1/trails/embed/fixture-lake-loop").status, 500);
+  for (const char* refused : {"/test/traileasy-status", "/test/traileasy-status?code=abc",
+                              "/test/traileasy-status?code=99", "/test/traileasy-status?code=600"}) {
+    EXPECT_EQ(server.get(refused).status, 400) << refused;
+  }
+  EXPECT_EQ(server.get(ridge).status, 500) << "a refused code changed the forced status";
+  ASSERT_EQ(server.get("/test/traileasy-status?code=0").status, 200);
+  r = server.get(ridge);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_TRUE(r.body.contains("coordinates"));
+}
+
+// The demo catalogue's trail hikes take their figures from saved answers: those are what the server
+// serves today, and every slug the catalogue names is served.
+TEST_F(TrailApiAndSite, TheDemoCatalogueSavedTheServedAnswers) {
+  const QString folder = QStringLiteral(CRESTOVA_SOURCE_DIR "/data/demo-library/");
+  QFile catalogueFile(folder + "catalogue.json");
+  ASSERT_TRUE(catalogueFile.open(QIODevice::ReadOnly));
+  const auto catalogue = nlohmann::json::parse(catalogueFile.readAll().toStdString());
+  ASSERT_GE(catalogue["traileasy"].size(), 2u);
+  for (const auto& hike : catalogue["traileasy"]) {
+    const std::string slug = hike["slug"];
+    SCOPED_TRACE(slug);
+    QFile saved(folder + QString::fromStdString(hike["answer"].get<std::string>()));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const FetchResult r = server.get(QStringLiteral("/traileasy/functions/v1/trails/embed/") + slug.c_str());
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(nlohmann::json::parse(saved.readAll().toStdString()), nlohmann::json::parse(r.body.toStdString()))
+        << "save the served answer again, then run: crestova-cli library-manifest data/demo-library";
+  }
 }
 
 TEST_F(TrailApiAndSite, TheVersionFileNamesTheServedVersionAndItsPage) {

@@ -97,6 +97,28 @@ TEST_F(LibraryCatalogueTest, SearchAndCountryNarrowTheCards) {
   EXPECT_EQ(sheet->country->currentData().toString(), QStringLiteral("FR"));
 }
 
+// A hike's load failure hides the cards behind its message; a new search or country brings them back.
+TEST_F(LibraryCatalogueTest, ANewSearchOrCountryAfterAFailedLoadShowsTheCardsAgain) {
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step == 0 ? "search" : "country");
+    sheet->showLoading(true);
+    sheet->showLoading(false);
+    sheet->showError(QStringLiteral("Load failed: Traileasy returned HTTP 500"));
+    ASSERT_FALSE(sheet->cardList->isVisibleTo(sheet));
+    ASSERT_TRUE(sheet->errorLine->isVisibleTo(sheet));
+    if (step == 0) {
+      QTest::keyClicks(sheet->search, QStringLiteral("o"));
+    } else {
+      sheet->country->setCurrentIndex(sheet->country->currentIndex() == 1 ? 2 : 1);
+    }
+    EXPECT_TRUE(sheet->cardList->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->errorLine->isVisibleTo(sheet));
+    EXPECT_TRUE(sheet->errorLine->text().isEmpty());
+    EXPECT_FALSE(sheet->loadingLine->isVisibleTo(sheet));
+    EXPECT_FALSE(titles().isEmpty());
+  }
+}
+
 TEST_F(LibraryCatalogueTest, CardsShowFiguresSourceAndPickTheirHike) {
   const auto& cards = catalogue->shownCards();
   ASSERT_EQ(cards.size(), 3u);

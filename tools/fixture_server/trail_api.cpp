@@ -1,6 +1,7 @@
 #include "fixture_server/trail_api.h"
 
 #include <cmath>
+#include <memory>
 
 #include "fixture_server/world/synthetic_terrain.h"
 
@@ -76,8 +77,12 @@ nlohmann::json trailAnswer(const std::string& slug) {
 }
 
 void installTrailApi(HttpServer& server, const QByteArray& traileasyPath) {
-  server.route(traileasyPath + "/functions/v1/trails/embed/", [prefix = traileasyPath + "/functions/v1/trails/embed/"](
-                                                                  const HttpRequest& request, const Responder& respond) {
+  // A status every trail answers with instead of its route, set by the tests; 0: none.
+  auto forced = std::make_shared<int>(0);
+  server.route(traileasyPath + "/functions/v1/trails/embed/",
+               [forced, prefix = traileasyPath + "/functions/v1/trails/embed/"](const HttpRequest& request,
+                                                                                const Responder& respond) {
+    if (*forced != 0) return respond(HttpResponse::text(*forced, "status " + QByteArray::number(*forced)));
     const std::string slug = request.path.mid(prefix.size()).toStdString();
     if (slug.rfind("http-", 0) == 0) {
       const int code = std::atoi(slug.c_str() + 5);
@@ -86,6 +91,15 @@ void installTrailApi(HttpServer& server, const QByteArray& traileasyPath) {
     const nlohmann::json answer = trailAnswer(slug);
     if (answer.is_null()) return respond(HttpResponse::text(404, R"({"error":"trail not found"})"));
     respond(HttpResponse::json(QByteArray::fromStdString(answer.dump())));
+  });
+  server.route("/test/traileasy-status", [forced](const HttpRequest& request, const Responder& respond) {
+    bool number = false;
+    const int code = request.queryValue(QStringLiteral("code")).toInt(&number);
+    if (!number || (code != 0 && (code < 200 || code > 599))) {
+      return respond(HttpResponse::text(400, "code=STATUS (200-599, or 0 for the trails) missing"));
+    }
+    *forced = code;
+    respond(HttpResponse::text(200, QByteArray::number(code)));
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The Traileasy trail API over the fixture world: "<base>/functions/v1/trails/embed/<slug>" answers a
-// trail with its route and elevation profile. The slug "http-<code>" answers that status instead.
+// trail with its route and elevation profile. The slug "http-<code>" answers that status instead, and
+// "/test/traileasy-status?code=<code>" makes every trail answer it until "code=0".
 
 #include <nlohmann/json.hpp>
 #include <string>
