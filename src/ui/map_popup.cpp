@@ -189,6 +189,11 @@ void MapPopup::moveTo(const QPoint& point) {
   if (isOpen()) place();
 }
 
+void MapPopup::setArea(const QRect& area) {
+  area_ = area;
+  if (isOpen()) place();
+}
+
 void MapPopup::close() {
   token_ = 0;
   hide();
@@ -212,13 +217,15 @@ void MapPopup::place() {
   const int cardHeight = card_->layout()->totalHeightForWidth(contentWidth);
   const int height = cardHeight + 2 * kPadV + kTip;
   const int width = kMaxWidth;
-  const QWidget* root = parentWidget();
+  QRect area = area_;
+  if (area.isEmpty() && parentWidget()) area = parentWidget()->rect();
   // Above the point like a map label; under it when the top edge is too close.
-  below_ = point_.y() - kOffset - height < 0;
+  below_ = point_.y() - kOffset - height < area.top();
   column_->setContentsMargins(kPadH, kPadV + (below_ ? kTip : 0), kPadH, kPadV + (below_ ? 0 : kTip));
-  int x = point_.x() - width / 2;
-  if (root) x = std::clamp(x, 4, std::max(4, root->width() - width - 4));
-  const int y = below_ ? point_.y() + kOffset : point_.y() - kOffset - height;
+  const int x = std::clamp(point_.x() - width / 2, area.left() + 4, std::max(area.left() + 4, area.right() - width - 3));
+  int y = below_ ? point_.y() + kOffset : point_.y() - kOffset - height;
+  // Never under the bars: a point behind them gets its card just above them.
+  y = std::min(y, std::max(area.top(), area.bottom() + 1 - height));
   setGeometry(x, y, width, height);
   closeButton_->move(width - kPadH - 24 + 6, (below_ ? kTip : 0) + 6);
   update();

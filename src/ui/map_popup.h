@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -44,6 +45,8 @@ class MapPopup : public QWidget {
   // Replaces the card and opens pointing at (x, y); returns the new token.
   int showCard(const QPoint& point, const app::PopupCard& card);
   void moveTo(const QPoint& point);
+  // Where a card may stand: the part of the map the bars at the bottom leave free.
+  void setArea(const QRect& area);
   void close();
   bool isOpen() const { return token_ != 0; }
   int token() const { return token_; }
@@ -70,6 +73,7 @@ class MapPopup : public QWidget {
   QPushButton* closeButton_;
   QVBoxLayout* column_;
   QPoint point_;
+  QRect area_;
   bool below_ = false;  // the card hangs under its point when there is no room above
   int token_ = 0;
   int nextToken_ = 1;

@@ -253,10 +253,8 @@ void ScreenWidget::relayout() {
   toolbar_->setGeometry(toQRect(places.toolbar));
   if (wide && morePopup_->isOpen()) morePopup_->close();
 
-  if (profileBar_) {
-    profileBar_->setGeometry(toQRect(places.profileBar));
-    updateProfileBar();
-  }
+  if (profileBar_) profileBar_->setGeometry(toQRect(places.profileBar));
+  updateProfileBar();
 
   settings_->setWindowWidth(w);
   for (Sheet* sheet : {static_cast<Sheet*>(settings_), static_cast<Sheet*>(display_),
@@ -289,9 +287,17 @@ void ScreenWidget::placeToasts() {
 }
 
 void ScreenWidget::updateProfileBar() {
-  if (!profileBar_) return;
-  const bool wanted = !hasStyleClass(profileBar_, QStringLiteral("hidden"));
-  profileBar_->setVisible(editorActive_ || (hasFile_ && wanted));
+  if (profileBar_) {
+    const bool wanted = !hasStyleClass(profileBar_, QStringLiteral("hidden"));
+    profileBar_->setVisible(editorActive_ || (hasFile_ && wanted));
+  }
+  placeMapPopupArea();
+}
+
+void ScreenWidget::placeMapPopupArea() {
+  if (!mapPopup_ || !toolbar_) return;
+  const int bottom = profileBar_ && profileBar_->isVisibleTo(this) ? profileBar_->y() : toolbar_->y();
+  mapPopup_->setArea(QRect(0, 0, width(), std::max(0, bottom)));
 }
 
 void ScreenWidget::updateCinema() {

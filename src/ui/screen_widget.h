@@ -170,6 +170,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   void placeSheet(Sheet* sheet);
   void placeToasts();
   void updateProfileBar();
+  void placeMapPopupArea();
   void updateCinema();
   void escape();
   void handlePickedTrack(const QStringList& files);

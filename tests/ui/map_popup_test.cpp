@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ui/main_toolbar.h"
+#include "ui/style_class.h"
 #include "ui_test_support.h"
 
 namespace crestova::ui {
@@ -39,6 +41,33 @@ TEST(MapPopup, PointsAtItsPointFromAboveAtMost280Wide) {
   // Near the top edge it hangs below the point instead.
   f.screen->moveMapPopup(640, 30);
   EXPECT_GT(popup->y(), 30);
+}
+
+// The bars at the bottom stand above the map and its cards: a card for a point behind them, or
+// close above them, stands just above them, whole.
+TEST(MapPopup, StandsAboveTheProfileAndTheToolbar) {
+  testing::ScreenFixture f;
+  auto* bar = new QWidget;
+  f.screen->setProfileBar(bar);
+  f.screen->setFileLoaded(true);
+  ASSERT_FALSE(bar->isHidden());
+  app::PopupCard card;
+  card.kindLabel = "Summit";
+  card.title = "Piz Palü";
+  card.rows = {"3905 m"};
+  MapPopup* popup = f.screen->mapPopup();
+
+  f.screen->showMapPopup(640, bar->geometry().center().y(), card);
+  EXPECT_LE(popup->geometry().bottom(), bar->geometry().top() - 1);
+  // Hidden profile: the toolbar is the limit, and the card follows when it changes.
+  setStyleClass(bar, QStringLiteral("hidden"), true);
+  ASSERT_TRUE(bar->isHidden());
+  f.screen->moveMapPopup(640, 790);
+  EXPECT_LE(popup->geometry().bottom(), f.screen->toolbar()->geometry().top() - 1);
+  EXPECT_GT(popup->geometry().bottom(), bar->geometry().top());
+  // Well above the bars it still points at its point from 18 px.
+  f.screen->moveMapPopup(640, 400);
+  EXPECT_EQ(popup->geometry().bottom() + 1, 400 - MapPopup::kOffset);
 }
 
 TEST(MapPopup, OneAtATimeAndACloseButton) {
