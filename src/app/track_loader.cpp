@@ -12,9 +12,12 @@ PreparedTrack prepareTrack(Track track, std::string text, std::vector<Waypoint> 
   PreparedTrack prepared;
   prepared.stats = computeTrackStats(track);
   prepared.distances = std::make_shared<const std::vector<double>>(cumulativeDistances(track.coordinates));
-  prepared.slopeGradient = buildSlopeGradient(track);
+  auto drawn = std::make_shared<const scene::DrawnLine>(scene::thinLineForDrawing(track.coordinates));
+  prepared.slopeGradient = buildSlopeGradient(track, *prepared.distances, *drawn);
   prepared.profileSeries = profile::buildProfileSeries(track);
-  prepared.packedLine = std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates));
+  prepared.packedLine =
+      std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates, drawn->kept));
+  prepared.drawnLine = std::move(drawn);
   prepared.track = std::make_shared<const Track>(std::move(track));
   prepared.text = std::move(text);
   prepared.waypoints = std::move(waypoints);
