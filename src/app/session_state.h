@@ -15,6 +15,7 @@
 #include "media/flag_store.h"
 #include "media/photo_store.h"
 #include "prefs/preferences.h"
+#include "scene/drawn_line.h"
 #include "track/bundle.h"
 #include "services/poi_record.h"
 #include "services/surface_segment.h"
@@ -28,7 +29,10 @@ struct SessionState {
   std::shared_ptr<const Track> track;
   std::optional<TrackStats> stats;
   std::shared_ptr<const std::vector<double>> distances;  // cumulative, metres to each point of the track
-  std::shared_ptr<const std::string> packedLine;  // the track's line as the page takes it
+  // The points of the track the map draws, and their coordinates as the page takes them; the
+  // travelled line and the slope colours are placed along this line.
+  std::shared_ptr<const scene::DrawnLine> drawnLine;
+  std::shared_ptr<const std::string> packedLine;
   std::optional<std::string> trackName;  // also the key of the track's photos and flags
   std::optional<std::string> trackText;
   std::optional<nlohmann::json> slopeGradient;  // of the current track, worked out with it

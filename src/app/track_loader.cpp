@@ -8,14 +8,19 @@
 
 namespace crestova::app {
 
-PreparedTrack prepareTrack(Track track, std::string text, std::vector<Waypoint> waypoints) {
+PreparedTrack prepareTrack(Track read, std::string text, std::vector<Waypoint> waypoints) {
   PreparedTrack prepared;
+  // One copy of the points for everyone: the player, the profile and the sun marks share it.
+  prepared.track = std::make_shared<const Track>(std::move(read));
+  const Track& track = *prepared.track;
   prepared.stats = computeTrackStats(track);
   prepared.distances = std::make_shared<const std::vector<double>>(cumulativeDistances(track.coordinates));
-  prepared.slopeGradient = buildSlopeGradient(track);
-  prepared.profileSeries = profile::buildProfileSeries(track);
-  prepared.packedLine = std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates));
-  prepared.track = std::make_shared<const Track>(std::move(track));
+  auto drawn = std::make_shared<const scene::DrawnLine>(scene::thinLineForDrawing(track.coordinates));
+  prepared.slopeGradient = buildSlopeGradient(track, *prepared.distances, *drawn);
+  prepared.profileSeries = profile::buildProfileSeries(prepared.track, prepared.distances);
+  prepared.packedLine =
+      std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates, drawn->kept));
+  prepared.drawnLine = std::move(drawn);
   prepared.text = std::move(text);
   prepared.waypoints = std::move(waypoints);
   return prepared;

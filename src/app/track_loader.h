@@ -16,6 +16,7 @@
 
 #include "app/background_work.h"
 #include "profile/profile_series.h"
+#include "scene/drawn_line.h"
 #include "track/track.h"
 #include "track/track_stats.h"
 
@@ -28,8 +29,9 @@ struct PreparedTrack {
   std::vector<Waypoint> waypoints;
   TrackStats stats;
   std::shared_ptr<const std::vector<double>> distances;  // cumulative, metres to each point
-  std::shared_ptr<const std::string> packedLine;  // the line's coordinates as the page takes them
-  std::optional<nlohmann::json> slopeGradient;  // the route line's colours by slope
+  std::shared_ptr<const scene::DrawnLine> drawnLine;  // the points of the track the map draws
+  std::shared_ptr<const std::string> packedLine;  // the drawn line's coordinates as the page takes them
+  std::optional<nlohmann::json> slopeGradient;  // the drawn line's colours by slope
   std::optional<profile::ProfileSeries> profileSeries;  // what the elevation profile draws
 };
 

@@ -89,6 +89,7 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   state_.waypoints = std::move(prepared.waypoints);
   state_.stats = std::move(prepared.stats);
   state_.distances = std::move(prepared.distances);
+  state_.drawnLine = std::move(prepared.drawnLine);
   state_.packedLine = std::move(prepared.packedLine);
   state_.slopeGradient = std::move(prepared.slopeGradient);
   state_.track = std::move(prepared.track);
@@ -104,6 +105,7 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   start.pitch = state_.settings.pitch;
   start.progress = std::clamp(initialProgress, 0.0, 1.0);
   start.distances = state_.distances;
+  start.drawnLine = state_.drawnLine;
   state_.player = parts_.makePlayer(state_.track, start);
   state_.userMoved = state_.player->state().progress > kUserMovedThreshold;
   state_.settleOnIdle = false;
@@ -136,6 +138,7 @@ void TrackSession::clearTrack() {
   state_.track.reset();
   state_.stats.reset();
   state_.distances.reset();
+  state_.drawnLine.reset();
   state_.packedLine.reset();
   state_.slopeGradient.reset();
   state_.trackName.reset();

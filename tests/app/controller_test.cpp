@@ -116,6 +116,15 @@ class ControllerTest : public ::testing::Test {
   double storedProgress() { return storedPrefs().value("progress", -1.0); }
 
   // The travelled line's vertex count the player sends for a progress.
+  // Where the travelled line of this straight walk north ends when the head is at `progress`: the
+  // share of the drawn line's length as the map measures it (Web Mercator) up to the head.
+  double drawnShareAt(double progress) const {
+    const auto y = [](double lat) { return std::log(std::tan(M_PI / 4 + lat * M_PI / 360)); };
+    const Track& track = *controller->track();
+    const double from = track.coordinates.front().lat, to = track.coordinates.back().lat;
+    return (y(from + (to - from) * progress) - y(from)) / (y(to) - y(from));
+  }
+
   std::size_t trailCountAt(double progress) const {
     return controller->player()->indexForProgress(progress).i + 1;
   }
@@ -283,7 +292,7 @@ TEST_F(ControllerTest, RestoredProgressOfAHalfPlacesThePlayerOnceTheStyleHasLoad
   map->loadStyle();
   EXPECT_EQ(map->trackLayerAdds.size(), 1u);
   EXPECT_GT(playerMap->jumps.size(), jumps);
-  EXPECT_DOUBLE_EQ(playerMap->trailFractions.back(), 0.5);
+  EXPECT_NEAR(playerMap->trailFractions.back(), drawnShareAt(0.5), 1e-9);
   EXPECT_GT(trailCountAt(0.5), 1u);
 
   const std::size_t afterStyle = playerMap->jumps.size();
@@ -330,7 +339,7 @@ TEST_F(ControllerTest, StyleSwitchRebuildsTheSceneAndPutsThePlayerBack) {
   EXPECT_EQ(map->trackLayerAdds.size(), 2u);
   EXPECT_TRUE(map->gradient.has_value());
   ASSERT_FALSE(playerMap->trailFractions.empty());
-  EXPECT_DOUBLE_EQ(playerMap->trailFractions.back(), 0.4);
+  EXPECT_NEAR(playerMap->trailFractions.back(), drawnShareAt(0.4), 1e-9);
 }
 
 TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {

@@ -144,9 +144,11 @@ TEST_F(TrackLoading, AFileIsReadOnTheWorkerAndAppliedOnlyWhenFinished) {
   EXPECT_NE(c.player(), nullptr);
   EXPECT_FALSE(c.trackSession().loading());
   EXPECT_EQ(map->trackLayerAdds, std::vector<std::size_t>{40});
-  // The line and the distances come worked out from the worker, and they are the track's own.
+  // The line and the distances come worked out from the worker, and they are the track's own. The
+  // line holds what the screen can show: this straight walk is drawn from its first point to its last.
   ASSERT_TRUE(map->packedLine);
-  EXPECT_EQ(scene::unpackLineCoordinates(*map->packedLine), c.track()->coordinates);
+  EXPECT_EQ(scene::unpackLineCoordinates(*map->packedLine),
+            (std::vector<Position>{c.track()->coordinates.front(), c.track()->coordinates.back()}));
   ASSERT_NE(c.player(), nullptr);
   EXPECT_NEAR(c.player()->totalMeters(), cumulativeDistances(c.track()->coordinates).back(), 1e-6);
   // The colours worked out on the worker are the ones drawn.

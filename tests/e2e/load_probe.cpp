@@ -12,10 +12,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/application.h"
 #include "app/controller.h"
 #include "map/map_view.h"
+
+namespace {
+
+// The process's peak resident memory so far, in MB (VmHWM): where the peak falls in the load.
+long peakResidentMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+  }
+  return -1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -42,6 +58,7 @@ int main(int argc, char** argv) {
   QTimer ticks;
   ticks.setInterval(10);
   qint64 lastTick = 0, longestStall = 0, stallWhileLoading = 0, stallAfterLoaded = 0, loadStarted = 0, loadedAt = -1;
+  long peakBeforeLoad = 0, peakWhenLoaded = 0;
   bool drawnAsked = false, started = false;
   const std::string name = file.filename().string();
 
@@ -55,6 +72,7 @@ int main(int argc, char** argv) {
     drawnAsked = true;
     loadedAt = now;
     stallWhileLoading = longestStall;
+    peakWhenLoaded = peakResidentMb();
     // Answered at the first idle after everything sent so far has been run by the page.
     app.mapView()->whenIdle([&] {
       const qint64 drawn = clock.elapsed();
@@ -65,6 +83,8 @@ int main(int argc, char** argv) {
                   app.controller()->track()->coordinates.size(), static_cast<long long>(loadedAt - loadStarted),
                   static_cast<long long>(drawn - loadStarted), static_cast<long long>(longestStall),
                   static_cast<long long>(stallWhileLoading), static_cast<long long>(stallAfterLoaded));
+      std::printf("peak resident memory (this process) %ld MB before the load, %ld MB when loaded, %ld MB when drawn\n",
+                  peakBeforeLoad, peakWhenLoaded, peakResidentMb());
       std::fflush(stdout);
       QApplication::exit(0);
     });
@@ -73,6 +93,7 @@ int main(int argc, char** argv) {
   QObject::connect(map, &crestova::MapView::idle, &app, [&] {
     if (started) return;
     started = true;
+    peakBeforeLoad = peakResidentMb();
     clock.start();
     lastTick = 0;
     loadStarted = 0;

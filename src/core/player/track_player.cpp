@@ -31,6 +31,7 @@ TrackPlayer::TrackPlayer(PlayerMap& map, TerrainProbe& terrain, const MonotonicC
       clock_(clock),
       track_(track),
       path_(start.distances ? TrackPath(coordinatesOf(track), start.distances) : TrackPath(coordinatesOf(track))),
+      drawnLine_(std::move(start.drawnLine)),
       env_(environment) {
   state_.follow = std::move(start.follow);
   state_.pitch = start.pitch;
@@ -119,10 +120,12 @@ void TrackPlayer::setProgress(double progress, bool smooth) {
   const Position head = path_.pointAt(p).pos;
   const CameraWindow window = getWindowMedian(p, smooth);
 
-  const std::size_t i = std::min(path_.indexForProgress(p).i, path_.size() - 1);
+  const TrackIndex at = path_.indexForProgress(p);
+  const std::size_t i = std::min(at.i, path_.size() - 1);
   if (!smooth || lastTrailIdx_ != i) {
-    // Progress is by distance, as the line's length is: the line ends at the head.
-    map_.updateProgressLine(p, head);
+    // Progress is by distance, as the line's length is: the line ends at the head. A drawn line of
+    // fewer points has other lengths; there the head's place on it is sent.
+    map_.updateProgressLine(drawnLine_ ? drawnLine_->progressAt(path_.coords(), at.i, at.frac) : p, head);
     lastTrailIdx_ = i;
   } else {
     map_.updateHead(head);

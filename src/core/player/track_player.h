@@ -18,6 +18,7 @@
 #include "core/player/terrain_probe.h"
 #include "core/player/track_path.h"
 #include "core/player/window_median.h"
+#include "core/scene/drawn_line.h"
 
 namespace crestova {
 
@@ -43,6 +44,9 @@ struct PlayerStart {
   // The track's cumulative distances when already worked out (off the event thread); else the
   // player works them out.
   std::shared_ptr<const std::vector<double>> distances = nullptr;
+  // The points of the track the map draws, when not all of them: the travelled line's end is
+  // placed along this line. Without it the map draws every point.
+  std::shared_ptr<const scene::DrawnLine> drawnLine = nullptr;
 };
 
 class TrackPlayer {
@@ -110,6 +114,7 @@ class TrackPlayer {
   const MonotonicClock& clock_;
   std::shared_ptr<const Track> track_;
   TrackPath path_;
+  std::shared_ptr<const scene::DrawnLine> drawnLine_;
   PlayerEnvironment env_;
   PlayerState state_;
 

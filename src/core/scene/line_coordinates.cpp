@@ -27,15 +27,29 @@ double get(const char* at) {
 
 constexpr std::size_t kPointBytes = kPackedValuesPerPoint * sizeof(double);
 
+void putPoint(char* at, const Position& p) {
+  put(at, p.lon);
+  put(at + 8, p.lat);
+  put(at + 16, p.ele ? *p.ele : std::numeric_limits<double>::quiet_NaN());
+}
+
 }  // namespace
 
 std::string packLineCoordinates(const std::vector<Position>& coordinates) {
   std::string bytes(coordinates.size() * kPointBytes, '\0');
   char* at = bytes.data();
   for (const Position& p : coordinates) {
-    put(at, p.lon);
-    put(at + 8, p.lat);
-    put(at + 16, p.ele ? *p.ele : std::numeric_limits<double>::quiet_NaN());
+    putPoint(at, p);
+    at += kPointBytes;
+  }
+  return bytes;
+}
+
+std::string packLineCoordinates(const std::vector<Position>& coordinates, const std::vector<std::size_t>& indices) {
+  std::string bytes(indices.size() * kPointBytes, '\0');
+  char* at = bytes.data();
+  for (const std::size_t i : indices) {
+    putPoint(at, coordinates.at(i));
     at += kPointBytes;
   }
   return bytes;

@@ -13,6 +13,8 @@ namespace crestova::scene {
 inline constexpr std::size_t kPackedValuesPerPoint = 3;
 
 std::string packLineCoordinates(const std::vector<Position>& coordinates);
+// Only the points at `indices`, in that order.
+std::string packLineCoordinates(const std::vector<Position>& coordinates, const std::vector<std::size_t>& indices);
 // The reverse, for checks; a length that is not a whole number of points gives nothing.
 std::vector<Position> unpackLineCoordinates(const std::string& bytes);
 

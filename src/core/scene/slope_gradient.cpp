@@ -72,16 +72,14 @@ std::string slopeColour(double gradePercent) {
   return hexColour(last.r, last.g, last.b);
 }
 
-std::optional<nlohmann::json> buildSlopeGradient(const Track& track) {
-  const auto& c = track.coordinates;
+namespace {
+
+// Stops along the line at `positionOf(j)` for point j, from the grades of the whole track.
+template <typename PositionOf>
+std::optional<nlohmann::json> gradientOver(const std::vector<Position>& c, const std::vector<double>& d,
+                                          PositionOf positionOf) {
   const std::size_t n = c.size();
-  if (n < 2) return std::nullopt;
-
-  std::vector<double> d(n, 0.0);
-  for (std::size_t j = 1; j < n; ++j) d[j] = d[j - 1] + haversineMeters(c[j - 1], c[j]);
-  const double total = d[n - 1];
-  if (total == 0) return std::nullopt;
-
+  if (n < 2 || d.size() != n || !(d[n - 1] > 0)) return std::nullopt;
   const std::size_t stride = std::max<std::size_t>(1, n / kMaxStops);
   nlohmann::json expr = nlohmann::json::array({"interpolate", nlohmann::json::array({"linear"}),
                                                nlohmann::json::array({"line-progress"})});
@@ -94,9 +92,27 @@ std::optional<nlohmann::json> buildSlopeGradient(const Track& track) {
   };
 
   append(0.0, slopeColour(gradeAt(c, d, 0)));
-  for (std::size_t j = stride; j < n - 1; j += stride) append(d[j] / total, slopeColour(gradeAt(c, d, j)));
+  for (std::size_t j = stride; j < n - 1; j += stride) append(positionOf(j), slopeColour(gradeAt(c, d, j)));
   if (lastPosition < 1.0) append(1.0, slopeColour(gradeAt(c, d, n - 1)));
   return expr;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> buildSlopeGradient(const Track& track) {
+  const auto& c = track.coordinates;
+  const std::size_t n = c.size();
+  if (n < 2) return std::nullopt;
+  std::vector<double> d(n, 0.0);
+  for (std::size_t j = 1; j < n; ++j) d[j] = d[j - 1] + haversineMeters(c[j - 1], c[j]);
+  const double total = d[n - 1];
+  return gradientOver(c, d, [&](std::size_t j) { return d[j] / total; });
+}
+
+std::optional<nlohmann::json> buildSlopeGradient(const Track& track, const std::vector<double>& cum,
+                                                 const scene::DrawnLine& line) {
+  const auto& c = track.coordinates;
+  return gradientOver(c, cum, [&](std::size_t j) { return line.progressAt(c, j, 0.0); });
 }
 
 }  // namespace crestova

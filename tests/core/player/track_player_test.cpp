@@ -219,6 +219,25 @@ TEST_F(TrackPlayerTest, TwoPointTrackPlaysWithOneLineVertex) {
   EXPECT_EQ(player->state().progress, 1);
 }
 
+TEST_F(TrackPlayerTest, OnAThinnedDrawnLineTheTravelledPartEndsAtTheHead) {
+  // East 1000 m, back west 400 m, east again to 2000 m: drawn as its two ends only, 2000 m long.
+  track = trackEast({0, 500, 1000, 800, 600, 1200, 2000});
+  PlayerStart start;
+  start.drawnLine = std::make_shared<const scene::DrawnLine>(scene::thinLineForDrawing(track->coordinates));
+  ASSERT_EQ(start.drawnLine->kept.size(), 2u);
+  const auto player = make(start);
+  struct Case {
+    double walked;  // metres along the 2800 m track
+    double ground;  // metres east of the start, where the head stands
+  } cases[] = {{250, 250}, {1000, 1000}, {1300, 700}, {1400, 600}, {2000, 1200}, {2800, 2000}};
+  for (const Case& c : cases) {
+    player->setProgress(c.walked / player->totalMeters(), false);
+    ASSERT_FALSE(map.lines.empty());
+    EXPECT_NEAR(map.lines.back().fraction, c.ground / 2000, 1e-9) << c.walked;
+    EXPECT_NEAR(map.lines.back().head.lon, track->coordinates[0].lon + c.ground / metersPerDegree(), 1e-9);
+  }
+}
+
 struct PacingCase {
   bool touchFirst;
   int notifications;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/profile/profile_tracks.h"
 #include "profile/profile_series.h"
+#include "track/track_stats.h"
 
 namespace crestova::profile {
 namespace {
@@ -46,6 +48,26 @@ TEST(ProfileSeriesTest, FewerThanTwoPointsIsTheEmptySeries) {
     EXPECT_TRUE(elevationLine(s).points.empty());
     EXPECT_TRUE(heartRateLine(s).empty());
   }
+}
+
+TEST(ProfileSeriesTest, ALoadedTrackIsSharedNotCopied) {
+  Track read = straightTrack(50, 5000, [](int i) { return 1000.0 + i; });
+  read.heartRates = SensorSeries(50, 130.0);
+  const auto track = std::make_shared<const Track>(std::move(read));
+  const auto distances = std::make_shared<const std::vector<double>>(cumulativeDistances(track->coordinates));
+  const ProfileSeries s = buildProfileSeries(track, distances);
+  EXPECT_EQ(&s.coords.values(), &track->coordinates);
+  EXPECT_EQ(&s.cum.values(), distances.get());
+  EXPECT_EQ(&s.heartRates.values(), &*track->heartRates);
+  EXPECT_TRUE(s.hasHeartRate);
+  // The same numbers as a series built from its own copy.
+  const ProfileSeries copied = buildProfileSeries(*track);
+  EXPECT_EQ(s.cum, copied.cum.values());
+  EXPECT_EQ(s.elevs, copied.elevs);
+  EXPECT_EQ(s.totalDist, copied.totalDist);
+  // Distances that do not belong to these points are worked out again.
+  const auto wrong = std::make_shared<const std::vector<double>>(3, 0.0);
+  EXPECT_EQ(buildProfileSeries(track, wrong).cum, copied.cum.values());
 }
 
 TEST(ElevationLineTest, ANarrowSummitSurvivesThinning) {
