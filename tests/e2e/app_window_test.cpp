@@ -861,15 +861,20 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   ASSERT_TRUE(waitFor([&] { return library->isOpen(); }, "the library sheet again"));
   library->search->clear();
   library->country->setCurrentIndex(0);
-  QTest::keyClicks(library->search, "ridge walk");
+  // Typing the hike's name shows its card.
+  const auto searchTrailCard = [&](ui::LibraryCard*& found, const std::string& what) {
+    QTest::keyClicks(library->search, "ridge walk");
+    found = nullptr;
+    return waitFor(
+        [&] {
+          for (ui::LibraryCard* card : shownCards())
+            if (card->titleLabel()->text() == trailName) found = card;
+          return found != nullptr;
+        },
+        what);
+  };
   ui::LibraryCard* trailCard = nullptr;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        for (ui::LibraryCard* card : shownCards())
-          if (card->titleLabel()->text() == trailName) trailCard = card;
-        return trailCard != nullptr;
-      },
-      "the trail API hike's card"));
+  ASSERT_TRUE(searchTrailCard(trailCard, "the trail API hike's card"));
   QStringList cardTexts;
   for (const QLabel* label : trailCard->findChildren<QLabel*>()) cardTexts << label->text();
   std::printf("trail card: %s | %s\n", qPrintable(trailCard->fullRegion()), qPrintable(cardTexts.join(" | ")));
@@ -898,15 +903,7 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   ASSERT_EQ(server_.status("/test/traileasy-status?code=0"), 200);
   // The error hid the cards; typing again brings them back.
   library->search->clear();
-  QTest::keyClicks(library->search, "ridge walk");
-  trailCard = nullptr;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        for (ui::LibraryCard* card : shownCards())
-          if (card->titleLabel()->text() == trailName) trailCard = card;
-        return trailCard != nullptr;
-      },
-      "the trail API hike's card again"));
+  ASSERT_TRUE(searchTrailCard(trailCard, "the trail API hike's card again"));
   trailCard->click();
   ASSERT_TRUE(waitFor([&] { return controller().trackName() == trailName.toStdString(); }, "the trail API hike"));
   EXPECT_TRUE(waitFor([&] { return !library->isOpen(); }, "the sheet to close"));

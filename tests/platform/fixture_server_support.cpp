@@ -60,12 +60,10 @@ std::string FixtureServer::url(std::string_view path) const {
   return baseUrl_.toStdString() + std::string(path);
 }
 
-int FixtureServer::hits(std::string_view path) const {
-  QNetworkAccessManager manager;  // no cache: always the server's current count
-  QUrl address(baseUrl_ + "/test/hits");
-  QUrlQuery query;
-  query.addQueryItem("path", QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
-  address.setQuery(query);
+namespace {
+
+// A GET past every cache, waited for at most kRequestLimitMs; the reply may be unfinished.
+QNetworkReply* getFresh(QNetworkAccessManager& manager, const QUrl& address) {
   QNetworkRequest request(address);
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   QNetworkReply* reply = manager.get(request);
@@ -73,6 +71,18 @@ int FixtureServer::hits(std::string_view path) const {
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer::singleShot(kRequestLimitMs, &loop, &QEventLoop::quit);
   loop.exec();
+  return reply;
+}
+
+}  // namespace
+
+int FixtureServer::hits(std::string_view path) const {
+  QNetworkAccessManager manager;  // no cache: always the server's current count
+  QUrl address(baseUrl_ + "/test/hits");
+  QUrlQuery query;
+  query.addQueryItem("path", QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
+  address.setQuery(query);
+  QNetworkReply* reply = getFresh(manager, address);
   bool ok = false;
   const int count = reply->isFinished() && reply->error() == QNetworkReply::NoError
                         ? QString::fromUtf8(reply->readAll()).trimmed().toInt(&ok)
@@ -83,14 +93,8 @@ int FixtureServer::hits(std::string_view path) const {
 
 int FixtureServer::status(std::string_view pathAndQuery) const {
   QNetworkAccessManager manager;
-  QNetworkRequest request(
-      QUrl(baseUrl_ + QString::fromUtf8(pathAndQuery.data(), static_cast<qsizetype>(pathAndQuery.size()))));
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  QNetworkReply* reply = manager.get(request);
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  QTimer::singleShot(kRequestLimitMs, &loop, &QEventLoop::quit);
-  loop.exec();
+  QNetworkReply* reply = getFresh(
+      manager, QUrl(baseUrl_ + QString::fromUtf8(pathAndQuery.data(), static_cast<qsizetype>(pathAndQuery.size()))));
   const int code = reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
   reply->deleteLater();
   return code;
