@@ -224,8 +224,8 @@ void MapPopup::place() {
   column_->setContentsMargins(kPadH, kPadV + (below_ ? kTip : 0), kPadH, kPadV + (below_ ? 0 : kTip));
   const int x = std::clamp(point_.x() - width / 2, area.left() + 4, std::max(area.left() + 4, area.right() - width - 3));
   int y = below_ ? point_.y() + kOffset : point_.y() - kOffset - height;
-  // Never under the bars: a point behind them gets its card just above them.
-  y = std::min(y, std::max(area.top(), area.bottom() + 1 - height));
+  // A point behind the bars gets its card just above them; elsewhere the card stays on its point.
+  if (point_.y() > area.bottom()) y = std::min(y, std::max(area.top(), area.bottom() + 1 - height));
   setGeometry(x, y, width, height);
   closeButton_->move(width - kPadH - 24 + 6, (below_ ? kTip : 0) + 6);
   update();

@@ -43,8 +43,8 @@ TEST(MapPopup, PointsAtItsPointFromAboveAtMost280Wide) {
   EXPECT_GT(popup->y(), 30);
 }
 
-// The bars at the bottom stand above the map and its cards: a card for a point behind them, or
-// close above them, stands just above them, whole.
+// The bars at the bottom stand above the map and its cards: a card for a point behind them stands
+// just above them, whole.
 TEST(MapPopup, StandsAboveTheProfileAndTheToolbar) {
   testing::ScreenFixture f;
   auto* bar = new QWidget;
