@@ -10,14 +10,12 @@
 #include "app/application.h"
 #include "e2e/window_test.h"
 #include "services/service_hosts.h"
+#include "support/temporary_home.h"
 
 namespace crestova::testing_support {
 
 inline void useTemporaryHome(const QTemporaryDir& home, const QString& servicesUrl) {
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  useTemporaryHome(home);
   qputenv(kServicesUrlVariable, servicesUrl.toUtf8());
 }
 

@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/controller.h"
 #include "map/map_view.h"
+#include "support/temporary_home.h"
 
 namespace {
 
@@ -43,11 +44,8 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Crestova");
 
-  QTemporaryDir home;  // nothing of the user's, nothing of an earlier run
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  QTemporaryDir home;
+  crestova::testing_support::useTemporaryHome(home);
 
   crestova::Application app(crestova::ApplicationOptions{});
   app.start();

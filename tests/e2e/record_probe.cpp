@@ -19,6 +19,7 @@
 #include "player/track_player.h"
 #include "ui/screen_widget.h"
 #include "ui/toasts.h"
+#include "support/temporary_home.h"
 
 namespace {
 
@@ -50,11 +51,8 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Crestova");
 
-  QTemporaryDir home;  // nothing of the user's, nothing of an earlier run
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
-  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  QTemporaryDir home;
+  crestova::testing_support::useTemporaryHome(home);
 
   ProbeDelivery delivery(out);
   crestova::ApplicationOptions options;

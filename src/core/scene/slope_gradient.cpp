@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "geo/haversine.h"
+#include "track/track_stats.h"
 
 namespace crestova {
 namespace {
@@ -101,11 +101,9 @@ std::optional<nlohmann::json> gradientOver(const std::vector<Position>& c, const
 
 std::optional<nlohmann::json> buildSlopeGradient(const Track& track) {
   const auto& c = track.coordinates;
-  const std::size_t n = c.size();
-  if (n < 2) return std::nullopt;
-  std::vector<double> d(n, 0.0);
-  for (std::size_t j = 1; j < n; ++j) d[j] = d[j - 1] + haversineMeters(c[j - 1], c[j]);
-  const double total = d[n - 1];
+  if (c.size() < 2) return std::nullopt;
+  const std::vector<double> d = cumulativeDistances(c);
+  const double total = d.back();
   return gradientOver(c, d, [&](std::size_t j) { return d[j] / total; });
 }
 
