@@ -75,10 +75,10 @@ void BundleCommands::onShare() {
   if (name.empty()) name = "crestova-bundle";
   state_.screen->setStatus(translate("share.exporting"));
 
-  // Everything the writer needs, copied: the worker must not read the controller's state.
+  // Everything the writer needs, copied or shared unchangeable: the worker must not read the controller's state.
   struct Export {
     std::string trackKey;
-    std::string text;
+    std::shared_ptr<const TrackText> text;
     std::string name;
     std::vector<BundlePhoto> photos;
     std::vector<BundleFlag> flags;
@@ -92,7 +92,7 @@ void BundleCommands::onShare() {
   auto job = std::make_shared<Export>();
   const Preferences& settings = state_.settings;
   job->trackKey = state_.trackName.value_or("");
-  job->text = state_.trackText.value_or("");
+  job->text = state_.trackText;
   job->name = name;
   job->photos = state_.photos.records();
   job->flags = state_.flags;
@@ -107,7 +107,8 @@ void BundleCommands::onShare() {
       [job, stores] {
         try {
           BundleWriteInput input;
-          input.trackText = job->text;
+          const std::string text = job->text ? job->text->text() : std::string();
+          input.trackText = text;
           input.trackName = job->name;
           input.photos = &job->photos;
           input.readImage = [&](const BundlePhoto& photo) { return stores->photoImage(job->trackKey, photo.id); };

@@ -135,7 +135,10 @@ class Controller {
   const std::shared_ptr<const Track>& track() const { return state_.track; }
   const std::optional<TrackStats>& stats() const { return state_.stats; }
   const std::optional<std::string>& trackName() const { return state_.trackName; }
-  const std::optional<std::string>& trackText() const { return state_.trackText; }
+  // The current track's text as read, inflated when it is kept compressed.
+  std::optional<std::string> trackText() const {
+    return state_.trackText ? std::optional<std::string>(state_.trackText->text()) : std::nullopt;
+  }
   const std::vector<Waypoint>& waypoints() const { return state_.waypoints; }
   const PhotoList<PhotoRecord>& photos() const { return state_.photos; }
   const std::vector<FlagRecord>& flags() const { return state_.flags; }

@@ -64,8 +64,9 @@ void MapMarkers::refreshWaypoints() {
 
 void MapMarkers::refreshKmMarkers() {
   if (!canDraw()) return;
-  if (state_.track && state_.settings.showKmMarkers) {
-    state_.map->showOverlay(scene::kmOverlay(), scene::kmMarkerFeatures(state_.track->coordinates), true);
+  if (state_.track && state_.distances && state_.settings.showKmMarkers) {
+    state_.map->showOverlay(scene::kmOverlay(),
+                            scene::kmMarkerFeatures(state_.track->coordinates, *state_.distances), true);
   } else {
     state_.map->removeOverlay(scene::kmOverlay());
   }

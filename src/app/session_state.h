@@ -21,6 +21,7 @@
 #include "services/surface_segment.h"
 #include "track/track.h"
 #include "track/track_stats.h"
+#include "track/track_text.h"
 
 namespace crestova::app {
 
@@ -34,7 +35,7 @@ struct SessionState {
   std::shared_ptr<const scene::DrawnLine> drawnLine;
   std::shared_ptr<const std::string> packedLine;
   std::optional<std::string> trackName;  // also the key of the track's photos and flags
-  std::optional<std::string> trackText;
+  std::shared_ptr<const TrackText> trackText;
   std::optional<nlohmann::json> slopeGradient;  // of the current track, worked out with it
   std::vector<Waypoint> waypoints;
   std::unique_ptr<TrackPlayer> player;

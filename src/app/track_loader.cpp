@@ -1,6 +1,7 @@
 #include "app/track_loader.h"
 
 #include <exception>
+#include <future>
 #include <utility>
 
 #include "scene/line_coordinates.h"
@@ -9,6 +10,10 @@
 namespace crestova::app {
 
 PreparedTrack prepareTrack(Track read, std::string text, std::vector<Waypoint> waypoints) {
+  // A long recording's text is the largest thing a track keeps: it is compressed beside the rest.
+  std::future<std::shared_ptr<const TrackText>> kept =
+      std::async(text.size() >= TrackText::kCompressFromBytes ? std::launch::async : std::launch::deferred,
+                 [&text] { return TrackText::keep(text); });
   PreparedTrack prepared;
   // One copy of the points for everyone: the player, the profile and the sun marks share it.
   prepared.track = std::make_shared<const Track>(std::move(read));
@@ -21,6 +26,7 @@ PreparedTrack prepareTrack(Track read, std::string text, std::vector<Waypoint> w
   prepared.packedLine =
       std::make_shared<const std::string>(scene::packLineCoordinates(track.coordinates, drawn->kept));
   prepared.drawnLine = std::move(drawn);
+  prepared.keptText = kept.get();
   prepared.text = std::move(text);
   prepared.waypoints = std::move(waypoints);
   return prepared;

@@ -19,13 +19,15 @@
 #include "scene/drawn_line.h"
 #include "track/track.h"
 #include "track/track_stats.h"
+#include "track/track_text.h"
 
 namespace crestova::app {
 
 // A track ready to become current.
 struct PreparedTrack {
   std::shared_ptr<const Track> track;
-  std::string text;
+  std::string text;  // as read, for the last-track store; dropped once the track is current
+  std::shared_ptr<const TrackText> keptText;  // the same text, as the session keeps it
   std::vector<Waypoint> waypoints;
   TrackStats stats;
   std::shared_ptr<const std::vector<double>> distances;  // cumulative, metres to each point

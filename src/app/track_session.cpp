@@ -94,10 +94,10 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   state_.slopeGradient = std::move(prepared.slopeGradient);
   state_.track = std::move(prepared.track);
   state_.trackName = name;
-  state_.trackText = std::move(prepared.text);
-
   // A store that refuses the text leaves the previously stored track for the next start.
-  if (persist) storeLastTrack(*parts_.store, *state_.trackText, *state_.trackName);
+  if (persist) storeLastTrack(*parts_.store, prepared.text, name);
+  state_.trackText = std::move(prepared.keptText);
+  std::string().swap(prepared.text);  // now, before the map's drawing of the track takes its memory
 
   playback_.dropPlayer();
   PlayerStart start;

@@ -16,6 +16,7 @@
 #include "platform/sqlite_key_value_store.h"
 #include "prefs/preferences_store.h"
 #include "track/track_reader.h"
+#include "track/track_text.h"
 
 namespace crestova::app {
 namespace {
@@ -263,6 +264,26 @@ TEST_F(BundleCommandsTest, ExportWritesWhatImportRestores) {
   EXPECT_EQ(back.display.visiblePoiKinds, (std::vector<std::string>{"peak", "hut"}));
   EXPECT_EQ(back.departure, "2026-07-01T06:15");
   EXPECT_EQ(back.speedKmh, 3.5);
+}
+
+TEST_F(BundleCommandsTest, ALongRecordingKeptCompressedIsExportedByteForByte) {
+  // Over a megabyte, so the text is kept compressed; with CRLF and a comment the reader ignores, so
+  // only the text as read gives them back.
+  std::string text = "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><!-- recorded --><trk><name>Long</name><trkseg>";
+  for (int i = 0; i < 20000; ++i) {
+    text += "<trkpt lat=\"45." + std::to_string(900000 + i) + "\" lon=\"6.850000\"><ele>" +
+            std::to_string(1500 + i % 300) + "</ele></trkpt>\r\n";
+  }
+  text += "</trkseg></trk></gpx>";
+  ASSERT_GE(text.size(), TrackText::kCompressFromBytes);
+  events.track->onFile(writeFile("Long.gpx", text));
+  ASSERT_NE(controller->track(), nullptr);
+  events.bundles->onShare();
+  work.runAll();
+
+  ASSERT_EQ(delivery.requests.size(), 1u);
+  EXPECT_EQ(readBundle(delivery.requests[0].bytes).trackText, text);
+  EXPECT_EQ(controller->trackText(), text);
 }
 
 TEST_F(BundleCommandsTest, ABundleThatFailsKeepsTheCurrentTrack) {

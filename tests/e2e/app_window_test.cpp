@@ -460,7 +460,8 @@ TEST_F(AppWindow, ATrackGivenAtStartIsDrawnPlayedAndRestoredWhereItStood) {
 
   // The waypoints and the kilometre pins stand on the map; a click on the 5 km pin opens its card.
   for (const char* id : {"wpt-layer", "km-circle"}) EXPECT_TRUE((*layers)->contains(id)) << id;
-  const auto pins = scene::kmMarkerFeatures(controller().track()->coordinates)["features"];
+  const auto& coordinates = controller().track()->coordinates;
+  const auto pins = scene::kmMarkerFeatures(coordinates, cumulativeDistances(coordinates))["features"];
   ASSERT_EQ(pins.size(), 2u);  // 13.8 km: 5 and 10
   auto pinPoint = std::make_shared<std::optional<nlohmann::json>>();
   app_->mapView()->query(

@@ -3,21 +3,37 @@
 // the track is drawn and the longest stall of the event loop meanwhile (a 10 ms timer that records
 // its largest gap), overall, until the track is current and after (while the page draws it). Used by
 // bench/big_track_load.sh; the peak memory is measured around it.
-//   crestova_load_probe FILE.gpx
+// With --camera-only the track is not loaded: the camera makes the move a load makes, to its bounds,
+// which shows the stalls that come with the map's drawing alone.
+// With CRESTOVA_PROBE_STACKS set, the event thread's stack is printed to stderr at every stall over
+// 100 ms, every 40 ms while it lasts: where the stalls are spent.
+//   crestova_load_probe [--camera-only] FILE.gpx
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
 #include <filesystem>
 #include <fstream>
+#include <pthread.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "app/application.h"
 #include "app/controller.h"
+#include "map/map_scene_adapter.h"
 #include "map/map_view.h"
+#include "track/track_reader.h"
+#include "track/track_stats.h"
 #include "support/temporary_home.h"
 
 namespace {
@@ -32,14 +48,47 @@ long peakResidentMb() {
   return -1;
 }
 
+std::int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The last tick of the event loop; 0 until the measure starts.
+std::atomic<std::int64_t> lastBeat{0};
+
+void printStack(int) {
+  void* frames[64];
+  const int count = backtrace(frames, 64);
+  static const char kHeader[] = "----- event thread, stalled\n";
+  if (write(STDERR_FILENO, kHeader, sizeof kHeader - 1) < 0) return;
+  backtrace_symbols_fd(frames, count, STDERR_FILENO);
+}
+
+void sampleStalls() {
+  std::signal(SIGUSR2, printStack);
+  void* warm[1];
+  backtrace(warm, 1);  // loads what backtrace needs now, not inside the handler
+  std::thread([eventThread = pthread_self()] {
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      const std::int64_t beat = lastBeat;
+      if (beat != 0 && steadyMs() - beat > 100) pthread_kill(eventThread, SIGUSR2);
+    }
+  }).detach();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FILE.gpx\n", argv[0]);
+  const bool cameraOnly = argc == 3 && std::strcmp(argv[1], "--camera-only") == 0;
+  if (argc != 2 && !cameraOnly) {
+    std::fprintf(stderr, "usage: %s [--camera-only] FILE.gpx\n", argv[0]);
     return 2;
   }
-  const std::filesystem::path file = argv[1];
+  const std::filesystem::path file = argv[argc - 1];
+  crestova::Bounds bounds;
+  if (cameraOnly) bounds = crestova::computeTrackStats(crestova::readTrackFile(file).track).bounds;
+  if (std::getenv("CRESTOVA_PROBE_STACKS")) sampleStalls();
   crestova::MapView::registerUrlScheme();
   QApplication qt(argc, argv);
   QApplication::setApplicationName("Crestova");
@@ -51,6 +100,7 @@ int main(int argc, char** argv) {
   app.start();
   app.window()->resize(800, 560);
   crestova::MapView* map = app.mapView();
+  crestova::MapSceneAdapter camera(*map);
 
   QElapsedTimer clock;
   QTimer ticks;
@@ -62,11 +112,13 @@ int main(int argc, char** argv) {
 
   QObject::connect(&ticks, &QTimer::timeout, &app, [&] {
     const qint64 now = clock.elapsed();
+    lastBeat = steadyMs();
     longestStall = std::max(longestStall, now - lastTick);
     if (drawnAsked) stallAfterLoaded = std::max(stallAfterLoaded, now - lastTick);
     lastTick = now;
     crestova::app::Controller* controller = app.controller();
-    if (drawnAsked || !controller->track() || controller->trackName() != name) return;
+    if (drawnAsked) return;
+    if (!cameraOnly && (!controller->track() || controller->trackName() != name)) return;
     drawnAsked = true;
     loadedAt = now;
     stallWhileLoading = longestStall;
@@ -76,6 +128,13 @@ int main(int argc, char** argv) {
       const qint64 drawn = clock.elapsed();
       longestStall = std::max(longestStall, drawn - lastTick);
       stallAfterLoaded = std::max(stallAfterLoaded, drawn - lastTick);
+      if (cameraOnly) {
+        std::printf("camera moved without a track, drawn after %lld ms, longest event-loop stall %lld ms\n",
+                    static_cast<long long>(drawn - loadStarted), static_cast<long long>(longestStall));
+        std::fflush(stdout);
+        QApplication::exit(0);
+        return;
+      }
       std::printf("points %zu\nloaded (current in the controller) after %lld ms\ndrawn after %lld ms\n"
                   "longest event-loop stall %lld ms (until loaded %lld ms, after %lld ms)\n",
                   app.controller()->track()->coordinates.size(), static_cast<long long>(loadedAt - loadStarted),
@@ -96,7 +155,11 @@ int main(int argc, char** argv) {
     lastTick = 0;
     loadStarted = 0;
     ticks.start();
-    app.controller()->events().track->onFile(file);  // as a dropped file
+    if (cameraOnly) {
+      camera.fitToTrack(bounds);
+    } else {
+      app.controller()->events().track->onFile(file);  // as a dropped file
+    }
   });
   QObject::connect(&app, &crestova::Application::mapFailed, &app, [](const QString& message) {
     std::fprintf(stderr, "%s\n", qPrintable(message));

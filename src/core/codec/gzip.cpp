@@ -70,9 +70,10 @@ GunzipResult gunzip(std::string_view compressed, std::size_t maxOutputBytes) {
   }
 }
 
-std::string gzip(std::string_view bytes) {
+std::string gzip(std::string_view bytes, GzipLevel level) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipOnly, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  const int zlibLevel = level == GzipLevel::Fastest ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+  if (deflateInit2(&stream, zlibLevel, Z_DEFLATED, kGzipOnly, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::bad_alloc();
   }
   std::string out;

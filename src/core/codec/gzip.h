@@ -25,7 +25,12 @@ struct GunzipResult {
 // Decompresses one gzip stream or several concatenated members. Fails on anything left after them.
 GunzipResult gunzip(std::string_view compressed, std::size_t maxOutputBytes = kDefaultMaxInflatedBytes);
 
-// One gzip member at the default compression level.
-std::string gzip(std::string_view bytes);
+enum class GzipLevel {
+  Default,
+  Fastest,  // about a third less time than Default for a few percent more bytes
+};
+
+// One gzip member.
+std::string gzip(std::string_view bytes, GzipLevel level = GzipLevel::Default);
 
 }  // namespace crestova::codec

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "geo/haversine.h"
 #include "i18n/translate.h"
 
 namespace crestova::scene {
@@ -150,12 +149,10 @@ json waypointFeatures(const std::vector<Waypoint>& waypoints) {
   return featureCollection(std::move(features));
 }
 
-json kmMarkerFeatures(const std::vector<Position>& c, double interval) {
+json kmMarkerFeatures(const std::vector<Position>& c, const std::vector<double>& d, double interval) {
   json features = json::array();
   const std::size_t n = c.size();
-  if (n < 2 || !(interval > 0)) return featureCollection(std::move(features));
-  std::vector<double> d(n, 0.0);
-  for (std::size_t j = 1; j < n; ++j) d[j] = d[j - 1] + haversineMeters(c[j - 1], c[j]);
+  if (n < 2 || d.size() != n || !(interval > 0)) return featureCollection(std::move(features));
   const double total = d[n - 1];
   double target = interval;
   std::size_t m = 1;

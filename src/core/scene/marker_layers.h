@@ -47,8 +47,9 @@ nlohmann::json featureCollection(nlohmann::json features);
 
 // The waypoints as read with the track: properties name, description, sym, ele where present.
 nlohmann::json waypointFeatures(const std::vector<Waypoint>& waypoints);
-// A point at every `interval` metres strictly before the end, with the property km.
-nlohmann::json kmMarkerFeatures(const std::vector<Position>& coordinates,
+// A point at every `interval` metres strictly before the end, with the property km. distances: the
+// cumulative distances of the coordinates (cumulativeDistances), worked out once per track.
+nlohmann::json kmMarkerFeatures(const std::vector<Position>& coordinates, const std::vector<double>& distances,
                                 double interval = kKmMarkerIntervalMeters);
 // The start of day 2 onwards, with the properties day and label ("D2" in English).
 nlohmann::json stageFeatures(const std::vector<Stage>& stages);

@@ -17,12 +17,14 @@ std::string randomBytes(std::size_t n) {
 TEST(Gzip, RoundTrip) {
   for (const std::string& text :
        {std::string(), std::string("<gpx/>"), randomBytes(300'000), std::string(1'000'000, 'a')}) {
-    const std::string packed = gzip(text);
-    ASSERT_GE(packed.size(), 18u);
-    EXPECT_EQ(packed.substr(0, 2), "\x1f\x8b");
-    const GunzipResult result = gunzip(packed);
-    ASSERT_TRUE(result.bytes) << text.size();
-    EXPECT_EQ(*result.bytes, text);
+    for (GzipLevel level : {GzipLevel::Default, GzipLevel::Fastest}) {
+      const std::string packed = gzip(text, level);
+      ASSERT_GE(packed.size(), 18u);
+      EXPECT_EQ(packed.substr(0, 2), "\x1f\x8b");
+      const GunzipResult result = gunzip(packed);
+      ASSERT_TRUE(result.bytes) << text.size();
+      EXPECT_EQ(*result.bytes, text);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include "geo/haversine.h"
 #include "i18n/translate.h"
 #include "scene/marker_icons.h"
+#include "track/track_stats.h"
 
 namespace crestova::scene {
 namespace {
@@ -18,6 +19,8 @@ std::vector<Position> eastward(double km, int points) {
   for (int i = 0; i < points; ++i) line.push_back({degrees * i / (points - 1), 0.0, std::nullopt});
   return line;
 }
+
+json pins(const std::vector<Position>& line) { return kmMarkerFeatures(line, cumulativeDistances(line)); }
 
 std::vector<long long> kms(const json& collection) {
   std::vector<long long> out;
@@ -39,15 +42,15 @@ TEST(KmMarkers, StandEveryIntervalStrictlyBeforeTheEnd) {
       {"23 km", 23.0, 7, {5, 10, 15, 20}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(kms(kmMarkerFeatures(eastward(c.km, c.points))), c.expected) << c.name;
+    EXPECT_EQ(kms(pins(eastward(c.km, c.points))), c.expected) << c.name;
   }
-  EXPECT_TRUE(kmMarkerFeatures({{6, 45, 1}})["features"].empty());
+  EXPECT_TRUE(pins({{6, 45, 1}})["features"].empty());
 }
 
 TEST(KmMarkers, PointIsInterpolatedWithoutElevation) {
   // One segment of 10.2 km: the 5 km point lies 5/10.2 along it.
   const auto line = eastward(10.2, 2);
-  const json features = kmMarkerFeatures({{line[0].lon, 0, 100}, {line[1].lon, 0, 900}})["features"];
+  const json features = pins({{line[0].lon, 0, 100}, {line[1].lon, 0, 900}})["features"];
   ASSERT_EQ(features.size(), 2u);
   const json at = features[0]["geometry"]["coordinates"];
   ASSERT_EQ(at.size(), 2u);
@@ -57,8 +60,8 @@ TEST(KmMarkers, PointIsInterpolatedWithoutElevation) {
 TEST(KmMarkers, RepeatedPointsDoNotDivideByZero) {
   auto line = eastward(12, 3);
   line.insert(line.begin() + 1, line[1]);
-  const json features = kmMarkerFeatures(line)["features"];
-  ASSERT_EQ(kms(kmMarkerFeatures(line)), (std::vector<long long>{5, 10}));
+  const json features = pins(line)["features"];
+  ASSERT_EQ(kms(pins(line)), (std::vector<long long>{5, 10}));
   for (const auto& f : features) EXPECT_TRUE(std::isfinite(f["geometry"]["coordinates"][0].get<double>()));
 }
 
