@@ -265,6 +265,9 @@ class AppWindow : public testing_support::WindowTest {
   }
 
   QImage picture(const QString& name) {
+    // Layouts changed since the last turn of the event loop are settled before the window next paints;
+    // grab() paints at once, so settle them first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QImage image = app_->window()->grab().toImage();
     image.save("/tmp/" + name);
     return image;
