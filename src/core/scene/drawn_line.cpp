@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
+
+#include "geo/tile_math.h"
 
 namespace crestova::scene {
 
 namespace {
-
-constexpr double kMaxMercatorLatitude = 85.051128779806604;
 
 // Squared distance from p to the segment a-b.
 double squaredSegmentDistance(const WorldPoint& p, const WorldPoint& a, double dx, double dy, double lengthSquared) {
@@ -64,11 +63,8 @@ std::vector<float> significance(const std::vector<WorldPoint>& w, double floor) 
 
 }  // namespace
 
-WorldPoint worldPoint(const Position& p) {
-  const double lat = std::clamp(p.lat, -kMaxMercatorLatitude, kMaxMercatorLatitude) * std::numbers::pi / 180.0;
-  return {p.lon / 360.0 + 0.5,
-          0.5 - std::log(std::tan(std::numbers::pi / 4 + lat / 2)) / (2 * std::numbers::pi)};
-}
+// At zoom 0 the whole world is one tile.
+WorldPoint worldPoint(const Position& p) { return {lonToTileX(p.lon, 0), latToTileY(p.lat, 0)}; }
 
 DrawnLine thinLineForDrawing(const std::vector<Position>& points, double tolerance, std::size_t maxPoints) {
   DrawnLine line;
