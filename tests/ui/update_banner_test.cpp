@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "ui/text.h"
+#include "ui/toasts.h"
 #include "ui_test_support.h"
 
 namespace crestova::ui {
@@ -35,6 +36,26 @@ TEST(UpdateBanner, OpensFromTheTextAndTheButtonAndDismissesOnce) {
   EXPECT_FALSE(banner->isVisible());
   EXPECT_EQ(f.log.count("onUpdateDismiss"), 1);
   EXPECT_EQ(banner->close->accessibleName(), translated("update.dismiss_aria"));
+}
+
+// The banner covers the top edge: an error or a status said while it is there stands below it, and
+// back at the top once it is dismissed.
+TEST(UpdateBanner, TheToastsStandBelowIt) {
+  testing::ScreenFixture f(800, 560);
+  f.screen->showError("Load failed: Invalid file (malformed XML)");
+  f.screen->setStatus("Loading walk.gpx…");
+  const int errorTop = f.screen->errorToast()->y(), statusTop = f.screen->statusToast()->y();
+  ASSERT_LT(errorTop, UpdateBanner::kHeight);
+
+  f.screen->showUpdateBanner("0.1.0", "0.2.0");
+  EXPECT_EQ(f.screen->errorToast()->y(), errorTop + UpdateBanner::kHeight);
+  EXPECT_EQ(f.screen->statusToast()->y(), statusTop + UpdateBanner::kHeight);
+  f.screen->showError("Load failed: again");
+  EXPECT_GE(f.screen->errorToast()->y(), UpdateBanner::kHeight) << "a new error too";
+
+  testing::click(f.screen->updateBanner()->close);
+  EXPECT_EQ(f.screen->errorToast()->y(), errorTop);
+  EXPECT_EQ(f.screen->statusToast()->y(), statusTop);
 }
 
 TEST(UpdateBanner, HidesTheVersionsLineAtFourHundredEightyPixels) {

@@ -62,13 +62,16 @@ ScreenLayout computeScreenLayout(const ScreenLayoutInput& input) {
   }
 
   // The bottom corners are free beside the floating toolbar; narrow, the controls stand on the docked one.
-  layout.mapControls.top = kTopCornerInset + (input.updateBannerShown ? kUpdateBannerHeight : 0);
+  // The banner covers the top edge; what stands there moves below it.
+  const int bannerHeight = input.updateBannerShown ? kUpdateBannerHeight : 0;
+  layout.mapControls.top = kTopCornerInset + bannerHeight;
   layout.mapControls.side = kTopCornerInset;
   layout.mapControls.bottom = layout.wide ? kBottomCornerInset : h - layout.toolbar.y;
   layout.mapControls.bottomSide = kBottomCornerInset;
   layout.mapControls.button = layout.wide ? kControlButtonWide : kControlButtonNarrow;
 
-  layout.errorToastTopCentre = {w / 2, kErrorToastTop};
+  layout.errorToastTopCentre = {w / 2, kErrorToastTop + bannerHeight};
+  layout.statusToastTop = kStatusToastTop + bannerHeight;
   return layout;
 }
 
@@ -113,7 +116,7 @@ Rect flagModalRect(const ScreenLayout& layout, int height) {
 }
 
 Rect statusToastRect(const ScreenLayout& layout, int width, int height) {
-  return {centred(layout.window.width, width), kStatusToastTop, width, height};
+  return {centred(layout.window.width, width), layout.statusToastTop, width, height};
 }
 
 }  // namespace crestova::layout

@@ -43,7 +43,7 @@ struct ScreenLayoutInput {
   int width = 0;
   int height = 0;
   bool profileShown = false;
-  bool updateBannerShown = false;  // the top controls then stand below it
+  bool updateBannerShown = false;  // the top controls and the toasts then stand below it
 };
 
 struct ScreenLayout {
@@ -54,6 +54,7 @@ struct ScreenLayout {
   double cameraBottomPadding = 0;  // px of the map's bottom the toolbar (and the profile when shown) cover
   MapControlInsets mapControls;
   Point errorToastTopCentre;
+  int statusToastTop = 0;
 };
 
 ScreenLayout computeScreenLayout(const ScreenLayoutInput& input);
