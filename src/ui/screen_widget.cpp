@@ -140,8 +140,8 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   // Over everything, along the top edge.
   updateBanner_ = new UpdateBanner(this);
   stack(updateBanner_, theme::level::kUpdateBanner);
-  // The toasts stand below the banner while it is there.
-  connect(updateBanner_, &UpdateBanner::dismissed, this, &ScreenWidget::placeToasts);
+  // What stands along the top edge is below the banner while it is there.
+  connect(updateBanner_, &UpdateBanner::dismissed, this, &ScreenWidget::relayout);
   for (Sheet* sheet : {static_cast<Sheet*>(settings_), static_cast<Sheet*>(display_),
                        static_cast<Sheet*>(tripInfo_), static_cast<Sheet*>(library_)}) {
     connect(sheet, &Sheet::aboutToOpen, this, [this, sheet] { placeSheet(sheet); });

@@ -63,15 +63,14 @@ ScreenLayout computeScreenLayout(const ScreenLayoutInput& input) {
 
   // The bottom corners are free beside the floating toolbar; narrow, the controls stand on the docked one.
   // The banner covers the top edge; what stands there moves below it.
-  const int bannerHeight = input.updateBannerShown ? kUpdateBannerHeight : 0;
-  layout.mapControls.top = kTopCornerInset + bannerHeight;
+  layout.topInset = input.updateBannerShown ? kUpdateBannerHeight : 0;
+  layout.mapControls.top = kTopCornerInset + layout.topInset;
   layout.mapControls.side = kTopCornerInset;
   layout.mapControls.bottom = layout.wide ? kBottomCornerInset : h - layout.toolbar.y;
   layout.mapControls.bottomSide = kBottomCornerInset;
   layout.mapControls.button = layout.wide ? kControlButtonWide : kControlButtonNarrow;
 
-  layout.errorToastTopCentre = {w / 2, kErrorToastTop + bannerHeight};
-  layout.statusToastTop = kStatusToastTop + bannerHeight;
+  layout.errorToastTopCentre = {w / 2, kErrorToastTop + layout.topInset};
   return layout;
 }
 
@@ -116,7 +115,7 @@ Rect flagModalRect(const ScreenLayout& layout, int height) {
 }
 
 Rect statusToastRect(const ScreenLayout& layout, int width, int height) {
-  return {centred(layout.window.width, width), layout.statusToastTop, width, height};
+  return {centred(layout.window.width, width), kStatusToastTop + layout.topInset, width, height};
 }
 
 }  // namespace crestova::layout

@@ -53,8 +53,8 @@ struct ScreenLayout {
   Rect profileBar;                 // its place whether shown or not
   double cameraBottomPadding = 0;  // px of the map's bottom the toolbar (and the profile when shown) cover
   MapControlInsets mapControls;
+  int topInset = 0;  // what stands along the top edge starts this far down: the update banner's height
   Point errorToastTopCentre;
-  int statusToastTop = 0;
 };
 
 ScreenLayout computeScreenLayout(const ScreenLayoutInput& input);
