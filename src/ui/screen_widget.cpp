@@ -1,6 +1,7 @@
 #include "ui/screen_widget.h"
 
 #include <QDesktopServices>
+#include <QApplication>
 #include <QEvent>
 #include <QImageReader>
 #include <QLabel>
@@ -67,9 +68,13 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   colours.setColor(QPalette::Window, theme::kBackground);
   colours.setColor(QPalette::WindowText, theme::kText);
   colours.setColor(QPalette::Text, theme::kText);
-  colours.setColor(QPalette::Link, theme::kAccent);
-  colours.setColor(QPalette::LinkVisited, theme::kAccent);
   setPalette(colours);
+  // Links in rich text take the application's palette: a widget the style sheet styles gets its palette
+  // from there, not from this one, and would show the platform's dark blue on the dark panels.
+  QPalette links = QApplication::palette();
+  links.setColor(QPalette::Link, theme::kAccent);
+  links.setColor(QPalette::LinkVisited, theme::kAccent);
+  QApplication::setPalette(links);
   setAutoFillBackground(true);
   setMinimumSize(360, 480);
 
