@@ -210,7 +210,6 @@ void ScreenWidget::setMapPopupImage(int token, const std::vector<std::uint8_t>& 
 void ScreenWidget::showUpdateBanner(const std::string& current, const std::string& latest) {
   updateBanner_->setGeometry(0, 0, width(), UpdateBanner::kHeight);
   updateBanner_->present(qs(current), qs(latest));
-  relayout();  // what stands along the top edge moves below it
 }
 
 // --- Window and cinema mode

@@ -1,7 +1,6 @@
 #include "ui/screen_widget.h"
 
 #include <QDesktopServices>
-#include <QApplication>
 #include <QEvent>
 #include <QImageReader>
 #include <QLabel>
@@ -68,13 +67,9 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   colours.setColor(QPalette::Window, theme::kBackground);
   colours.setColor(QPalette::WindowText, theme::kText);
   colours.setColor(QPalette::Text, theme::kText);
+  colours.setColor(QPalette::Link, theme::kAccent);
+  colours.setColor(QPalette::LinkVisited, theme::kAccent);
   setPalette(colours);
-  // Links in rich text take the application's palette: a widget the style sheet styles gets its palette
-  // from there, not from this one, and would show the platform's dark blue on the dark panels.
-  QPalette links = QApplication::palette();
-  links.setColor(QPalette::Link, theme::kAccent);
-  links.setColor(QPalette::LinkVisited, theme::kAccent);
-  QApplication::setPalette(links);
   setAutoFillBackground(true);
   setMinimumSize(360, 480);
 
@@ -145,8 +140,6 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   // Over everything, along the top edge.
   updateBanner_ = new UpdateBanner(this);
   stack(updateBanner_, theme::level::kUpdateBanner);
-  // What stands along the top edge is below the banner while it is there.
-  connect(updateBanner_, &UpdateBanner::dismissed, this, &ScreenWidget::relayout);
   for (Sheet* sheet : {static_cast<Sheet*>(settings_), static_cast<Sheet*>(display_),
                        static_cast<Sheet*>(tripInfo_), static_cast<Sheet*>(library_)}) {
     connect(sheet, &Sheet::aboutToOpen, this, [this, sheet] { placeSheet(sheet); });
@@ -211,9 +204,7 @@ app::TripInfoView* ScreenWidget::tripInfo() {
 
 QWidget* ScreenWidget::offlineStatusBox() const { return settings_->offlineStatus; }
 
-layout::ScreenLayout ScreenWidget::places() const {
-  return layout::computeScreenLayout({width(), height(), false, updateBanner_ && updateBanner_->isShown()});
-}
+layout::ScreenLayout ScreenWidget::places() const { return layout::computeScreenLayout({width(), height()}); }
 
 bool ScreenWidget::isWideLayout() const { return places().wide; }
 

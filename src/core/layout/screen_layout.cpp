@@ -62,15 +62,13 @@ ScreenLayout computeScreenLayout(const ScreenLayoutInput& input) {
   }
 
   // The bottom corners are free beside the floating toolbar; narrow, the controls stand on the docked one.
-  // The banner covers the top edge; what stands there moves below it.
-  layout.topInset = input.updateBannerShown ? kUpdateBannerHeight : 0;
-  layout.mapControls.top = kTopCornerInset + layout.topInset;
+  layout.mapControls.top = kTopCornerInset + (input.updateBannerShown ? kUpdateBannerHeight : 0);
   layout.mapControls.side = kTopCornerInset;
   layout.mapControls.bottom = layout.wide ? kBottomCornerInset : h - layout.toolbar.y;
   layout.mapControls.bottomSide = kBottomCornerInset;
   layout.mapControls.button = layout.wide ? kControlButtonWide : kControlButtonNarrow;
 
-  layout.errorToastTopCentre = {w / 2, kErrorToastTop + layout.topInset};
+  layout.errorToastTopCentre = {w / 2, kErrorToastTop};
   return layout;
 }
 
@@ -115,7 +113,7 @@ Rect flagModalRect(const ScreenLayout& layout, int height) {
 }
 
 Rect statusToastRect(const ScreenLayout& layout, int width, int height) {
-  return {centred(layout.window.width, width), kStatusToastTop + layout.topInset, width, height};
+  return {centred(layout.window.width, width), kStatusToastTop, width, height};
 }
 
 }  // namespace crestova::layout

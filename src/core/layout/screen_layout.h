@@ -43,7 +43,7 @@ struct ScreenLayoutInput {
   int width = 0;
   int height = 0;
   bool profileShown = false;
-  bool updateBannerShown = false;  // the top controls and the toasts then stand below it
+  bool updateBannerShown = false;  // the top controls then stand below it
 };
 
 struct ScreenLayout {
@@ -53,7 +53,6 @@ struct ScreenLayout {
   Rect profileBar;                 // its place whether shown or not
   double cameraBottomPadding = 0;  // px of the map's bottom the toolbar (and the profile when shown) cover
   MapControlInsets mapControls;
-  int topInset = 0;  // what stands along the top edge starts this far down: the update banner's height
   Point errorToastTopCentre;
 };
 

@@ -141,10 +141,6 @@ TEST(ScreenLayout, RecordingBoxFlagModalAndToasts) {
   EXPECT_EQ(minimum.errorToastTopCentre, (Point{180, 12}));
   EXPECT_EQ(statusToastRect(wide, 200, 40), (Rect{540, 16, 200, 40}));
   EXPECT_EQ(statusToastRect(minimum, 300, 40), (Rect{30, 16, 300, 40}));
-  // Below the update banner while it is shown, as the top corners' controls are.
-  const ScreenLayout banner = computeScreenLayout({1280, 800, true, true});
-  EXPECT_EQ(banner.errorToastTopCentre, (Point{640, 12 + kUpdateBannerHeight}));
-  EXPECT_EQ(statusToastRect(banner, 200, 40), (Rect{540, 16 + kUpdateBannerHeight, 200, 40}));
 }
 
 }  // namespace
