@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds, and runs every test: the whole suite, the
-# core, CLI and platform tests again under the sanitizers, then every fuzz target for a short while
-# ($CRESTOVA_FUZZ_SECONDS each, 10 by default).
+# core, CLI and platform tests again under the sanitizers, then every fuzz target's repeatable run
+# (its committed corpus, then a fixed number of mutations from a fixed seed: the same result every time).
 #   test.sh --sanitize   the core, CLI and platform tests under AddressSanitizer and
 #                        UndefinedBehaviorSanitizer, in build-sanitize/
 #   test.sh ARGS...      ARGS go to ctest for the whole suite
@@ -51,4 +51,4 @@ if [ "$sanitize_only" -eq 1 ]; then
 fi
 suite
 sanitized
-"$root/scripts/fuzz.sh" all "${CRESTOVA_FUZZ_SECONDS:-10}"
+"$root/scripts/fuzz.sh" --repeatable

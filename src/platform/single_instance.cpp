@@ -1,5 +1,8 @@
 #include "platform/single_instance.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,7 +10,9 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <algorithm>
-#include <unistd.h>
+#include <cerrno>
+
+#include "host/instance_name.h"
 
 namespace crestova {
 namespace {
@@ -28,13 +33,51 @@ QByteArray encode(const QStringList& arguments) {
 
 }  // namespace
 
+namespace {
+
+// The display this launch shows on, else its login session: a window on another one is not the user's.
+std::string seatDisplay() {
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY", "XDG_SESSION_ID"}) {
+    const QByteArray value = qgetenv(variable);
+    if (!value.isEmpty()) return std::string(variable) + '=' + value.toStdString();
+  }
+  return {};
+}
+
+// A folder only this user can enter: made if missing, refused when another user owns it or others
+// may read it (anyone can make a folder of that name in the shared temporary folder first).
+bool isPrivateFolder(const QByteArray& path) {
+  if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (::lstat(path.constData(), &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
 QString SingleInstance::defaultName() {
-  // Asked only when the session has one: Qt would otherwise make one up and warn about it.
+  InstanceSeat seat;
+  seat.dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+  seat.display = seatDisplay();
+  // Asked only when the session has one: Qt would otherwise make one up and warn about it. Qt checks
+  // that it is the user's own and private.
   if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) return runtime + QStringLiteral("/crestova.instance");
+    if (!runtime.isEmpty()) seat.runtimeDir = runtime.toStdString();
   }
-  return QStringLiteral("crestova-instance-") + QString::number(getuid());
+  seat.tempDir = QDir::tempPath().toStdString();
+  seat.userId = ::getuid();
+  InstancePlace place = instancePlace(seat);
+  if (place.makeFolder && !isPrivateFolder(QFile::encodeName(QString::fromStdString(place.folder)))) {
+    // Someone else holds the shared name: the socket goes into a folder of our own in the cache.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(cache);
+    const QString folder = cache + QStringLiteral("/instance");
+    isPrivateFolder(QFile::encodeName(folder));
+    seat.runtimeDir = folder.toStdString();
+    place = instancePlace(seat);
+  }
+  return QString::fromStdString(place.socket);
 }
 
 SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent), name_(std::move(name)) {

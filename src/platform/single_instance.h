@@ -1,6 +1,7 @@
 #pragma once
-// One window per user: a second launch hands its arguments to the running instance over a local
-// socket of a per-user name and leaves; the running instance opens them.
+// One window per user, data folder and display: a second launch hands its arguments to the running
+// instance over a local socket in a folder only the user can read, and leaves; the running instance
+// opens them.
 
 #include <QLocalServer>
 #include <QObject>
@@ -13,8 +14,8 @@ namespace crestova {
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
-  // The user's own socket: in the runtime folder when there is one, else in the temporary folder
-  // under the user's id.
+  // The socket of this user, data folder and display: in the runtime folder when there is one, else
+  // in a private folder made under the temporary folder.
   static QString defaultName();
 
   explicit SingleInstance(QString name, QObject* parent = nullptr);

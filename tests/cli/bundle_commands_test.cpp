@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/scratch_folder.h"
 #include "track/bundle.h"
 #include "track/share_link.h"
 
@@ -29,13 +30,7 @@ const std::string kPngImage = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0
 
 class BundleCommands : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("crestova-cli-bundle-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { folder_ = scratch_.path(); }
 
   fs::path writeBundleFile(const std::string& trackText, const std::string& name) {
     std::vector<BundlePhoto> photos(3);
@@ -68,6 +63,7 @@ class BundleCommands : public testing::Test {
     return status;
   }
 
+  testing_support::ScratchFolder scratch_;
   fs::path folder_;
   std::string out_, err_;
 };

@@ -12,6 +12,7 @@
 
 #include "codec/base64.h"
 #include "codec/gzip.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -46,12 +47,7 @@ struct Result {
 
 class CliProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("crestova-cli-test-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
 
   Result run(const std::vector<std::string>& args) {
     std::string command = quote(CRESTOVA_CLI);
@@ -62,6 +58,7 @@ class CliProcess : public ::testing::Test {
     return {WEXITSTATUS(raw), slurp(dir_ / "out"), slurp(dir_ / "err")};
   }
 
+  crestova::testing_support::ScratchFolder scratch_;
   fs::path dir_;
 };
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/scratch_folder.h"
 
 namespace crestova::cli {
 namespace {
@@ -83,23 +84,21 @@ TEST(LibraryManifest, SlugsAreLowerCaseAsciiWords) {
 }
 
 TEST(LibraryManifest, BadInputNamesTheFile) {
-  const fs::path dir = fs::temp_directory_path() / "crestova-manifest-bad";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing_support::ScratchFolder scratch;
+  const fs::path& dir = scratch.path();
   std::ofstream(dir / "broken.gpx") << "<gpx><trk>";
   EXPECT_THROW(buildLibraryManifest(dir, "x"), CatalogueError);
   fs::remove(dir / "broken.gpx");
   std::ofstream(dir / "catalogue.json") << "[1]";
   EXPECT_THROW(buildLibraryManifest(dir, "x"), CatalogueError);
   EXPECT_THROW(buildLibraryManifest(dir / "missing", "x"), CatalogueError);
-  fs::remove_all(dir);
 }
 
 // A trail API hike with a saved answer: figures from the track the answer makes (haversine length,
 // climb from the interpolated profile), effort derived, texts as written, the answer's name not kept.
 TEST(LibraryManifest, ATrailApiHikeTakesItsFiguresFromItsSavedAnswer) {
-  const fs::path dir = fs::temp_directory_path() / "crestova-manifest-answer";
-  fs::remove_all(dir);
+  const testing_support::ScratchFolder scratch;
+  const fs::path& dir = scratch.path();
   fs::create_directories(dir / "answers");
   // 0.01 degree of latitude per step: 1111.95 m each; the profile climbs 100 m, then 60 m more.
   std::ofstream(dir / "answers" / "climb.json")
@@ -174,8 +173,8 @@ TEST(LibraryManifest, TheDemoCatalogueIsCurrent) {
 }
 
 TEST(LibraryManifest, TheCommandWritesTheManifestIntoTheFolder) {
-  const fs::path dir = fs::temp_directory_path() / "crestova-manifest-cmd";
-  fs::remove_all(dir);
+  const testing_support::ScratchFolder scratch;
+  const fs::path dir = scratch / "library";
   fs::copy(kFixture, dir, fs::copy_options::recursive);
   std::ostringstream out, err;
   EXPECT_EQ(run({"library-manifest", dir.string()}, out, err), kExitOk) << err.str();

@@ -269,7 +269,7 @@ class AppWindow : public testing_support::WindowTest {
     // grab() paints at once, so settle them first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QImage image = app_->window()->grab().toImage();
-    image.save("/tmp/" + name);
+    image.save(testing_support::picturePath(name));
     return image;
   }
 
@@ -946,8 +946,8 @@ TEST_F(AppWindow, LibraryUpdateBannerAndOfflineDownload) {
   ASSERT_TRUE(waitForTheScene());
   picture("crestova-e2e-offline-restarted.png");
   const QImage offline = app_->mapView()->grab().toImage();
-  offline.save("/tmp/crestova-e2e-offline-map.png");
-  online.save("/tmp/crestova-e2e-online-map.png");
+  offline.save(testing_support::picturePath("crestova-e2e-offline-map.png"));
+  online.save(testing_support::picturePath("crestova-e2e-online-map.png"));
   const Relief relief = reliefOf(offline);
   const double changed = changedShare(online, offline, 40);
   std::printf("offline map: spread %.1f texture %.2f; %.1f %% of the pixels changed from the online map\n",
@@ -1212,8 +1212,8 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAnd
   ASSERT_TRUE(grabAt(0, atStart));
   ASSERT_TRUE(grabAt(1, atEnd));
   app_->frameCapture()->endCapture();
-  atStart.save("/tmp/crestova-e2e-grab-start.png");
-  atEnd.save("/tmp/crestova-e2e-grab-end.png");
+  atStart.save(testing_support::picturePath("crestova-e2e-grab-start.png"));
+  atEnd.save(testing_support::picturePath("crestova-e2e-grab-end.png"));
   controller().player()->setProgress(0.3, false);
   ASSERT_TRUE(settle());
 
@@ -1277,8 +1277,8 @@ TEST_F(AppWindow, AFrameExactExportHasEveryFrameAtTheChosenSizeFromStartToEndAnd
   // The film's camera follows the head smoothly where the picture's jumps there: closer, not equal.
   EXPECT_LT(lastToEnd * 1.5, lastToStart) << "the last frame is not the end of the track";
   // The first frame is the start, nothing travelled yet; the last the whole line travelled.
-  rgbPicture(*probe, probe->firstRgb).save("/tmp/crestova-e2e-export-first.png");
-  rgbPicture(*probe, probe->lastRgb).save("/tmp/crestova-e2e-export-last.png");
+  rgbPicture(*probe, probe->firstRgb).save(testing_support::picturePath("crestova-e2e-export-first.png"));
+  rgbPicture(*probe, probe->lastRgb).save(testing_support::picturePath("crestova-e2e-export-last.png"));
   const long cyanFirst = cyanInRgb(probe->firstRgb), cyanLast = cyanInRgb(probe->lastRgb);
   std::printf("cyan in the first frame %ld, in the last %ld\n", cyanFirst, cyanLast);
   // The head's ring is cyan too: a few hundred pixels at 1280x720, 2.25 times as many at this size.

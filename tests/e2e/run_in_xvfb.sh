@@ -10,4 +10,38 @@ export QT_QPA_PLATFORM=xcb  # offscreen has no WebGL
 # LANGUAGE too: Qt prefers it to LC_ALL.
 export LC_ALL=en_GB.UTF-8 LANG=en_GB.UTF-8 LANGUAGE=en
 unset DISPLAY WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 1280x800x24" "$@"
+
+# The server picks a free display itself and says which (-displayfd): `xvfb-run -a` looks for a free
+# number first and starts the server after, so two runs starting together (ours, or another
+# session's) can pick the same one and one of them fails.
+here="$(mktemp -d)"
+server=""
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$here"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+cookie="$(mcookie)"
+# The server loads every cookie of its file, whatever display the entry names.
+xauth -q -f "$here/auth" add :0 . "$cookie" 2>/dev/null
+Xvfb -displayfd 3 -auth "$here/auth" -nolisten tcp -screen 0 1280x800x24 3>"$here/display" \
+  2>"$here/server.log" &
+server=$!
+for _ in $(seq 300); do
+  [ -s "$here/display" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$here/display" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$here/server.log" >&2
+  exit 1
+fi
+display=":$(tr -d '[:space:]' <"$here/display")"
+xauth -q -f "$here/auth" add "$display" . "$cookie"
+# Each run its own runtime folder: nothing of the session's, or of another run's, is shared.
+mkdir -m 700 "$here/runtime"
+status=0
+DISPLAY="$display" XAUTHORITY="$here/auth" XDG_RUNTIME_DIR="$here/runtime" "$@" || status=$?
+exit "$status"

@@ -140,7 +140,7 @@ class Walkthrough : public testing_support::WindowTest {
   QImage picture(const QString& name) {
     QApplication::processEvents();
     const QImage image = app_->window()->grab().toImage();
-    const QString path = "/tmp/crestova-e2e-walk-" + name + ".png";
+    const QString path = testing_support::picturePath("crestova-e2e-walk-" + name + ".png");
     image.save(path);
     std::printf("picture: %s\n", qPrintable(path));
     return image;

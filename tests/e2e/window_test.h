@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,14 @@
 #include "map/map_view.h"
 
 namespace crestova::testing_support {
+
+// Where the tests' pictures go to be looked at: the build's own folder, so runs of other checkouts on
+// the same machine keep theirs.
+inline QString picturePath(const QString& name) {
+  const QString folder = QStringLiteral(CRESTOVA_BINARY_DIR "/e2e-pictures");
+  QDir().mkpath(folder);
+  return folder + '/' + name;
+}
 
 // Software GL: the first frame with terrain can take minutes. Limits only, nothing timed.
 inline constexpr int kWaitLimitMs = 4 * 60 * 1000;

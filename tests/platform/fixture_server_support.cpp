@@ -1,11 +1,16 @@
 #include "platform/fixture_server_support.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
+#include <vector>
 
 namespace crestova::testing_support {
 
@@ -94,18 +99,31 @@ int FixtureServer::hits(std::string_view path) const {
 int FixtureServer::status(std::string_view pathAndQuery) const {
   QNetworkAccessManager manager;
   QNetworkReply* reply = getFresh(
-      manager, QUrl(baseUrl_ + QString::fromUtf8(pathAndQuery.data(), static_cast<qsizetype>(pathAndQuery.size()))));
-  const int code = reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+      manager,
+      QUrl(baseUrl_ + QString::fromUtf8(pathAndQuery.data(), static_cast<qsizetype>(pathAndQuery.size()))));
+  const int code =
+      reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
   reply->deleteLater();
   return code;
 }
 
 int closedLoopbackPort() {
-  QTcpServer probe;
-  if (!probe.listen(QHostAddress::LocalHost, 0)) return -1;
-  const int port = probe.serverPort();
-  probe.close();
-  return port;
+  // Bound and never listened on: connections are refused, and while this process holds the port no
+  // other program (another run's fixture server, say) is given it. A port merely closed again could be.
+  static std::vector<int> held;
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  held.push_back(fd);
+  return ntohs(address.sin_port);
 }
 
 }  // namespace crestova::testing_support

@@ -38,7 +38,8 @@ class FixtureServer {
   QString error_;
 };
 
-// A loopback port on which nothing listens: connections to it are refused.
+// A loopback port on which nothing listens, held for the rest of the process: connections to it are
+// refused.
 int closedLoopbackPort();
 
 }  // namespace crestova::testing_support

@@ -8,13 +8,16 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
-#include <QLocalSocket>
 #include <cstring>
 #include <future>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace crestova {
 namespace {
@@ -105,9 +108,111 @@ TEST_F(SingleInstanceTest, ABrokenMessageIsDroppedAndTheInstanceStaysUsable) {
   EXPECT_EQ(received.size(), 1);
 }
 
+// Sets variables for one test and puts back what was there.
+class Environment {
+ public:
+  ~Environment() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        qputenv(name.constData(), *value);
+      else
+        qunsetenv(name.constData());
+    }
+  }
+  void set(const char* name, const QString& value) {
+    remember(name);
+    qputenv(name, value.toUtf8());
+  }
+  void unset(const char* name) {
+    remember(name);
+    qunsetenv(name);
+  }
+
+ private:
+  void remember(const char* name) {
+    for (const auto& entry : saved_)
+      if (entry.first == name) return;
+    saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+  }
+  std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+// Without a runtime folder, as on a machine where several sessions of one user share /tmp.
+class InstanceSeats : public testing::Test {
+ protected:
+  void SetUp() override {
+    environment_.unset("XDG_RUNTIME_DIR");
+    environment_.unset("WAYLAND_DISPLAY");
+    environment_.unset("XDG_SESSION_ID");
+    environment_.set("TMPDIR", temp_.path());
+  }
+  QString nameFor(const QString& home, const QString& display) {
+    environment_.set("XDG_DATA_HOME", home);
+    environment_.set("DISPLAY", display);
+    return SingleInstance::defaultName();
+  }
+
+  Environment environment_;
+  QTemporaryDir temp_;
+};
+
+TEST_F(InstanceSeats, ALaunchWithAnotherHomeOrDisplayOpensItsOwnWindow) {
+  const QString here = nameFor("/home/ana/.local/share", ":0");
+  EXPECT_EQ(nameFor("/home/ana/.local/share", ":0"), here);
+  const QStringList others{nameFor("/home/ana/.local/share", ":1"), nameFor("/tmp/other-home/data", ":0")};
+  for (const QString& other : others) EXPECT_NE(other, here);
+
+  SingleInstance running(here);
+  ASSERT_EQ(running.listen(), std::nullopt);
+  QSignalSpy received(&running, &SingleInstance::argumentsReceived);
+  for (const QString& other : others) {
+    auto launch = std::async(std::launch::async, [other] {
+      return SingleInstance(other).handOff({"crestova", "/t/a.gpx"}, 1000);
+    });
+    while (launch.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_FALSE(launch.get()) << other.toStdString();
+    // That launch now has a window of its own, which later launches of its seat reach.
+    SingleInstance own(other);
+    EXPECT_EQ(own.listen(), std::nullopt) << other.toStdString();
+  }
+  EXPECT_EQ(received.size(), 0);
+}
+
+TEST_F(InstanceSeats, TheSocketLiesInAFolderOnlyTheUserCanRead) {
+  const QString name = nameFor("/home/ana/.local/share", ":0");
+  const QFileInfo folder(QFileInfo(name).path());
+  EXPECT_EQ(folder.path(), temp_.path());
+  EXPECT_EQ(folder.ownerId(), ::getuid());
+  EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                    QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+            QFile::Permissions());
+}
+
+TEST_F(InstanceSeats, AFolderOthersCanEnterIsNotUsed) {
+  // Made before us with open rights, as another user could make it in a shared /tmp.
+  const QString shared = temp_.filePath("crestova-" + QString::number(::getuid()));
+  ASSERT_TRUE(QDir().mkpath(shared));
+  ASSERT_TRUE(QFile::setPermissions(shared, QFile::Permissions(0x7777)));
+  const QString home = temp_.filePath("home");
+  // A short path: a socket's path has at most 107 bytes.
+  QTemporaryDir cache(QDir::rootPath() + "tmp/c-XXXXXX");
+  environment_.set("XDG_CACHE_HOME", cache.path());
+  const QString name = nameFor(home, ":0");
+  EXPECT_FALSE(name.startsWith(shared + "/")) << name.toStdString();
+  const QFileInfo folder(QFileInfo(name).path());
+  EXPECT_TRUE(folder.isDir()) << name.toStdString();
+  EXPECT_EQ(folder.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+            QFile::Permissions());
+  SingleInstance instance(name);
+  EXPECT_EQ(instance.listen(), std::nullopt);
+}
+
 TEST(SingleInstanceArguments, FilesBecomeAbsoluteOtherArgumentsStay) {
-  const QStringList given{"crestova", "walk.gpx", "../b/Tour.csb", "/abs/x.kml",
-                          "https://crestova.app/#g=H4sI", "#g=H4sI", "--render"};
+  const QStringList given{
+      "crestova", "walk.gpx", "../b/Tour.csb", "/abs/x.kml", "https://crestova.app/#g=H4sI",
+      "#g=H4sI",  "--render"};
   const QStringList made = absoluteArguments(given, "/home/ana/tracks");
   EXPECT_EQ(made, (QStringList{"crestova", "/home/ana/tracks/walk.gpx", "/home/ana/b/Tour.csb", "/abs/x.kml",
                                "https://crestova.app/#g=H4sI", "#g=H4sI", "--render"}));

@@ -26,7 +26,8 @@ std::optional<Place> readPlace(const Json& feature) {
   if (properties == feature.end() || !properties->is_object()) return std::nullopt;
   if (geometry == feature.end() || !geometry->is_object()) return std::nullopt;
   const auto coordinates = geometry->find("coordinates");
-  if (coordinates == geometry->end() || !coordinates->is_array() || coordinates->size() < 2) return std::nullopt;
+  if (coordinates == geometry->end() || !coordinates->is_array() || coordinates->size() < 2)
+    return std::nullopt;
   const Json& lng = (*coordinates)[0];
   const Json& lat = (*coordinates)[1];
   if (!lng.is_number() || !lat.is_number()) return std::nullopt;
@@ -55,14 +56,29 @@ std::size_t characterCount(std::string_view utf8) {
 
 }  // namespace
 
+std::string_view labelPart(std::string_view part) {
+  constexpr std::string_view middleDot = "\u00B7";
+  for (;;) {
+    const std::string_view trimmed = trimWhiteSpace(part);
+    if (trimmed.starts_with(middleDot)) {
+      part = trimmed.substr(middleDot.size());
+    } else if (trimmed.ends_with(middleDot)) {
+      part = trimmed.substr(0, trimmed.size() - middleDot.size());
+    } else {
+      return trimmed;
+    }
+  }
+}
+
 PlaceLabel formatGeocodeLabel(const Place& place) {
   PlaceLabel label{place.name, ""};
   auto add = [&label](const std::optional<std::string>& part) {
-    if (!part || part->empty()) return;
+    const std::string_view text = part ? labelPart(*part) : std::string_view();
+    if (text.empty()) return;
     if (!label.secondary.empty()) label.secondary += " · ";
-    label.secondary += *part;
+    label.secondary += text;
   };
-  if (place.city != place.name) add(place.city);
+  if (!place.city || labelPart(*place.city) != labelPart(place.name)) add(place.city);
   add(place.state);
   add(place.country);
   return label;

@@ -31,7 +31,12 @@ struct PlaceLabel {
   friend bool operator==(const PlaceLabel&, const PlaceLabel&) = default;
 };
 
+// The secondary line joins city (unless it is the name), state and country with " · ". Each part is
+// trimmed of white space and of the separator's dot at both ends, and a part left blank is left out, so
+// the line never starts or ends with the separator nor holds an empty part between two.
 PlaceLabel formatGeocodeLabel(const Place& place);
+// A part as the label shows it: trimmed of white space and of "·" at both ends; inner text as given.
+std::string_view labelPart(std::string_view part);
 
 struct GeocodeOptions {
   int limit = 5;

@@ -40,6 +40,11 @@ TEST(PlaceLabel, SecondaryLine) {
       {{"Vallon", "Vallon", "Savoie", "France", {}, {}, 0, 0}, {"Vallon", "Savoie · France"}},
       {{"Col du Lac", "Vallon", {}, "France", {}, {}, 0, 0}, {"Col du Lac", "Vallon · France"}},
       {{"?", {}, {}, {}, {}, {}, 0, 0}, {"?", ""}},
+      // Parts are trimmed of white space and of the separator's dot; blank ones are left out.
+      {{"Vallon", {}, " · Savoie", "France ·", {}, {}, 0, 0}, {"Vallon", "Savoie · France"}},
+      {{"Vallon", " ", "·", " \u00B7 ", {}, {}, 0, 0}, {"Vallon", ""}},
+      {{"Vallon", " Vallon ", "Haute · Savoie", "", {}, {}, 0, 0}, {"Vallon", "Haute · Savoie"}},
+      {{"Col", "Bourg", "\t\u00B7\u00B7Savoie\u00B7\u00B7\n", {}, {}, {}, 0, 0}, {"Col", "Bourg · Savoie"}},
   };
   for (const auto& c : cases) EXPECT_EQ(formatGeocodeLabel(c.place), c.expected) << c.place.name;
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "track/track_reader.h"
+#include "support/scratch_folder.h"
 
 namespace crestova {
 namespace {
@@ -224,7 +225,8 @@ TEST(Bundle, AKmlTrackTravelsAsKml) {
 }
 
 TEST(Bundle, AFileReadsWholeAndAMissingOneIsNotJson) {
-  const auto path = std::filesystem::temp_directory_path() / "crestova-bundle-test.csb";
+  const testing_support::ScratchFolder scratch;
+  const auto path = scratch / "walk.csb";
   { std::ofstream(path, std::ios::binary) << writeBundle(Fixture{}.input()); }
   EXPECT_EQ(readBundleFile(path).photos.size(), 2u);
   std::filesystem::remove(path);

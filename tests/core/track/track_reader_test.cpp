@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/track/track_reading_support.h"
+#include "support/scratch_folder.h"
 
 namespace crestova {
 namespace {
@@ -539,18 +540,13 @@ TEST(TrackFixtures, OptionalCorpusReadsTheSameEveryWay) {
 
 class TrackFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("crestova-reader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { dir_ = scratch_.path(); }
   std::filesystem::path write(const std::string& name, const std::string& bytes) {
     const std::filesystem::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
+  testing_support::ScratchFolder scratch_;
   std::filesystem::path dir_;
 };
 
