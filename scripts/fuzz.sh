@@ -53,6 +53,14 @@ runs_of() {
   echo "${runs:-$(awk '$1 == "default" { print $2 }' "$root/fuzz/repeatable_runs")}"
 }
 
+fixed_addresses=()
+if [ "$repeatable" -eq 1 ]; then
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed_addresses=(setarch "$(uname -m)" -R)
+  else
+    echo "warning: cannot turn address randomisation off here; a few targets may vary from run to run" >&2
+  fi
+fi
 failed=()
 summary=()
 for target in "${targets[@]}"; do
@@ -60,8 +68,10 @@ for target in "${targets[@]}"; do
   status=0
   if [ "$repeatable" -eq 1 ]; then
     # A fresh folder each time: nothing of an earlier run is read. The seeds go in one by one in the
-    # order of their names (a folder's listing order differs between file systems), and the
-    # comparison traces are off: they feed the mutations with addresses, which change every run.
+    # order of their names (a folder's listing order differs between file systems). Addresses must not
+    # steer the run: the address space is not randomised (a few code paths of ours and of the
+    # standard library take one branch or another by an address), and the comparison traces, which
+    # carry addresses into the mutations, are off.
     out="$build/repeatable/$target"
     findings="$out/findings"
     log="$out/log"
@@ -70,7 +80,7 @@ for target in "${targets[@]}"; do
     seeds="$(find "$root/fuzz/corpus/$target" -type f -size +0 | LC_ALL=C sort | paste -sd, -)"
     runs="$(runs_of "$target")"
     echo "== $target: its $(find "$root/fuzz/corpus/$target" -type f | wc -l) inputs, then $runs runs from seed 1"
-    "$build/fuzz/$target" "$out/corpus" -seed_inputs="$seeds" -seed=1 -runs="$runs" -reload=0 -use_cmp=0 \
+    "${fixed_addresses[@]}" "$build/fuzz/$target" "$out/corpus" -seed_inputs="$seeds" -seed=1 -runs="$runs" -reload=0 -use_cmp=0 \
       -use_memmem=0 "${dict[@]}" "${common[@]}" -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
     done_line="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | sed -E 's/ exec\/s: [0-9]+//; s/ rss: [0-9]+Mb//' || true)"
     summary+=("$target ${done_line:-no result}")
