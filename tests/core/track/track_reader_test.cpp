@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/track/track_reading_support.h"
+#include "track/track_stats.h"
 
 namespace crestova {
 namespace {
@@ -180,7 +181,7 @@ TEST(GpxPoints, CoordinatesAreTheLongestDecimalAtTheStart) {
   }
 }
 
-TEST(GpxPoints, ElevationIsAddedOnlyWhenItIsANumber) {
+TEST(GpxPoints, ElevationIsAddedOnlyWhenItIsANumberAPointCanHave) {
   const std::pair<const char*, std::optional<double>> cases[] = {
       {"<ele>2380</ele>", 2380.0},
       {"<ele> 12.5 m</ele>", 12.5},
@@ -188,6 +189,13 @@ TEST(GpxPoints, ElevationIsAddedOnlyWhenItIsANumber) {
       {"<ele>bad</ele>", std::nullopt},
       {"<ele></ele>", std::nullopt},
       {"<ele>1e400</ele>", std::nullopt},
+      {"<ele>1e308</ele>", std::nullopt},
+      {"<ele>-1e308</ele>", std::nullopt},
+      {"<ele>1e12</ele>", std::nullopt},
+      {"<ele>-10935</ele>", -10935.0},
+      {"<ele>-12000.1</ele>", std::nullopt},
+      {"<ele>100000</ele>", 100000.0},
+      {"<ele>100000.1</ele>", std::nullopt},
       {"", std::nullopt},
       {"<ele>7</ele><ele>8</ele>", 7.0},
       {"<extensions><ele>9</ele></extensions><ele>8</ele>", 9.0},
@@ -294,11 +302,15 @@ TEST(GpxSensors, SeriesCoverEveryTrackPointAndAreFittedToTheChosenTrack) {
   EXPECT_EQ(padded.track.heartRates, (SensorSeries{90.0, 91.0, std::nullopt, std::nullopt, std::nullopt}));
 }
 
-TEST(GpxSensors, ValuesMustBeWholeFiniteDecimals) {
+TEST(GpxSensors, ValuesMustBeWholeDecimalsASensorCanGive) {
   const std::pair<const char*, std::optional<double>> cases[] = {
-      {"142", 142.0},           {" 142\n", 142.0},       {"142.5", 142.5},
-      {"142bpm", std::nullopt}, {"0x8E", std::nullopt},  {"", std::nullopt},
-      {"NaN", std::nullopt},    {"1e400", std::nullopt}, {"1 2", std::nullopt},
+      {"142", 142.0},         {" 142\n", 142.0},
+      {"142.5", 142.5},       {"142bpm", std::nullopt},
+      {"0x8E", std::nullopt}, {"", std::nullopt},
+      {"NaN", std::nullopt},  {"1e400", std::nullopt},
+      {"1 2", std::nullopt},  {"0", 0.0},
+      {"-1", std::nullopt},   {"1e308", std::nullopt},
+      {"100000", 100000.0},   {"100001", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -677,6 +689,33 @@ TEST(BadInput, RandomBytesAndMutatedFilesNeverCrash) {
     } else {
       // Whatever was read is valid UTF-8, so it can be written out as JSON.
       EXPECT_NO_THROW((void)std::get<0>(outcome).track.extraProperties.dump());
+    }
+  }
+}
+
+TEST(BadInput, HeightsNoPointCanHaveAreNoHeightsAndEveryFigureStaysFinite) {
+  const auto elevations = [](std::initializer_list<const char*> values) {
+    std::string gpxPoints, kmlTuples;
+    int i = 0;
+    for (const char* value : values) {
+      gpxPoints += "<trkpt lat=\"45\" lon=\"6.0" + std::to_string(i) + "\"><ele>" + value + "</ele></trkpt>";
+      kmlTuples += "6.0" + std::to_string(i++) + ",45," + value + " ";
+    }
+    return std::pair{gpx("<trk><trkseg>" + gpxPoints + "</trkseg></trk>"),
+                     "<kml><Placemark><LineString><coordinates>" + kmlTuples +
+                         "</coordinates></LineString></Placemark></kml>"};
+  };
+  for (const auto& [gpxText, kmlText] :
+       {elevations({"-1e308", "1e308", "0"}), elevations({"0", "1e12", "5"})}) {
+    for (const auto& [text, name] : {std::pair{gpxText, "hostile.gpx"}, std::pair{kmlText, "hostile.kml"}}) {
+      SCOPED_TRACE(name);
+      const TrackReadResult result = read(text, name);
+      ASSERT_EQ(result.track.coordinates.size(), 3u);
+      EXPECT_FALSE(result.track.coordinates[0].ele && result.track.coordinates[1].ele);
+      const TrackStats stats = computeTrackStats(result.track);
+      EXPECT_LT(stats.gainMeters, 10.0);
+      EXPECT_LT(stats.lossMeters, 10.0);
+      EXPECT_LT(stats.maxElevation.value_or(0), 10.0);
     }
   }
 }
