@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "services/photon_geocoder.h"
 
@@ -15,11 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   const auto places = readPhotonAnswer(body);
   if (!places) return 0;
+  FUZZ_CHECK(!codec::nestsTooDeep(body), "an answer nested too deeply is refused");
   for (const auto& place : *places) {
     FUZZ_CHECK(std::isfinite(place.lng) && std::isfinite(place.lat), "finite coordinates");
     FUZZ_CHECK(!place.name.empty(), "every place has a name");
     if (place.countryCode) {
-      for (char c : *place.countryCode) FUZZ_CHECK(!std::isupper(static_cast<unsigned char>(c)), "lower case");
+      for (char c : *place.countryCode)
+        FUZZ_CHECK(!std::isupper(static_cast<unsigned char>(c)), "lower case");
     }
     const auto label = formatGeocodeLabel(place);
     FUZZ_CHECK(label.primary == place.name, "primary line is the name");

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "prefs/last_track.h"
 #include "prefs/preferences.h"
@@ -81,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Preferences parsed = parsePreferences(text, defaults);
   checkRanges(parsed, defaults);
+  FUZZ_CHECK(!codec::nestsTooDeep(text) || parsed == defaults,
+             "a record nested too deeply gives the defaults");
 
   MemoryStore store;
   store.set(kPreferencesKey, text);

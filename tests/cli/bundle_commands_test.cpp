@@ -30,8 +30,9 @@ const std::string kPngImage = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0
 class BundleCommands : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("crestova-cli-bundle-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    folder_ =
+        fs::temp_directory_path() /
+        ("crestova-cli-bundle-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -48,7 +49,8 @@ class BundleCommands : public testing::Test {
     in.trackName = name;
     in.photos = &photos;
     in.readImage = [](const BundlePhoto& p) -> std::optional<BundleImage> {
-      return BundleImage{p.id == "p3" ? kPngImage : "jpeg-bytes-of-" + p.id, p.id == "p3" ? "image/png" : "image/jpeg"};
+      return BundleImage{p.id == "p3" ? kPngImage : "jpeg-bytes-of-" + p.id,
+                         p.id == "p3" ? "image/png" : "image/jpeg"};
     };
     in.flags = &flags;
     in.display.showGradient = false;
@@ -91,7 +93,8 @@ TEST_F(BundleCommands, InfoSummarisesUnderTheBundlesOwnFieldNames) {
   EXPECT_FALSE(j["photos"][0].contains("dataUrl"));
   ASSERT_EQ(j["flags"].size(), 1u);
   EXPECT_EQ(j["flags"][0]["title"], "Water");
-  EXPECT_EQ(j["display"], nlohmann::ordered_json::parse(R"({"showGradient":false,"visiblePoiKinds":["hut","peak"]})"));
+  EXPECT_EQ(j["display"],
+            nlohmann::ordered_json::parse(R"({"showGradient":false,"visiblePoiKinds":["hut","peak"]})"));
   EXPECT_EQ(j["departure"], "2024-07-02T06:30");
   EXPECT_EQ(j["speedKmh"], 4.5);
 }
@@ -117,12 +120,16 @@ TEST_F(BundleCommands, FailuresPrintTheReadersMessageWithStatusTwo) {
   const fs::path bad = folder_ / "bad.csb";
   std::ofstream(bad) << R"({"version": 2, "gpx": "<gpx></gpx>........"})";
   const fs::path noTrack = writeBundleFile("<gpx version=\"1.1\"></gpx>", "Empty");
+  const fs::path deep = folder_ / "deep.csb";
+  std::ofstream(deep) << "{\"version\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
   for (const Case& c : std::vector<Case>{
            {{"bundle-info", bad.string()}, "Unsupported bundle version: 2"},
+           {{"bundle-info", deep.string()}, "Bundle file is nested too deeply"},
+           {{"bundle-extract", deep.string(), (folder_ / "x").string()}, "Bundle file is nested too deeply"},
            {{"bundle-extract", bad.string(), (folder_ / "x").string()}, "Unsupported bundle version: 2"},
            {{"bundle-info", (folder_ / "missing.csb").string()}, "cannot read"},
            {{"bundle-info", noTrack.string()}, "Aucune trace (track) trouvée dans le fichier"},

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "codec/json_nesting.h"
 #include "geo/position.h"
 
 namespace crestova {
@@ -125,7 +126,7 @@ std::string writeEditorDraft(const EditorState& state) {
 }
 
 std::optional<EditorState> readEditorDraft(std::string_view text) {
-  const Json draft = Json::parse(text, nullptr, false);
+  const Json draft = codec::parseJsonWithinLimit<Json>(text);
   if (draft.is_discarded() || !draft.is_object()) return std::nullopt;
   const auto waypoints = draft.find("waypoints");
   const auto segments = draft.find("segments");

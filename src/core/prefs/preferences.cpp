@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "scene/base_styles.h"
 
 namespace crestova {
@@ -93,7 +94,7 @@ std::string defaultDeparture(std::time_t now) {
 
 Preferences parsePreferences(std::string_view json, const Preferences& defaults) {
   Preferences prefs = defaults;
-  const Json object = Json::parse(json, nullptr, false);
+  const Json object = codec::parseJsonWithinLimit<Json>(json);
   // A list reads as an object without fields; anything else that is not an object gives the defaults.
   if (!object.is_object()) return prefs;
 

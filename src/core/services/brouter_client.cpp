@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "services/query_string.h"
 #include "track/decimal_number.h"
 
@@ -72,7 +73,7 @@ RouteOutcome readBrouterAnswer(int status, std::string_view body) {
     return RoutingError{RoutingErrorType::Unknown,
                         "HTTP " + std::to_string(status) + ": " + std::string(body)};
   }
-  const Json answer = Json::parse(body, nullptr, false);
+  const Json answer = codec::parseJsonWithinLimit<Json>(body);
   if (answer.is_discarded()) return parseError("BRouter returned non-JSON");
   const char* missing = "BRouter response missing geometry";
   if (!answer.is_object()) return parseError(missing);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "codec/json_nesting.h"
 #include "geo/lookup_box.h"
 
 namespace crestova {
@@ -64,7 +65,7 @@ std::string forecastUrl(std::string_view openMeteo, double lat, double lon, int 
 }
 
 std::optional<std::vector<ForecastDay>> parseForecast(std::string_view text) {
-  const json answer = json::parse(text, nullptr, false);
+  const json answer = codec::parseJsonWithinLimit<json>(text);
   if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
   const auto daily = answer.find("daily");
   if (daily == answer.end() || !daily->is_object()) return std::nullopt;

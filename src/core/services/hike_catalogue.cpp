@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "i18n/translate.h"
 
 namespace crestova {
@@ -68,6 +69,7 @@ std::optional<HikeEntry> readHike(const json& value) {
 }  // namespace
 
 LibraryManifest parseLibraryManifest(std::string_view text) {
+  if (codec::nestsTooDeep(text)) throw ManifestError(codec::kJsonTooDeepMessage);
   json root;
   try {
     root = json::parse(text);
@@ -115,7 +117,9 @@ std::string lowerCase(std::string_view text) {
 }
 
 std::string normalizeSearch(std::string_view typed) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!typed.empty() && isSpace(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && isSpace(typed.back())) typed.remove_suffix(1);
   return lowerCase(typed);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "services/query_string.h"
 #include "track/decimal_number.h"
 
@@ -26,7 +27,8 @@ std::optional<Place> readPlace(const Json& feature) {
   if (properties == feature.end() || !properties->is_object()) return std::nullopt;
   if (geometry == feature.end() || !geometry->is_object()) return std::nullopt;
   const auto coordinates = geometry->find("coordinates");
-  if (coordinates == geometry->end() || !coordinates->is_array() || coordinates->size() < 2) return std::nullopt;
+  if (coordinates == geometry->end() || !coordinates->is_array() || coordinates->size() < 2)
+    return std::nullopt;
   const Json& lng = (*coordinates)[0];
   const Json& lat = (*coordinates)[1];
   if (!lng.is_number() || !lat.is_number()) return std::nullopt;
@@ -76,7 +78,7 @@ std::string photonRequestUrl(std::string_view host, std::string_view query, cons
 }
 
 std::optional<std::vector<Place>> readPhotonAnswer(std::string_view body) {
-  const Json answer = Json::parse(body, nullptr, false);
+  const Json answer = codec::parseJsonWithinLimit<Json>(body);
   if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
   std::vector<Place> places;
   const auto features = answer.find("features");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codec/fixed_decimal.h"
+#include "codec/json_nesting.h"
 #include "codec/xml_escape.h"
 #include "geo/haversine.h"
 #include "i18n/translate.h"
@@ -48,7 +49,8 @@ std::vector<ProfileSample> readProfile(const json& answer) {
   samples.reserve(profile->size());
   for (const json& entry : *profile) {
     ProfileSample sample;
-    if (const json* d = member(entry, "cumulativeDistance"); d && d->is_number()) sample.distance = d->get<double>();
+    if (const json* d = member(entry, "cumulativeDistance"); d && d->is_number())
+      sample.distance = d->get<double>();
     if (const json* e = member(entry, "elevation"); e && e->is_number()) sample.elevation = e->get<double>();
     if (!std::isfinite(sample.distance)) sample.distance = 0.0;
     if (!std::isfinite(sample.elevation)) sample.elevation = 0.0;
@@ -74,7 +76,9 @@ std::string traileasyToGpx(const json& answer, std::string_view fallbackName) {
   std::string gpx;
   gpx.reserve(points.size() * 72 + 512);
   gpx += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  gpx += "<gpx version=\"1.1\" creator=\"crestova traileasy adapter\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+  gpx +=
+      "<gpx version=\"1.1\" creator=\"crestova traileasy adapter\" "
+      "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
   gpx += "  <metadata><name>" + escaped + "</name></metadata>\n";
   gpx += "  <trk><name>" + escaped + "</name><trkseg>\n";
 
@@ -82,7 +86,8 @@ std::string traileasyToGpx(const json& answer, std::string_view fallbackName) {
   std::size_t j = 0;
   const std::size_t last = profile.empty() ? 0 : profile.size() - 1;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (i > 0) along += haversineMeters(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second);
+    if (i > 0)
+      along += haversineMeters(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second);
     while (j < last && profile[j + 1].distance <= along) ++j;
     double elevation = 0.0;
     if (profile.empty()) {
@@ -109,6 +114,7 @@ std::string traileasyToGpx(const json& answer, std::string_view fallbackName) {
 }
 
 std::string traileasyTextToGpx(std::string_view body, std::string_view fallbackName) {
+  if (codec::nestsTooDeep(body)) throw TraileasyError(codec::kJsonTooDeepMessage);
   json answer;
   try {
     answer = json::parse(body);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/base64.h"
+#include "codec/json_nesting.h"
 #include "codec/utf8.h"
 #include "track/bundle.h"
 #include "track/iso_time.h"
@@ -15,6 +16,7 @@ using Json = nlohmann::json;
 
 constexpr std::size_t kMinTrackTextLength = 10;  // UTF-16 units, as the format counts them
 constexpr std::string_view kImportedName = "Imported bundle";
+constexpr const char* kTooDeepMessage = "Bundle file is nested too deeply";
 
 // A number as a script would print it: 2, 1.5, 1e+21.
 std::string numberText(double value) {
@@ -103,7 +105,8 @@ std::optional<BundlePhotoWithImage> readPhoto(Json& entry) {
   photo.photo.lat = numberOr(entry, "lat");
   photo.photo.filename = textOr(entry, "filename");
   auto taken = entry.find("takenAt");
-  if (taken != entry.end() && taken->is_string()) photo.photo.takenAtMs = parseIsoTimeMs(taken->get<std::string>());
+  if (taken != entry.end() && taken->is_string())
+    photo.photo.takenAtMs = parseIsoTimeMs(taken->get<std::string>());
   auto caption = entry.find("caption");
   if (caption != entry.end() && caption->is_string()) photo.photo.caption = caption->get<std::string>();
   photo.image = std::move(*image);
@@ -167,6 +170,7 @@ BundleContents readBundle(std::string bytes) {
   Json root;
   {
     const std::string text = codec::utf8FromBytesLossy(std::move(bytes));
+    if (codec::nestsTooDeep(text)) throw BundleError(kTooDeepMessage);
     root = Json::parse(text, nullptr, false);
   }
   if (root.is_discarded()) throw BundleError("Bundle file is not valid JSON");
@@ -179,7 +183,8 @@ BundleContents readBundle(std::string bytes) {
     throw BundleError("Unsupported bundle version: " + valueText(*version));
 
   auto gpx = root.find("gpx");
-  if (gpx == root.end() || !gpx->is_string() || utf16Length(gpx->get_ref<const std::string&>()) < kMinTrackTextLength)
+  if (gpx == root.end() || !gpx->is_string() ||
+      utf16Length(gpx->get_ref<const std::string&>()) < kMinTrackTextLength)
     throw BundleError("Bundle has no GPX");
 
   BundleContents contents;
