@@ -52,6 +52,8 @@ void checkRanges(const Preferences& prefs, const Preferences& defaults) {
   FUZZ_CHECK(std::isfinite(prefs.speedKmh) && std::isfinite(prefs.pitch) &&
                  std::isfinite(prefs.exaggeration) && std::isfinite(prefs.progress),
              "numbers are finite");
+  FUZZ_CHECK(prefs.speedKmh == defaults.speedKmh || isTravelSpeed(prefs.speedKmh),
+             "a speed that passes its check");
   FUZZ_CHECK(isBaseStyle(prefs.style), "a known style");
   FUZZ_CHECK(!prefs.follow.empty() && !prefs.locale.empty(), "follow mode and language are set");
   FUZZ_CHECK(prefs.departure == defaults.departure || characterCount(prefs.departure) >= 16, "departure");

@@ -14,6 +14,7 @@
 #include "app/track_session.h"
 #include "app/window_layout.h"
 #include "i18n/translate.h"
+#include "prefs/preferences.h"
 #include "track/track_reader.h"
 
 namespace crestova::app {
@@ -173,13 +174,14 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
     parts_.stores->saveFlags(bundle.trackName, state_.flags);
   }
   applyDisplay(bundle.display);
-  if (bundle.departure) {
+  // Checked as the stored ones are: a bundle's values outlive it in the preferences.
+  if (bundle.departure && isDeparture(*bundle.departure)) {
     state_.settings.departure = *bundle.departure;
     state_.screen->setDeparture(*bundle.departure);
     if (outside_.refreshWeather) outside_.refreshWeather();
     profileMarkers_.refreshSunMarkers();
   }
-  if (bundle.speedKmh) {
+  if (bundle.speedKmh && isTravelSpeed(*bundle.speedKmh)) {
     state_.settings.speedKmh = *bundle.speedKmh;
     state_.screen->setSpeed(*bundle.speedKmh);
     playback_.recomputeDuration();

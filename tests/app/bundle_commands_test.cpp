@@ -374,6 +374,27 @@ TEST_F(BundleCommandsTest, ABundleWithoutSettingsLeavesThemAlone) {
   EXPECT_TRUE(stores.flags.empty()) << "no flags: the stored ones stay";
 }
 
+TEST_F(BundleCommandsTest, ASpeedOrDepartureTheStoredChecksRefuseIsLeftAlone) {
+  const Preferences before = controller->preferences();
+  for (const nlohmann::json& speed : {nlohmann::json(0), nlohmann::json(-50), nlohmann::json(1e308)}) {
+    SCOPED_TRACE(speed.dump());
+    events.bundles->onBundle(writeFile(
+        "odd.csb",
+        nlohmann::json{{"version", 1}, {"gpx", kWalk}, {"speedKmh", speed}, {"departure", "soon"}}.dump()));
+    work.runAll();
+    EXPECT_EQ(controller->trackName(), "Imported bundle");
+    EXPECT_EQ(controller->preferences().speedKmh, before.speedKmh);
+    EXPECT_EQ(storedPreferences().speedKmh, before.speedKmh);
+    EXPECT_EQ(storedPreferences().departure, before.departure);
+    EXPECT_EQ(screen.departure, "");
+  }
+  // The same checks let a slow walk through.
+  events.bundles->onBundle(
+      writeFile("walk.csb", nlohmann::json{{"version", 1}, {"gpx", kWalk}, {"speedKmh", 4.5}}.dump()));
+  work.runAll();
+  EXPECT_EQ(storedPreferences().speedKmh, 4.5);
+}
+
 TEST_F(BundleCommandsTest, GpxExportOffersTheTrackNameWithOneExtension) {
   events.bundles->onExportGpx();
   EXPECT_TRUE(delivery.requests.empty()) << "no track, nothing happens";
