@@ -2,9 +2,9 @@
 #include <cctype>
 #include <exception>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -66,14 +66,12 @@ std::string trackFileName(const BundleContents& bundle) {
   return host::safeFileName(name + (kml ? ".kml" : ".gpx"));
 }
 
-// Two photos added from files of the same name stay two files: "a.jpg", "a-2.jpg".
-std::string uniqueName(const std::string& wanted, std::map<std::string, int>& taken) {
-  int& count = taken[wanted];
-  if (++count == 1) return wanted;
-  const std::size_t dot = wanted.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? wanted : wanted.substr(0, dot);
-  const std::string extension = stem.size() == wanted.size() ? "" : wanted.substr(dot);
-  return uniqueName(stem + "-" + std::to_string(count) + extension, taken);
+// Two photos added from files of the same name stay two files: "a.jpg", "a-2.jpg", each within the
+// 255 bytes a name may have.
+std::string uniqueName(const std::string& wanted, std::set<std::string>& taken) {
+  std::string name = wanted;
+  for (int number = 2; !taken.insert(name).second; ++number) name = host::numberedFileName(wanted, number);
+  return name;
 }
 
 // A bundle that cannot be opened is named as such, not taken for an empty one.
@@ -122,7 +120,8 @@ int runBundleInfo(const std::string& file, std::ostream& out, std::ostream& err)
   return finishOutput(kExitOk, out, err);
 }
 
-int runBundleExtract(const std::string& file, const std::string& folder, std::ostream& out, std::ostream& err) {
+int runBundleExtract(const std::string& file, const std::string& folder, std::ostream& out,
+                     std::ostream& err) {
   BundleContents bundle;
   try {
     bundle = readBundleOrThrow(file);
@@ -137,7 +136,7 @@ int runBundleExtract(const std::string& file, const std::string& folder, std::os
     err << "crestova-cli: bundle-extract: " << folder << ": " << error.message() << '\n';
     return kExitFailure;
   }
-  std::map<std::string, int> taken;
+  std::set<std::string> taken;
   std::vector<std::pair<std::string, std::string_view>> files;
   files.emplace_back(uniqueName(trackFileName(bundle), taken), bundle.trackText);
   for (const auto& photo : bundle.photos) {

@@ -116,6 +116,28 @@ TEST_F(BundleCommands, ExtractWritesTheTrackAndEveryImageInsideTheFolder) {
   EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 4);
 }
 
+TEST_F(BundleCommands, ExtractedNamesFitAndHideNoDirection) {
+  const std::string longest = std::string(251, 'p') + ".jpg";
+  std::vector<BundlePhoto> photos{{"p1", 6.9, 45.9, std::nullopt, longest, std::nullopt},
+                                  {"p2", 6.9, 45.9, std::nullopt, longest, std::nullopt},
+                                  {"p3", 6.9, 45.9, std::nullopt, "\u202Egpj.exe", std::nullopt}};
+  BundleWriteInput in;
+  const std::string track = slurp(kFixtures + "two_days.gpx");
+  in.trackText = track;
+  in.trackName = "Names";
+  in.photos = &photos;
+  in.readImage = [](const BundlePhoto& p) -> std::optional<BundleImage> {
+    return BundleImage{p.id, "image/jpeg"};
+  };
+  const fs::path file = folder_ / "names.csb";
+  std::ofstream(file, std::ios::binary) << writeBundle(in);
+  const fs::path out = folder_ / "out";
+  ASSERT_EQ(run({"bundle-extract", file.string(), out.string()}), kExitOk) << err_;
+  EXPECT_EQ(slurp(out / longest), "p1");
+  EXPECT_EQ(slurp(out / (std::string(249, 'p') + "-2.jpg")), "p2");
+  EXPECT_EQ(slurp(out / "gpj.exe"), "p3");
+}
+
 TEST_F(BundleCommands, FailuresPrintTheReadersMessageWithStatusTwo) {
   const fs::path bad = folder_ / "bad.csb";
   std::ofstream(bad) << R"({"version": 2, "gpx": "<gpx></gpx>........"})";

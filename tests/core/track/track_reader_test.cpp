@@ -549,6 +549,17 @@ TEST(TrackFixtures, OptionalCorpusReadsTheSameEveryWay) {
 
 // --- files and encodings ------------------------------------------------------------------------
 
+const char* failureOf(const std::filesystem::path& file) {
+  static std::string message;
+  try {
+    readTrackFile(file);
+    message = "(read a track)";
+  } catch (const TrackReadError& e) {
+    message = e.what();
+  }
+  return message.c_str();
+}
+
 class TrackFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -565,6 +576,31 @@ class TrackFileTest : public ::testing::Test {
   }
   std::filesystem::path dir_;
 };
+
+// A terabyte of nothing (a sparse file) is refused from its first bytes: reading it whole would ask for
+// a terabyte of memory.
+TEST_F(TrackFileTest, ASparseFileIsRefusedUnread) {
+  const std::filesystem::path sparse = write("sparse.gpx", "");
+  std::error_code error;
+  std::filesystem::resize_file(sparse, std::uintmax_t{1} << 40, error);
+  if (error) GTEST_SKIP() << "no sparse files here: " << error.message();
+  for (const std::string name : {"sparse.gpx", "sparse.kml"}) {
+    if (name != "sparse.gpx") std::filesystem::rename(sparse, dir_ / name);
+    try {
+      readTrackFile(dir_ / name);
+      ADD_FAILURE() << name << " read as a track";
+    } catch (const TrackReadError& e) {
+      EXPECT_STREQ(e.what(), kMalformedXmlMessage) << name;
+    }
+  }
+  // Text before the NUL is read as a file's would be; markup first is read whole.
+  EXPECT_STREQ(failureOf(write("text.gpx", std::string("abc \0<gpx/>", 11))), kMalformedXmlMessage);
+  EXPECT_EQ(
+      readTrackFile(write("after.gpx", gpx("<trk><trkseg>" + points("trkpt", 0, 2) + "</trkseg></trk>") +
+                                           std::string(100000, '\0')))
+          .track.coordinates.size(),
+      2u);
+}
 
 TEST_F(TrackFileTest, BytesAreUtf8WhateverTheDeclarationSays) {
   const TrackFileResult result = readTrackFile(testing::trackFixtureDir() / "latin1_declared.gpx");
