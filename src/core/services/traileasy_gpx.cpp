@@ -8,6 +8,7 @@
 #include "codec/json_nesting.h"
 #include "codec/xml_escape.h"
 #include "geo/haversine.h"
+#include "geo/position.h"
 #include "i18n/translate.h"
 
 namespace crestova {
@@ -41,7 +42,8 @@ std::vector<std::pair<double, double>> readCoordinates(const json& answer) {
   return points;
 }
 
-// A sample whose numbers are missing or not finite reads as 0, so the walk stays monotone in index.
+// A sample whose numbers are missing or not finite reads as 0, so the walk stays monotone in index; so
+// does a height no point can have, which the track reader would not take.
 std::vector<ProfileSample> readProfile(const json& answer) {
   std::vector<ProfileSample> samples;
   const json* profile = member(answer, "elevationProfile");
@@ -53,7 +55,7 @@ std::vector<ProfileSample> readProfile(const json& answer) {
       sample.distance = d->get<double>();
     if (const json* e = member(entry, "elevation"); e && e->is_number()) sample.elevation = e->get<double>();
     if (!std::isfinite(sample.distance)) sample.distance = 0.0;
-    if (!std::isfinite(sample.elevation)) sample.elevation = 0.0;
+    if (!plausibleElevation(sample.elevation)) sample.elevation = 0.0;
     samples.push_back(sample);
   }
   return samples;
