@@ -32,6 +32,7 @@ struct BundleCommands::Import {
   std::string bundleError;
   std::optional<PreparedTrack> track;  // read and prepared with the bundle, off the event thread
   std::string trackError;              // empty with a track of fewer than 2 points
+  std::size_t storedPhotos = 0;
 };
 
 void BundleCommands::failImport(const std::string& message) {
@@ -111,7 +112,10 @@ void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::
       },
       [this, alive = alive_, import, index, stored] {
         if (!*alive) return;
-        if (*stored) state_.photos.add(import->bundle->trackName, std::move(**stored));
+        if (*stored) {
+          state_.photos.add(import->bundle->trackName, std::move(**stored));
+          ++import->storedPhotos;
+        }
         storeNextPhoto(import, index + 1);
       });
 }
@@ -189,6 +193,13 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   preferences_.save();
   state_.screen->setStatus(translate("share.import_loaded"));
   clearStatusLater();
+  // Photos too large to take or refused by the store are told, not just missing.
+  const std::size_t total = bundle.photos.size() + bundle.oversizedPhotos.size();
+  if (import->storedPhotos < total) {
+    state_.screen->showError(
+        translate("photos.ingest_summary",
+                  {{"added", std::to_string(import->storedPhotos)}, {"total", std::to_string(total)}}));
+  }
 }
 
 }  // namespace crestova::app

@@ -74,10 +74,16 @@ std::string uniqueName(const std::string& wanted, std::set<std::string>& taken) 
   return name;
 }
 
-// A bundle that cannot be opened is named as such, not taken for an empty one.
-BundleContents readBundleOrThrow(const std::string& file) {
+// A bundle that cannot be opened is named as such, not taken for an empty one. Photos left out as too
+// large are told on the error stream.
+BundleContents readBundleOrThrow(const std::string& command, const std::string& file, std::ostream& err) {
   if (!std::ifstream(file, std::ios::binary)) throw std::runtime_error("cannot read the file");
-  return readBundleFile(file);
+  BundleContents bundle = readBundleFile(file);
+  for (const std::string& name : bundle.oversizedPhotos) {
+    err << "crestova-cli: " << command << ": " << file << ": photo " << name << " is larger than "
+        << (kLargestPhotoBytes >> 20) << " MB, left out\n";
+  }
+  return bundle;
 }
 
 bool writeFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -91,7 +97,7 @@ bool writeFile(const std::filesystem::path& file, std::string_view bytes) {
 
 int runBundleInfo(const std::string& file, std::ostream& out, std::ostream& err) {
   try {
-    const BundleContents bundle = readBundleOrThrow(file);
+    const BundleContents bundle = readBundleOrThrow("bundle-info", file, err);
     const TrackReadResult read = readTrackText(bundle.trackText, bundle.trackName);
     const TrackStats stats = computeTrackStats(read.track);
     Json json;
@@ -124,7 +130,7 @@ int runBundleExtract(const std::string& file, const std::string& folder, std::os
                      std::ostream& err) {
   BundleContents bundle;
   try {
-    bundle = readBundleOrThrow(file);
+    bundle = readBundleOrThrow("bundle-extract", file, err);
   } catch (const std::exception& e) {
     err << "crestova-cli: bundle-extract: " << file << ": " << e.what() << '\n';
     return kExitFailure;

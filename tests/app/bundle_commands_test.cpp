@@ -334,6 +334,7 @@ TEST_F(BundleCommandsTest, APhotoTheStoreRefusesIsLeftOut) {
   ASSERT_EQ(controller->photos().records().size(), 1u);
   EXPECT_EQ(controller->photos().records()[0].id, "b.jpg-3-2");
   EXPECT_EQ(screen.statuses.back(), "Bundle imported");
+  EXPECT_EQ(screen.lastError(), "1 of 2 photo(s) added.") << "the photo left out is told";
 }
 
 TEST_F(BundleCommandsTest, AnImportAsksForTheWeatherOfItsDepartureAndLooksUpItsKindsAndSurfaces) {

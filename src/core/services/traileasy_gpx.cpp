@@ -73,6 +73,10 @@ std::string traileasyToGpx(const json& answer, std::string_view fallbackName) {
       trailName && trailName->is_string() && !trailName->get<std::string>().empty()) {
     name = trailName->get<std::string>();
   }
+  // XML holds no C0 control but tab and line breaks: a name with one would make a GPX that does not read.
+  std::erase_if(name, [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  });
   const std::string escaped = codec::escapeXml(name);
 
   std::string gpx;

@@ -91,10 +91,19 @@ std::optional<bool> flagOf(const Json& display, const char* key) {
   return it->get<bool>();
 }
 
-std::optional<BundlePhotoWithImage> readPhoto(Json& entry) {
+std::optional<BundlePhotoWithImage> readPhoto(Json& entry, std::size_t largestPhotoBytes,
+                                              std::vector<std::string>& oversized) {
   if (!entry.is_object()) return std::nullopt;
   auto url = entry.find("dataUrl");
   if (url == entry.end() || !url->is_string()) return std::nullopt;
+  // Three bytes per four letters of Base64: more than that is refused before any of it is decoded.
+  const std::string& text = url->get_ref<const std::string&>();
+  const std::size_t comma = text.find(',');
+  if ((text.size() - (comma == std::string::npos ? 0 : comma + 1)) / 4 * 3 > largestPhotoBytes) {
+    *url = nullptr;
+    oversized.push_back(textOr(entry, "filename"));
+    return std::nullopt;
+  }
   auto image = decodeImageDataUrl(url->get_ref<const std::string&>());
   // The Base64 text is the bulk of a bundle: let it go as soon as it is decoded.
   *url = nullptr;
@@ -166,7 +175,7 @@ std::optional<BundleImage> decodeImageDataUrl(std::string_view url) {
   return BundleImage{std::move(*bytes), std::string(url.substr(kScheme.size(), typeEnd - kScheme.size()))};
 }
 
-BundleContents readBundle(std::string bytes) {
+BundleContents readBundle(std::string bytes, std::size_t largestPhotoBytes) {
   Json root;
   {
     const std::string text = codec::utf8FromBytesLossy(std::move(bytes));
@@ -195,7 +204,8 @@ BundleContents readBundle(std::string bytes) {
   auto photos = root.find("photos");
   if (photos != root.end() && photos->is_array()) {
     for (Json& entry : *photos) {
-      if (auto photo = readPhoto(entry)) contents.photos.push_back(std::move(*photo));
+      if (auto photo = readPhoto(entry, largestPhotoBytes, contents.oversizedPhotos))
+        contents.photos.push_back(std::move(*photo));
     }
   }
   auto flags = root.find("flags");

@@ -48,6 +48,13 @@ TEST(TraileasyGpx, EmptyTrailNameUsesTheCatalogueName) {
             std::string::npos);
 }
 
+TEST(TraileasyGpx, ControlCharactersXmlCannotHoldLeaveTheName) {
+  const json answer = {{"trailName", std::string("Tour\0 du\x01\x1F\tLac", 14)},
+                       {"route", {{"coordinates", {{1.0, 2.0}, {1.1, 2.1}}}}}};
+  const TrackReadResult read = readTrackText(traileasyToGpx(answer, "x"), "x.gpx");
+  EXPECT_EQ(read.track.name, "Tour du\tLac");
+}
+
 // Points before the first sample take its elevation; after the last, the last's; the walk never goes back.
 TEST(TraileasyGpx, InterpolatesAlongTheProfileAndClampsAtBothEnds) {
   // Three points about 111 m apart on a meridian.

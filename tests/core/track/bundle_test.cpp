@@ -243,6 +243,25 @@ TEST(Bundle, PhotosWhoseImageDoesNotDecodeAreSkipped) {
   }
 }
 
+TEST(Bundle, PhotosLargerThanTheLargestTakenAreNamedAndNotDecoded) {
+  const auto photo = [](const char* name, std::size_t bytes, char letter = 'A') {
+    return Json{{"id", name},
+                {"filename", name},
+                {"dataUrl", "data:image/jpeg;base64," + std::string(bytes / 3 * 4, letter)}};
+  };
+  // "*" is no Base64: a photo of them that were decoded would be dropped without its name.
+  const BundleContents read =
+      readBundle(bundleWith({{"photos",
+                              {photo("small.jpg", 300), photo("at-the-limit.jpg", 3000),
+                               photo("huge.jpg", 3003, '*'), photo("bigger.jpg", 30000)}}}),
+                 3000);
+  ASSERT_EQ(read.photos.size(), 2u);
+  EXPECT_EQ(read.photos[0].photo.filename, "small.jpg");
+  EXPECT_EQ(read.photos[1].image.bytes.size(), 3000u);
+  EXPECT_EQ(read.oversizedPhotos, (std::vector<std::string>{"huge.jpg", "bigger.jpg"}));
+  EXPECT_TRUE(readBundle(bundleWith({{"photos", {photo("a.jpg", 3000)}}})).oversizedPhotos.empty());
+}
+
 TEST(Bundle, PhotoTimesAreReadAsTimes) {
   const BundleContents read = readBundle(
       bundleWith({{"photos",
