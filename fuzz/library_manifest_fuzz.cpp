@@ -25,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const crestova::HikeEntry& hike : manifest.hikes) {
     FUZZ_CHECK(!hike.id.empty() && !hike.name.empty() && !hike.source.empty(), "incomplete hike kept");
     FUZZ_CHECK(hike.daysTypical >= 1, "days below one");
+    FUZZ_CHECK(hike.distanceMeters >= 0 && hike.distanceMeters <= 1e8, "a length a hike can have");
+    FUZZ_CHECK(
+        !hike.elevationGainMeters || (*hike.elevationGainMeters >= 0 && *hike.elevationGainMeters <= 1e7),
+        "a climb a hike can have");
     FUZZ_CHECK(crestova::lowerCase(hike.searchText) == hike.searchText, "search text not in lower case");
   }
   const auto options = crestova::countryOptions(manifest);

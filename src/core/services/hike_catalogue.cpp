@@ -24,6 +24,9 @@ std::optional<std::string> optionalText(const json& object, const char* key) {
   return it->get<std::string>();
 }
 
+constexpr double kLongestHikeMeters = 100'000'000;      // two and a half times around the earth
+constexpr double kLargestHikeClimbMeters = 10'000'000;  // a thousand Everests
+
 std::optional<double> optionalNumber(const json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_number()) return std::nullopt;
@@ -60,8 +63,12 @@ std::optional<HikeEntry> readHike(const json& value) {
   if (auto it = value.find("osmRelation"); it != value.end() && it->is_number_integer()) {
     hike.osmRelation = it->get<std::int64_t>();
   }
-  hike.distanceMeters = optionalNumber(value, "distanceMeters").value_or(0.0);
-  hike.elevationGainMeters = optionalNumber(value, "elevationGainMeters");
+  // Figures no hike can have (1e308 would fill a card with digits) count as missing.
+  const auto within = [](std::optional<double> figure, double largest) {
+    return figure && *figure >= 0 && *figure <= largest ? figure : std::nullopt;
+  };
+  hike.distanceMeters = within(optionalNumber(value, "distanceMeters"), kLongestHikeMeters).value_or(0.0);
+  hike.elevationGainMeters = within(optionalNumber(value, "elevationGainMeters"), kLargestHikeClimbMeters);
   hike.searchText = lowerCase(hike.name) + '\n' + lowerCase(hike.region) + '\n' + lowerCase(hike.description);
   return hike;
 }
