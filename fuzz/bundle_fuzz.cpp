@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "codec/json_nesting.h"
+#include "codec/utf8.h"
 #include "fuzz_check.h"
 #include "track/bundle.h"
 
@@ -52,7 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   BundleContents first;
   try {
     first = readBundle(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const BundleError&) {
+  } catch (const BundleError& error) {
+    const bool deep = codec::nestsTooDeep(
+        codec::utf8FromBytesLossy(std::string(reinterpret_cast<const char*>(data), size)));
+    FUZZ_CHECK(deep == (std::string_view(error.what()) == "Bundle file is nested too deeply"),
+               "refused as nested too deeply exactly when it is");
     return 0;
   }
   FUZZ_CHECK(!first.trackName.empty(), "a bundle always names its track");

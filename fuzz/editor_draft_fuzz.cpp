@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "editor/editor_draft.h"
 #include "fuzz_check.h"
 
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto state = readEditorDraft(text);
   if (!state) return 0;
+  FUZZ_CHECK(!codec::nestsTooDeep(text), "a draft nested too deeply is refused");
   FUZZ_CHECK(state->segments.size() == (state->waypoints.empty() ? 0 : state->waypoints.size() - 1),
              "one segment between each pair of neighbours");
   std::set<std::string> ids;
@@ -23,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!w.name || !w.name->empty(), "no empty name");
     FUZZ_CHECK(!w.description || !w.description->empty(), "no empty description");
     if (i > 0) {
-      FUZZ_CHECK(state->segments[i - 1].fromId == state->waypoints[i - 1].id &&
-                     state->segments[i - 1].toId == w.id,
-                 "segment joins its waypoints");
+      FUZZ_CHECK(
+          state->segments[i - 1].fromId == state->waypoints[i - 1].id && state->segments[i - 1].toId == w.id,
+          "segment joins its waypoints");
     }
   }
   FUZZ_CHECK(!state->profile.empty(), "a profile");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "codec/markup_text.h"
 #include "codec/utf8.h"
 #include "fuzz_check.h"
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace crestova;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto flags = readFlagRecords(text);
+  FUZZ_CHECK(flags.empty() || !codec::nestsTooDeep(text), "a list nested too deeply gives no flags");
   for (const auto& flag : flags) {
     FUZZ_CHECK(std::isfinite(flag.lng) && std::isfinite(flag.lat), "finite position");
     const std::string plain = codec::markupToText(flag.description);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "services/hike_catalogue.h"
 #include "services/layered_library_files.h"
@@ -34,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view base = rest.substr(0, cut), added = rest.substr(cut);
   const std::string merged = crestova::layeredManifest(base, added);
 
-  const ordered_json b = ordered_json::parse(base, nullptr, false);
-  const ordered_json a = ordered_json::parse(added, nullptr, false);
+  const ordered_json b = crestova::codec::parseJsonWithinLimit<ordered_json>(base);
+  const ordered_json a = crestova::codec::parseJsonWithinLimit<ordered_json>(added);
   if (b.is_discarded() || !isManifest(b)) {
     FUZZ_CHECK(merged == base, "a base that is no manifest was changed");
     return 0;

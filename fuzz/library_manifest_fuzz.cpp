@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "services/hike_catalogue.h"
 
@@ -15,11 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     manifest = crestova::parseLibraryManifest(text);
   } catch (const crestova::ManifestError& e) {
     FUZZ_CHECK(e.what()[0] != '\0', "a failure says why");
+    FUZZ_CHECK(!crestova::codec::nestsTooDeep(text) ||
+                   std::string_view(e.what()) == crestova::codec::kJsonTooDeepMessage,
+               "a manifest nested too deeply is refused as such");
     return 0;
   }
+  FUZZ_CHECK(!crestova::codec::nestsTooDeep(text), "a manifest nested too deeply is refused");
   for (const crestova::HikeEntry& hike : manifest.hikes) {
     FUZZ_CHECK(!hike.id.empty() && !hike.name.empty() && !hike.source.empty(), "incomplete hike kept");
     FUZZ_CHECK(hike.daysTypical >= 1, "days below one");
+    FUZZ_CHECK(hike.distanceMeters >= 0 && hike.distanceMeters <= 1e8, "a length a hike can have");
+    FUZZ_CHECK(
+        !hike.elevationGainMeters || (*hike.elevationGainMeters >= 0 && *hike.elevationGainMeters <= 1e7),
+        "a climb a hike can have");
     FUZZ_CHECK(crestova::lowerCase(hike.searchText) == hike.searchText, "search text not in lower case");
   }
   const auto options = crestova::countryOptions(manifest);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "services/photon_geocoder.h"
 
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view body(reinterpret_cast<const char*>(data), size);
   const auto places = readPhotonAnswer(body);
   if (!places) return 0;
+  FUZZ_CHECK(!codec::nestsTooDeep(body), "an answer nested too deeply is refused");
   for (const auto& place : *places) {
     FUZZ_CHECK(std::isfinite(place.lng) && std::isfinite(place.lat), "finite coordinates");
     FUZZ_CHECK(!place.name.empty(), "every place has a name");

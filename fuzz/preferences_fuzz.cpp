@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "prefs/last_track.h"
 #include "prefs/preferences.h"
@@ -51,6 +52,8 @@ void checkRanges(const Preferences& prefs, const Preferences& defaults) {
   FUZZ_CHECK(std::isfinite(prefs.speedKmh) && std::isfinite(prefs.pitch) &&
                  std::isfinite(prefs.exaggeration) && std::isfinite(prefs.progress),
              "numbers are finite");
+  FUZZ_CHECK(prefs.speedKmh == defaults.speedKmh || isTravelSpeed(prefs.speedKmh),
+             "a speed that passes its check");
   FUZZ_CHECK(isBaseStyle(prefs.style), "a known style");
   FUZZ_CHECK(!prefs.follow.empty() && !prefs.locale.empty(), "follow mode and language are set");
   FUZZ_CHECK(prefs.departure == defaults.departure || characterCount(prefs.departure) >= 16, "departure");
@@ -81,6 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Preferences parsed = parsePreferences(text, defaults);
   checkRanges(parsed, defaults);
+  FUZZ_CHECK(!codec::nestsTooDeep(text) || parsed == defaults,
+             "a record nested too deeply gives the defaults");
 
   MemoryStore store;
   store.set(kPreferencesKey, text);

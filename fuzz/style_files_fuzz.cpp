@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "services/offline_map_files.h"
 
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t j = i + 1; j < addresses.size(); ++j) FUZZ_CHECK(addresses[i] != addresses[j], "twice");
   }
   if (addresses.empty()) return 0;
+  FUZZ_CHECK(!crestova::codec::nestsTooDeep(text), "a document nested too deeply names nothing");
   // Nothing is invented: a document the JSON reader refuses names nothing.
   FUZZ_CHECK(nlohmann::json::accept(text), "addresses from a document that is not JSON");
   return 0;

@@ -9,6 +9,8 @@
 
 #include "core/track/track_outcomes.h"
 #include "fuzz_check.h"
+#include "profile/elevation_grid.h"
+#include "profile/profile_series.h"
 #include "track/gpx_writer.h"
 #include "track/track_reader.h"
 #include "track/track_reading.h"
@@ -72,9 +74,21 @@ inline void checkFiniteStats(const Track& track) {
   FUZZ_CHECK(std::isfinite(stats.lossMeters) && stats.lossMeters >= 0, "loss");
   FUZZ_CHECK(finite(stats.durationSeconds), "duration");
   FUZZ_CHECK(finite(stats.minElevation) && finite(stats.maxElevation), "elevation range");
+  FUZZ_CHECK(!stats.minElevation || (*stats.minElevation >= kLowestElevationMeters &&
+                                     *stats.maxElevation <= kHighestElevationMeters),
+             "a height no point can have");
   FUZZ_CHECK(finite(stats.hrAvg) && finite(stats.hrMax) && finite(stats.cadenceAvg), "sensor averages");
   FUZZ_CHECK(finite(stats.powerAvg) && finite(stats.powerMax), "power");
   FUZZ_CHECK(stats.pointCount == track.coordinates.size(), "point count");
+  for (const auto* series : {&track.heartRates, &track.cadences, &track.powers}) {
+    if (!*series) continue;
+    for (const auto& value : **series)
+      FUZZ_CHECK(!value || (*value >= 0 && *value <= 100000), "a sensor reading");
+  }
+  const profile::ProfileSeries chart = profile::buildProfileSeries(track);
+  const auto grid = profile::gridLines(chart);
+  FUZZ_CHECK(grid.size() <= static_cast<std::size_t>(profile::kMaxGridLines), "grid lines");
+  for (const auto& line : grid) FUZZ_CHECK(std::isfinite(line.value) && std::isfinite(line.y), "grid line");
   const Bounds& b = stats.bounds;
   FUZZ_CHECK(
       std::isfinite(b.west) && std::isfinite(b.south) && std::isfinite(b.east) && std::isfinite(b.north),

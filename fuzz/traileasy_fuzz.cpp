@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codec/json_nesting.h"
 #include "fuzz_check.h"
 #include "services/traileasy_gpx.h"
 #include "track/track_reader.h"
@@ -21,14 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(e.what()[0] != '\0', "a failure says why");
     return 0;
   }
+  FUZZ_CHECK(!crestova::codec::nestsTooDeep(text), "an answer nested too deeply is refused");
   std::size_t written = 0;
-  for (std::size_t at = gpx.find("<trkpt "); at != std::string::npos; at = gpx.find("<trkpt ", at + 1)) ++written;
+  for (std::size_t at = gpx.find("<trkpt "); at != std::string::npos; at = gpx.find("<trkpt ", at + 1))
+    ++written;
   FUZZ_CHECK(written > 0, "GPX without points");
   crestova::TrackReadResult read;
   try {
     read = crestova::readTrackText(gpx, "trail.gpx");
   } catch (const crestova::TrackReadError& e) {
-    FUZZ_CHECK(written == 1 && std::string(e.what()) == crestova::kNoTrackMessage, "the written GPX does not read");
+    FUZZ_CHECK(written == 1 && std::string(e.what()) == crestova::kNoTrackMessage,
+               "the written GPX does not read");
     return 0;
   }
   FUZZ_CHECK(read.track.coordinates.size() == written, "points lost");

@@ -14,6 +14,7 @@
 #include "app/track_session.h"
 #include "app/window_layout.h"
 #include "i18n/translate.h"
+#include "prefs/preferences.h"
 #include "track/track_reader.h"
 
 namespace crestova::app {
@@ -31,6 +32,7 @@ struct BundleCommands::Import {
   std::string bundleError;
   std::optional<PreparedTrack> track;  // read and prepared with the bundle, off the event thread
   std::string trackError;              // empty with a track of fewer than 2 points
+  std::size_t storedPhotos = 0;
 };
 
 void BundleCommands::failImport(const std::string& message) {
@@ -110,7 +112,10 @@ void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::
       },
       [this, alive = alive_, import, index, stored] {
         if (!*alive) return;
-        if (*stored) state_.photos.add(import->bundle->trackName, std::move(**stored));
+        if (*stored) {
+          state_.photos.add(import->bundle->trackName, std::move(**stored));
+          ++import->storedPhotos;
+        }
         storeNextPhoto(import, index + 1);
       });
 }
@@ -173,13 +178,14 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
     parts_.stores->saveFlags(bundle.trackName, state_.flags);
   }
   applyDisplay(bundle.display);
-  if (bundle.departure) {
+  // Checked as the stored ones are: a bundle's values outlive it in the preferences.
+  if (bundle.departure && isDeparture(*bundle.departure)) {
     state_.settings.departure = *bundle.departure;
     state_.screen->setDeparture(*bundle.departure);
     if (outside_.refreshWeather) outside_.refreshWeather();
     profileMarkers_.refreshSunMarkers();
   }
-  if (bundle.speedKmh) {
+  if (bundle.speedKmh && isTravelSpeed(*bundle.speedKmh)) {
     state_.settings.speedKmh = *bundle.speedKmh;
     state_.screen->setSpeed(*bundle.speedKmh);
     playback_.recomputeDuration();
@@ -187,6 +193,13 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   preferences_.save();
   state_.screen->setStatus(translate("share.import_loaded"));
   clearStatusLater();
+  // Photos too large to take or refused by the store are told, not just missing.
+  const std::size_t total = bundle.photos.size() + bundle.oversizedPhotos.size();
+  if (import->storedPhotos < total) {
+    state_.screen->showError(
+        translate("photos.ingest_summary",
+                  {{"added", std::to_string(import->storedPhotos)}, {"total", std::to_string(total)}}));
+  }
 }
 
 }  // namespace crestova::app

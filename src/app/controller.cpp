@@ -37,7 +37,8 @@ RandomNumber systemRandom() {
 
 OutsideDataParts outsideDataParts(const ControllerParts& parts) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, parts.epochMs, [engine] { return (*engine)(); }};
+  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, parts.epochMs,
+                       [engine] { return (*engine)(); }};
   // Overpass answers can run to tens of megabytes: read on the background worker.
   if (BackgroundWork* work = parts.bundles.work)
     out.offThread = [work](std::function<void()> read, std::function<void()> done) {
@@ -63,27 +64,30 @@ Controller::Controller(ControllerParts parts)
       scene_(state_, profileMarkers_),
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
-      tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
-                                              [this] {
-                                                outsideData_.onTrackLoaded();
-                                                if (offline_) offline_->refreshStatus();
-                                              },
-                                              [this] { outsideData_.onTrackCleared(); },
-                                              parts_.trackLoading}, preferences_,
-              playback_, scene_, profileMarkers_, windowLayout_),
-      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_),
+      tracks_(state_,
+              TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
+                                [this] {
+                                  outsideData_.onTrackLoaded();
+                                  if (offline_) offline_->refreshStatus();
+                                },
+                                [this] { outsideData_.onTrackCleared(); }, parts_.trackLoading},
+              preferences_, playback_, scene_, profileMarkers_, windowLayout_),
+      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_,
+               windowLayout_),
       markers_(state_, preferences_, *parts_.store, parts_.photos),
       flags_(state_, *parts_.store, markers_, parts_.wallClock ? parts_.wallClock : systemWallClock(),
              parts_.random ? parts_.random : systemRandom()),
       clicks_(state_, flags_, parts_.photos, parts_.later, parts_.openExternal),
       poiLookup_(whenOnline<PoiLookup>(parts_)),
       surfaceLookup_(whenOnline<SurfaceLookup>(parts_)),
-      forecast_(poiLookup_ ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
-                           : nullptr),
+      forecast_(poiLookup_
+                    ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
+                    : nullptr),
       outsideData_(state_, preferences_, profileMarkers_,
                    {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
   state_.map = parts_.map;
-  bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); }, [this] { outsideData_.refreshPois(); },
+  bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); },
+                                    [this] { outsideData_.refreshPois(); },
                                     [this] { outsideData_.refreshSurface(); }});
   scene_.addOverlay(markers_);
   display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });
@@ -96,10 +100,13 @@ Controller::Controller(ControllerParts parts)
     videoExport_ = std::make_unique<VideoExport>(state_, video, *parts_.clock);
   if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(state_, parts_.cinema);
   if (parts_.recorder && video.delivery && video.now)
-    recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now, cinema_.get());
-  if (parts_.library != nullptr) library_ = std::make_unique<LibraryCommands>(state_, tracks_, *parts_.library);
+    recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now,
+                                                     cinema_.get());
+  if (parts_.library != nullptr)
+    library_ = std::make_unique<LibraryCommands>(state_, tracks_, *parts_.library);
   if (parts_.updateCheck != nullptr) {
-    updates_ = std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal, windowLayout_);
+    updates_ =
+        std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal, windowLayout_);
   }
   if (parts_.offline.http != nullptr) offline_ = std::make_unique<OfflineCommands>(state_, parts_.offline);
   if (parts_.editorMap && parts_.http && parts_.later) {
@@ -206,8 +213,9 @@ void Controller::start(const StartOptions& options) {
     recording_->checkSupport();
   state_.screen->setFileLoaded(false);
   state_.screen->setDurationHint(translate("time.load_gpx_hint"));
+  // A notice, not the error toast: the first track's load clears the toast, and every store's own.
   for (const std::string& path : parts_.setAsideFiles)
-    state_.screen->showError(translate("error.store_set_aside", {{"path", path}}));
+    state_.screen->showLastingNotice(translate("error.store_set_aside", {{"path", path}}));
 
   loadFirstTrack(options);
 }

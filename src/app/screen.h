@@ -94,6 +94,9 @@ class NoticeView {
   virtual void showError(const std::optional<std::string>& text) = 0;
   // Status toast with its spinner; none hides it (no timer of its own).
   virtual void setStatus(const std::optional<std::string>& text) = 0;
+  // A notice that stays until the user closes it, whatever toasts and loads come after; several stand
+  // one under another.
+  virtual void showLastingNotice(const std::string& text) = 0;
 };
 
 class SettingsView {
@@ -214,7 +217,6 @@ class LibraryView {
   // Keeps the catalogue and fills the country choice and the cards from it.
   virtual void renderLibrary(std::shared_ptr<const LibraryManifest> manifest) = 0;
 };
-
 
 class OfflineView {
  public:

@@ -2,9 +2,9 @@
 #include <cctype>
 #include <exception>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -66,20 +66,24 @@ std::string trackFileName(const BundleContents& bundle) {
   return host::safeFileName(name + (kml ? ".kml" : ".gpx"));
 }
 
-// Two photos added from files of the same name stay two files: "a.jpg", "a-2.jpg".
-std::string uniqueName(const std::string& wanted, std::map<std::string, int>& taken) {
-  int& count = taken[wanted];
-  if (++count == 1) return wanted;
-  const std::size_t dot = wanted.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? wanted : wanted.substr(0, dot);
-  const std::string extension = stem.size() == wanted.size() ? "" : wanted.substr(dot);
-  return uniqueName(stem + "-" + std::to_string(count) + extension, taken);
+// Two photos added from files of the same name stay two files: "a.jpg", "a-2.jpg", each within the
+// 255 bytes a name may have.
+std::string uniqueName(const std::string& wanted, std::set<std::string>& taken) {
+  std::string name = wanted;
+  for (int number = 2; !taken.insert(name).second; ++number) name = host::numberedFileName(wanted, number);
+  return name;
 }
 
-// A bundle that cannot be opened is named as such, not taken for an empty one.
-BundleContents readBundleOrThrow(const std::string& file) {
+// A bundle that cannot be opened is named as such, not taken for an empty one. Photos left out as too
+// large are told on the error stream.
+BundleContents readBundleOrThrow(const std::string& command, const std::string& file, std::ostream& err) {
   if (!std::ifstream(file, std::ios::binary)) throw std::runtime_error("cannot read the file");
-  return readBundleFile(file);
+  BundleContents bundle = readBundleFile(file);
+  for (const std::string& name : bundle.oversizedPhotos) {
+    err << "crestova-cli: " << command << ": " << file << ": photo " << name << " is larger than "
+        << (kLargestPhotoBytes >> 20) << " MB, left out\n";
+  }
+  return bundle;
 }
 
 bool writeFile(const std::filesystem::path& file, std::string_view bytes) {
@@ -93,7 +97,7 @@ bool writeFile(const std::filesystem::path& file, std::string_view bytes) {
 
 int runBundleInfo(const std::string& file, std::ostream& out, std::ostream& err) {
   try {
-    const BundleContents bundle = readBundleOrThrow(file);
+    const BundleContents bundle = readBundleOrThrow("bundle-info", file, err);
     const TrackReadResult read = readTrackText(bundle.trackText, bundle.trackName);
     const TrackStats stats = computeTrackStats(read.track);
     Json json;
@@ -122,10 +126,11 @@ int runBundleInfo(const std::string& file, std::ostream& out, std::ostream& err)
   return finishOutput(kExitOk, out, err);
 }
 
-int runBundleExtract(const std::string& file, const std::string& folder, std::ostream& out, std::ostream& err) {
+int runBundleExtract(const std::string& file, const std::string& folder, std::ostream& out,
+                     std::ostream& err) {
   BundleContents bundle;
   try {
-    bundle = readBundleOrThrow(file);
+    bundle = readBundleOrThrow("bundle-extract", file, err);
   } catch (const std::exception& e) {
     err << "crestova-cli: bundle-extract: " << file << ": " << e.what() << '\n';
     return kExitFailure;
@@ -137,7 +142,7 @@ int runBundleExtract(const std::string& file, const std::string& folder, std::os
     err << "crestova-cli: bundle-extract: " << folder << ": " << error.message() << '\n';
     return kExitFailure;
   }
-  std::map<std::string, int> taken;
+  std::set<std::string> taken;
   std::vector<std::pair<std::string, std::string_view>> files;
   files.emplace_back(uniqueName(trackFileName(bundle), taken), bundle.trackText);
   for (const auto& photo : bundle.photos) {

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "codec/json_nesting.h"
 #include "services/traileasy_gpx.h"
 #include "track/track_reader.h"
 #include "track/track_stats.h"
@@ -23,8 +24,11 @@ ordered_json readJsonFile(const fs::path& file) {
   if (!in) throw CatalogueError(file.string() + ": cannot be read");
   std::stringstream text;
   text << in.rdbuf();
+  if (codec::nestsTooDeep(text.str()))
+    throw CatalogueError(file.string() + ": " + codec::kJsonTooDeepMessage);
   auto parsed = ordered_json::parse(text.str(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) throw CatalogueError(file.string() + ": not a JSON object");
+  if (parsed.is_discarded() || !parsed.is_object())
+    throw CatalogueError(file.string() + ": not a JSON object");
   return parsed;
 }
 
@@ -76,8 +80,8 @@ void putFigures(const TrackStats& stats, ordered_json& entry) {
   } else {
     entry["elevationLossMeters"] = nullptr;
   }
-  entry["bounds"] = {rounded(stats.bounds.west, 6), rounded(stats.bounds.south, 6), rounded(stats.bounds.east, 6),
-                     rounded(stats.bounds.north, 6)};
+  entry["bounds"] = {rounded(stats.bounds.west, 6), rounded(stats.bounds.south, 6),
+                     rounded(stats.bounds.east, 6), rounded(stats.bounds.north, 6)};
 }
 
 struct LocalHike {
@@ -143,7 +147,8 @@ ordered_json readRemoteHike(const fs::path& folder, ordered_json entry) {
   entry["id"] = "te-" + textOf(entry, "slug");
   entry["source"] = "traileasy";
   for (const char* key : {"country", "region", "description"}) {
-    if (!entry.contains(key) || !entry[key].is_string()) entry[key] = key == std::string("country") ? "XX" : "";
+    if (!entry.contains(key) || !entry[key].is_string())
+      entry[key] = key == std::string("country") ? "XX" : "";
   }
   const std::string answer = textOf(entry, "answer");
   if (answer.empty()) return entry;
@@ -176,7 +181,10 @@ Effort effortOf(double distanceMeters, double gainMeters) {
   Effort effort;
   effort.daysTypical = effortKm <= 36 ? 1 : static_cast<int>(std::ceil(effortKm / 25.0));
   const double perDay = effortKm / effort.daysTypical;
-  effort.difficulty = perDay < 12 ? "facile" : perDay < 20 ? "modere" : perDay < 28 ? "difficile" : "tres-difficile";
+  effort.difficulty = perDay < 12   ? "facile"
+                      : perDay < 20 ? "modere"
+                      : perDay < 28 ? "difficile"
+                                    : "tres-difficile";
   return effort;
 }
 
@@ -184,8 +192,8 @@ std::string slugOf(const std::string& name) {
   // Latin letters with marks fold to their base letter; other bytes end a word.
   static const std::map<std::string, std::string> folds = {
       {"ä", "a"}, {"ö", "o"}, {"ü", "u"}, {"ß", "ss"}, {"é", "e"}, {"è", "e"}, {"ê", "e"}, {"à", "a"},
-      {"â", "a"}, {"ç", "c"}, {"ô", "o"}, {"î", "i"}, {"ï", "i"}, {"û", "u"}, {"Ä", "a"}, {"Ö", "o"},
-      {"Ü", "u"}, {"É", "e"}, {"ñ", "n"}, {"á", "a"}, {"í", "i"}, {"ó", "o"}, {"ú", "u"}};
+      {"â", "a"}, {"ç", "c"}, {"ô", "o"}, {"î", "i"},  {"ï", "i"}, {"û", "u"}, {"Ä", "a"}, {"Ö", "o"},
+      {"Ü", "u"}, {"É", "e"}, {"ñ", "n"}, {"á", "a"},  {"í", "i"}, {"ó", "o"}, {"ú", "u"}};
   std::string slug;
   bool pendingDash = false;
   for (std::size_t i = 0; i < name.size();) {
@@ -214,7 +222,8 @@ std::string slugOf(const std::string& name) {
 ordered_json buildLibraryManifest(const fs::path& folder, const std::string& generatedAt) {
   if (!fs::is_directory(folder)) throw CatalogueError(folder.string() + ": not a folder");
   const fs::path cataloguePath = folder / "catalogue.json";
-  const ordered_json catalogue = fs::exists(cataloguePath) ? readJsonFile(cataloguePath) : ordered_json::object();
+  const ordered_json catalogue =
+      fs::exists(cataloguePath) ? readJsonFile(cataloguePath) : ordered_json::object();
 
   std::vector<fs::path> files;
   for (const auto& item : fs::recursive_directory_iterator(folder)) {
@@ -250,7 +259,8 @@ ordered_json buildLibraryManifest(const fs::path& folder, const std::string& gen
   for (const ordered_json& hike : hikes) codes.insert(hike["country"].get<std::string>());
   std::vector<ordered_json> countries;
   for (const std::string& code : codes) {
-    countries.push_back({{"code", code}, {"name", textOf(names, code.c_str(), code)}, {"flag", flagOf(code)}});
+    countries.push_back(
+        {{"code", code}, {"name", textOf(names, code.c_str(), code)}, {"flag", flagOf(code)}});
   }
   std::sort(countries.begin(), countries.end(), [](const ordered_json& a, const ordered_json& b) {
     return a["name"].get<std::string>() < b["name"].get<std::string>();
@@ -260,7 +270,9 @@ ordered_json buildLibraryManifest(const fs::path& folder, const std::string& gen
   manifest["generatedAt"] = generatedAt;
   manifest["attribution"] = catalogue.value("attribution", ordered_json::object());
   manifest["countries"] = countries;
-  manifest["difficulties"] = {{"facile", "Facile"}, {"modere", "Modéré"}, {"difficile", "Difficile"},
+  manifest["difficulties"] = {{"facile", "Facile"},
+                              {"modere", "Modéré"},
+                              {"difficile", "Difficile"},
                               {"tres-difficile", "Très difficile"}};
   manifest["hikes"] = hikes;
   return manifest;

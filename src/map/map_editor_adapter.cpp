@@ -1,5 +1,6 @@
 #include "map/map_editor_adapter.h"
 
+#include "codec/json_nesting.h"
 #include "map/map_view.h"
 #include "scene/editor_layers.h"
 
@@ -7,7 +8,9 @@ namespace crestova {
 
 namespace {
 
-nlohmann::json emptyCollection() { return {{"type", "FeatureCollection"}, {"features", nlohmann::json::array()}}; }
+nlohmann::json emptyCollection() {
+  return {{"type", "FeatureCollection"}, {"features", nlohmann::json::array()}};
+}
 
 }  // namespace
 
@@ -92,11 +95,12 @@ void MapEditorAdapter::askArea() {
 // The page's gestures; one that does not read as expected is dropped (the page sends only these).
 void MapEditorAdapter::handle(const QString& kind, const QString& argsJson) {
   if (!input_ || !on_) return;
-  const auto args = nlohmann::json::parse(argsJson.toStdString(), nullptr, false);
+  const auto args = codec::parseJsonWithinLimit<nlohmann::json>(argsJson.toStdString());
   if (!args.is_object()) return;
   try {
     if (kind == QLatin1String("mapClick")) {
-      input_->onMapClick(args.at("lng").get<double>(), args.at("lat").get<double>(), args.value("pointer", "mouse"));
+      input_->onMapClick(args.at("lng").get<double>(), args.at("lat").get<double>(),
+                         args.value("pointer", "mouse"));
     } else if (kind == QLatin1String("waypointClick")) {
       input_->onWaypointClick(args.at("id").get<std::string>());
     } else if (kind == QLatin1String("waypointDragEnd")) {

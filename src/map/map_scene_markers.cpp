@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "codec/json_nesting.h"
 #include "map/map_scene_adapter.h"
 #include "map/map_view.h"
 #include "scene/marker_icons.h"
@@ -91,7 +92,7 @@ void MapSceneAdapter::reportClick(double lon, double lat, double x, double y, co
   const QPoint offset = mapOffset();
   click.x = static_cast<int>(x) + offset.x();
   click.y = static_cast<int>(y) + offset.y();
-  const auto features = nlohmann::json::parse(featuresJson.toStdString(), nullptr, false);
+  const auto features = codec::parseJsonWithinLimit<nlohmann::json>(featuresJson.toStdString());
   if (features.is_array()) {
     for (const auto& f : features) {
       if (!f.is_object() || !f.contains("layer") || !f["layer"].is_string()) continue;

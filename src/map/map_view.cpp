@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "codec/json_nesting.h"
 #include "map/app_scheme.h"
 #include "map/app_scheme_handler.h"
 #include "map/frame_commands.h"
@@ -424,7 +425,7 @@ void MapView::onReply(int queryId, const QString& json) {
   if (it == queries_.end()) return;
   auto done = std::move(it->second);
   queries_.erase(it);
-  done(nlohmann::json::parse(json.toStdString(), nullptr, false));
+  done(codec::parseJsonWithinLimit<nlohmann::json>(json.toStdString()));
 }
 
 void MapView::onCommandFailed(const QString& op, const QString& message) {

@@ -12,13 +12,12 @@
 #include <random>
 
 #include "media/exif_values.h"
+#include "media/photo_store.h"
 
 namespace crestova {
 
 namespace {
 
-// A file beyond this is no photo we can take.
-constexpr qint64 kLargestFileBytes = 256LL * 1024 * 1024;
 // Decoding refuses pictures needing more; a file declaring 50,000 x 50,000 pixels is stored as itself.
 constexpr int kDecodeLimitMb = 128;
 
@@ -165,7 +164,8 @@ QByteArray reducePhoto(const QByteArray& bytes, int orientation) {
 std::optional<PhotoRecord> ingestPhoto(const std::filesystem::path& file, const std::string& trackKey,
                                        std::optional<LngLat> fallback, PhotoStore& store, int random) {
   QFile input(QString::fromStdString(file.string()));
-  if (!input.open(QIODevice::ReadOnly) || input.size() > kLargestFileBytes) return std::nullopt;
+  if (!input.open(QIODevice::ReadOnly) || input.size() > static_cast<qint64>(kLargestPhotoBytes))
+    return std::nullopt;
   const QByteArray bytes = input.readAll();
   if (input.error() != QFileDevice::NoError) return std::nullopt;
   const PhotoExif exif = readPhotoExif(bytes);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+#include "services/redirect_rule.h"
+
 namespace crestova {
 
 namespace {
@@ -43,7 +45,8 @@ HttpResponse failure(HttpOutcome outcome, std::string message) {
 
 QtHttpClient::QtHttpClient(QObject* parent, QString cacheDir) : QObject(parent) {
   manager_ = new QNetworkAccessManager(this);
-  manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+  // Each redirect is checked against the address that was asked (see onRedirected).
+  manager_->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
   if (!cacheDir.isEmpty()) {
     QDir().mkpath(cacheDir);
     cache_ = new QNetworkDiskCache(this);
@@ -141,6 +144,24 @@ void QtHttpClient::start(HttpRequestId id) {
   }
   p.reply = reply;
   connect(reply, &QNetworkReply::finished, this, [this, id, reply] { onFinished(id, reply); });
+  connect(reply, &QNetworkReply::redirected, this,
+          [this, id, reply](const QUrl& to) { onRedirected(id, reply, to); });
+}
+
+void QtHttpClient::onRedirected(HttpRequestId id, QNetworkReply* reply, const QUrl& to) {
+  auto it = pending_.find(id);
+  if (it == pending_.end() || it->second.reply != reply) return;
+  const QUrl asked(QString::fromStdString(it->second.request.url));
+  const QUrl target = reply->url().resolved(to);
+  const auto origin = [](const QUrl& url) {
+    return AddressOrigin{url.scheme().toStdString(), url.host().toStdString(), url.port()};
+  };
+  if (mayFollowRedirect(origin(asked), origin(target))) {
+    Q_EMIT reply->redirectAllowed();
+    return;
+  }
+  it->second.refusedRedirect = target.toString().toStdString();
+  reply->abort();
 }
 
 void QtHttpClient::onFinished(HttpRequestId id, QNetworkReply* reply) {
@@ -153,6 +174,12 @@ void QtHttpClient::onFinished(HttpRequestId id, QNetworkReply* reply) {
   Pending finished = std::move(p);
   pending_.erase(it);
 
+  if (!finished.refusedRedirect.empty()) {
+    deliverLater(
+        std::move(finished.done),
+        failure(HttpOutcome::NetworkError, "redirected to another address: " + finished.refusedRedirect));
+    return;
+  }
   if (!statusAttr.isValid()) {
     const QString why = reply->errorString();
     deliverLater(std::move(finished.done), failure(HttpOutcome::NetworkError, why.toStdString()));

@@ -1,12 +1,14 @@
 #pragma once
 // HttpClient on QNetworkAccessManager, with a disk cache for the per-request cache policies.
-// Only http and https addresses are fetched; redirects never go from https to http.
+// Only http and https addresses are fetched; a redirect is followed only on the host and port that
+// were asked (mayFollowRedirect), else the request fails with a network error naming the address.
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "services/http_client.h"
@@ -42,10 +44,12 @@ class QtHttpClient : public QObject, public HttpClient {
     HttpRequest request;
     std::function<void(const HttpResponse&)> done;
     QNetworkReply* reply = nullptr;
+    std::string refusedRedirect;  // where a refused redirect pointed
   };
 
   void start(HttpRequestId id);
   void onFinished(HttpRequestId id, QNetworkReply* reply);
+  void onRedirected(HttpRequestId id, QNetworkReply* reply, const QUrl& to);
   std::optional<HttpResponse> storedCopy(const QUrl& url) const;
   void deliverLater(std::function<void(const HttpResponse&)> done, HttpResponse response);
 

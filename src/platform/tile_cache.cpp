@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "platform/sqlite_file.h"
 
 namespace crestova {
@@ -43,7 +44,7 @@ std::optional<CachedResponse> readResponse(sqlite3* db, const char* sql, std::st
   CachedResponse response;
   response.status = sqlite3_column_int(st.get(), 0);
   const auto* headers = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
-  auto parsed = nlohmann::json::parse(headers ? headers : "", nullptr, false);
+  auto parsed = codec::parseJsonWithinLimit<nlohmann::json>(headers ? headers : "");
   if (parsed.is_object()) {
     for (const auto& [name, value] : parsed.items()) {
       if (value.is_string()) response.headers[name] = value.get<std::string>();
@@ -83,23 +84,26 @@ TileCache::TileCache(const QString& path) {
 }
 
 TileCache::OpenResult TileCache::open(const QString& path) {
-  int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int rc =
+      sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     // A file that is not a database (or cannot be written) fails here, not on first use.
     rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-      rc = sqlite3_exec(db_,
-                        "CREATE TABLE IF NOT EXISTS responses(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
-                        "headers TEXT NOT NULL, body BLOB NOT NULL)",
-                        nullptr, nullptr, nullptr);
+      rc = sqlite3_exec(
+          db_,
+          "CREATE TABLE IF NOT EXISTS responses(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
+          "headers TEXT NOT NULL, body BLOB NOT NULL)",
+          nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) {
-      rc = sqlite3_exec(db_,
-                        "CREATE TABLE IF NOT EXISTS map_files(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
-                        "headers TEXT NOT NULL, body BLOB NOT NULL)",
-                        nullptr, nullptr, nullptr);
+      rc = sqlite3_exec(
+          db_,
+          "CREATE TABLE IF NOT EXISTS map_files(url TEXT PRIMARY KEY NOT NULL, status INTEGER NOT NULL, "
+          "headers TEXT NOT NULL, body BLOB NOT NULL)",
+          nullptr, nullptr, nullptr);
     }
     if (rc == SQLITE_OK) rc = sqliteQuickCheck(db_);
     if (rc == SQLITE_OK) return OpenResult::Ok;
@@ -126,13 +130,15 @@ bool TileCache::contains(std::string_view url) {
 }
 
 bool TileCache::store(std::string_view url, const CachedResponse& response) {
-  return writeResponse(db_, "INSERT OR REPLACE INTO responses(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)", url,
-                       response);
+  return writeResponse(db_,
+                       "INSERT OR REPLACE INTO responses(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)",
+                       url, response);
 }
 
 bool TileCache::storeMapFile(std::string_view url, const CachedResponse& response) {
-  return writeResponse(db_, "INSERT OR REPLACE INTO map_files(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)", url,
-                       response);
+  return writeResponse(db_,
+                       "INSERT OR REPLACE INTO map_files(url, status, headers, body) VALUES(?1, ?2, ?3, ?4)",
+                       url, response);
 }
 
 std::optional<std::int64_t> TileCache::count() {

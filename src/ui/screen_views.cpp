@@ -11,19 +11,17 @@
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
-#include "ui/place_search_box.h"
 #include "ui/flag_modal.h"
 #include "ui/library_catalogue.h"
 #include "ui/library_sheet.h"
-#include "ui/offline_status_view.h"
 #include "ui/main_toolbar.h"
 #include "ui/map_context_menu.h"
 #include "ui/map_popup.h"
 #include "ui/more_popup.h"
+#include "ui/offline_status_view.h"
+#include "ui/place_search_box.h"
 #include "ui/recording_overlay.h"
 #include "ui/screen_widget.h"
-
-#include "ui/trip_info_sheet.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
 #include "ui/slider_control.h"
@@ -32,6 +30,7 @@
 #include "ui/toasts.h"
 #include "ui/toggle_control.h"
 #include "ui/toolbar_button.h"
+#include "ui/trip_info_sheet.h"
 #include "ui/update_banner.h"
 
 namespace crestova::ui {
@@ -140,6 +139,11 @@ void ScreenWidget::showError(const std::optional<std::string>& text) {
   } else {
     errorToast_->clear();
   }
+}
+
+void ScreenWidget::showLastingNotice(const std::string& text) {
+  notices_->add(qs(text));
+  placeToasts();
 }
 
 void ScreenWidget::setStatus(const std::optional<std::string>& text) {

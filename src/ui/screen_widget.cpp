@@ -13,12 +13,12 @@
 #include <cmath>
 
 #include "i18n/formats.h"
+#include "i18n/translate.h"
 #include "ui/backdrop.h"
 #include "ui/control_fade.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
-#include "ui/place_search_box.h"
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
 #include "ui/layout_rect.h"
@@ -29,6 +29,7 @@
 #include "ui/map_input.h"
 #include "ui/map_popup.h"
 #include "ui/more_popup.h"
+#include "ui/place_search_box.h"
 #include "ui/recording_overlay.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
@@ -93,6 +94,8 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   stack(recordingBox_, theme::level::kRecordingOverlay);
   errorToast_ = new ErrorToast(options_.timers, this);
   stack(errorToast_, theme::level::kErrorToast);
+  notices_ = new LastingNotices(qs(i18n::translate("settings.close")), this);
+  stack(notices_, theme::level::kErrorToast);
 
   // 5.-8. Sheets over their backdrops.
   settingsBackdrop_ = new Backdrop(this);
@@ -282,6 +285,10 @@ void ScreenWidget::placeSheet(Sheet* sheet) {
 void ScreenWidget::placeToasts() {
   const layout::ScreenLayout places = this->places();
   errorToast_->place(toQPoint(places.errorToastTopCentre), width());
+  // Below the error toast's place, so that both can be read.
+  notices_->place(
+      toQPoint(places.errorToastTopCentre) + QPoint(0, errorToast_->preferredSize(width()).height() + 8),
+      width());
   const QSize status = statusToast_->preferredSize(width());
   statusToast_->setGeometry(toQRect(layout::statusToastRect(places, status.width(), status.height())));
 }

@@ -28,6 +28,7 @@ class DropOverlay;
 class EditorOverlay;
 class ErrorToast;
 class FlagModal;
+class LastingNotices;
 class LibraryCatalogue;
 class LibrarySheet;
 class MainToolbar;
@@ -69,6 +70,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   void setFileName(const std::string& name) override;
   void setDropOverlayVisible(bool visible) override;
   void showError(const std::optional<std::string>& text) override;
+  void showLastingNotice(const std::string& text) override;
   void setStatus(const std::optional<std::string>& text) override;
   void setSpeed(double kmh) override;
   void setDurationHint(const std::string& text) override;
@@ -141,6 +143,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   RecordingFrame* recordingFrame() const { return recordingFrame_; }
   RecordingBox* recordingBox() const { return recordingBox_; }
   ErrorToast* errorToast() const { return errorToast_; }
+  LastingNotices* lastingNotices() const { return notices_; }
   StatusToast* statusToast() const { return statusToast_; }
   MapContextMenu* contextMenu() const { return contextMenu_; }
   FlagModal* flagModal() const { return flagModal_; }
@@ -194,6 +197,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   RecordingFrame* recordingFrame_;
   RecordingBox* recordingBox_;
   ErrorToast* errorToast_;
+  LastingNotices* notices_;
   Backdrop* settingsBackdrop_;
   SettingsSheet* settings_;
   Backdrop* displayBackdrop_;

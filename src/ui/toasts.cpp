@@ -1,9 +1,14 @@
 #include "ui/toasts.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ui/motion.h"
@@ -165,6 +170,69 @@ void StatusToast::paintEvent(QPaintEvent*) {
   const QRect textRect = rect().adjusted(kPadX + kSpinner + 10, 0, -kPadX, 0);
   painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                    painter.fontMetrics().elidedText(text_, Qt::ElideRight, textRect.width()));
+}
+
+LastingNotices::LastingNotices(QString closeLabel, QWidget* parent)
+    : QWidget(parent), closeLabel_(std::move(closeLabel)), rows_(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("lastingNotices"));
+  rows_->setContentsMargins(0, 0, 0, 0);
+  rows_->setSpacing(6);
+  hide();
+}
+
+void LastingNotices::add(const QString& text) {
+  auto* row = new QFrame(this);
+  row->setObjectName(QStringLiteral("lastingNotice"));
+  row->setStyleSheet(
+      QStringLiteral("#lastingNotice { background: %1; border-radius: 12px; }"
+                     "#lastingNotice QLabel { color: white; font-size: 14px; font-weight: bold; }"
+                     "#lastingNotice QToolButton { color: white; border: none; font-size: 16px; }")
+          .arg(theme::kDanger.name()));
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(kPadX, 8, 8, 8);
+  auto* label = new QLabel(text, row);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  line->addWidget(label, 1);
+  auto* close = new QToolButton(row);
+  close->setText(QStringLiteral("\u00D7"));
+  close->setToolTip(closeLabel_);
+  close->setAccessibleName(closeLabel_);
+  close->setCursor(Qt::PointingHandCursor);
+  line->addWidget(close, 0, Qt::AlignTop);
+  connect(close, &QToolButton::clicked, this, [this, row] {
+    rows_->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+    place(topCentre_, windowWidth_);
+  });
+  rows_->addWidget(row);
+  place(topCentre_, windowWidth_);
+  raise();
+}
+
+QStringList LastingNotices::texts() const {
+  QStringList out;
+  for (int i = 0; i < rows_->count(); ++i) {
+    if (auto* row = rows_->itemAt(i)->widget()) out << row->findChild<QLabel*>()->text();
+  }
+  return out;
+}
+
+QWidget* LastingNotices::closeButton(int index) const {
+  if (index < 0 || index >= rows_->count()) return nullptr;
+  return rows_->itemAt(index)->widget()->findChild<QToolButton*>();
+}
+
+void LastingNotices::place(const QPoint& topCentre, int windowWidth) {
+  topCentre_ = topCentre;
+  windowWidth_ = windowWidth;
+  setVisible(rows_->count() > 0);
+  if (rows_->count() == 0) return;
+  const int width = std::min(560, windowWidth * 9 / 10);
+  const int height = rows_->hasHeightForWidth() ? rows_->heightForWidth(width) : rows_->sizeHint().height();
+  setGeometry(topCentre.x() - width / 2, topCentre.y(), width, height);
 }
 
 }  // namespace crestova::ui

@@ -1,5 +1,6 @@
 #pragma once
-// The two message lines at the top: the error toast (5 s) and the status toast (until cleared).
+// The message lines at the top: the error toast (5 s), the status toast (until cleared) and the lasting
+// notices below them (until the user closes each).
 
 #include <QWidget>
 #include <memory>
@@ -7,8 +8,10 @@
 
 #include "ui/one_shot_timer.h"
 
+class QLabel;
 class QPropertyAnimation;
 class QTimer;
+class QVBoxLayout;
 
 namespace crestova::ui {
 
@@ -64,6 +67,29 @@ class StatusToast : public QWidget {
   QString text_;
   QTimer* spin_;
   int angle_ = 0;
+};
+
+// Messages the user must see whatever else happens (a damaged store set aside): each stays, one under
+// another, until its close button is pressed; no toast or load clears them.
+class LastingNotices : public QWidget {
+  Q_OBJECT
+
+ public:
+  // closeLabel: the close buttons' tooltip and accessible name.
+  LastingNotices(QString closeLabel, QWidget* parent = nullptr);
+
+  void add(const QString& text);
+  QStringList texts() const;
+  // The close button of the index-th notice, for the user and the tests.
+  QWidget* closeButton(int index) const;
+  // At most 560 px wide and 90 % of the window, top centre at topCentre; hidden when empty.
+  void place(const QPoint& topCentre, int windowWidth);
+
+ private:
+  QString closeLabel_;
+  QVBoxLayout* rows_;
+  QPoint topCentre_;
+  int windowWidth_ = 0;
 };
 
 }  // namespace crestova::ui

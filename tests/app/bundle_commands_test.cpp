@@ -6,8 +6,8 @@
 #include <deque>
 #include <fstream>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
@@ -74,7 +74,8 @@ class ScriptedWork : public BackgroundWork {
 
 class ScriptedDelivery : public host::FileDelivery {
  public:
-  void deliver(host::DeliveryRequest request, std::function<void(const host::DeliveryOutcome&)> done) override {
+  void deliver(host::DeliveryRequest request,
+               std::function<void(const host::DeliveryOutcome&)> done) override {
     requests.push_back(std::move(request));
     done(answer);
   }
@@ -111,7 +112,9 @@ class OverpassRequests : public OutsideDataMap {
   }
   void setLayerVisible(const std::string&, bool) override {}
   void setLayerFilter(const std::string&, const nlohmann::json&) override {}
-  void removeGeoJsonLayer(const std::string&, const std::string& sourceId) override { sources.erase(sourceId); }
+  void removeGeoJsonLayer(const std::string&, const std::string& sourceId) override {
+    sources.erase(sourceId);
+  }
   std::set<std::string> sources;
 };
 
@@ -141,7 +144,8 @@ class BundleCommandsTest : public ::testing::Test {
     if (withOutsideData) {
       parts.http = &http;
       parts.outsideMap = &outsideMap;
-      parts.hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter", "http://c/api/interpreter"};
+      parts.hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter",
+                              "http://c/api/interpreter"};
       parts.hosts.openMeteo = "http://meteo";
       parts.epochMs = [] { return 1.78e12; };
     }
@@ -228,9 +232,15 @@ TEST_F(BundleCommandsTest, ImportRestoresTrackPhotosFlagsSettingsAndSaysSo) {
   EXPECT_EQ(stored.speedKmh, 3.5);
   EXPECT_EQ(screen.showElevation, false);
   EXPECT_EQ(profile.visible, false);
-  EXPECT_EQ(screen.toggles, (std::map<std::string, bool>{{"km", false}, {"surface", true}, {"photos", false},
-                                                          {"waypoints", false}, {"hut", true}, {"shelter", false},
-                                                          {"spring", false}, {"water", false}, {"peak", true}}));
+  EXPECT_EQ(screen.toggles, (std::map<std::string, bool>{{"km", false},
+                                                         {"surface", true},
+                                                         {"photos", false},
+                                                         {"waypoints", false},
+                                                         {"hut", true},
+                                                         {"shelter", false},
+                                                         {"spring", false},
+                                                         {"water", false},
+                                                         {"peak", true}}));
   EXPECT_EQ(screen.departure, "2026-07-01T06:15");
   EXPECT_EQ(screen.speed, 3.5);
 
@@ -269,7 +279,8 @@ TEST_F(BundleCommandsTest, ExportWritesWhatImportRestores) {
 TEST_F(BundleCommandsTest, ALongRecordingKeptCompressedIsExportedByteForByte) {
   // Over a megabyte, so the text is kept compressed; with CRLF and a comment the reader ignores, so
   // only the text as read gives them back.
-  std::string text = "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><!-- recorded --><trk><name>Long</name><trkseg>";
+  std::string text =
+      "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\"><!-- recorded --><trk><name>Long</name><trkseg>";
   for (int i = 0; i < 20000; ++i) {
     text += "<trkpt lat=\"45." + std::to_string(900000 + i) + "\" lon=\"6.850000\"><ele>" +
             std::to_string(1500 + i % 300) + "</ele></trkpt>\r\n";
@@ -293,7 +304,11 @@ TEST_F(BundleCommandsTest, ABundleThatFailsKeepsTheCurrentTrack) {
     std::string error;
   } cases[] = {
       {"truncated", bundleBytes("X", kWalk).substr(0, 300), "Load failed: Bundle file is not valid JSON"},
-      {"another shape", R"({"type":"FeatureCollection"})", "Load failed: Unsupported bundle version: undefined"},
+      {"another shape", R"({"type":"FeatureCollection"})",
+       "Load failed: Unsupported bundle version: undefined"},
+      {"a version 30,000 lists deep",
+       "{\"version\":" + std::string(30000, '[') + std::string(30000, ']') + "}",
+       "Load failed: Bundle file is nested too deeply"},
       {"GPX that does not read", bundleBytes("X", "<gpx><trk><trkseg><trkpt"), "Load failed: "},
       {"one point", bundleBytes("X", R"(<gpx><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)"),
        std::string("Load failed: ") + kNoTrackMessage},
@@ -319,6 +334,7 @@ TEST_F(BundleCommandsTest, APhotoTheStoreRefusesIsLeftOut) {
   ASSERT_EQ(controller->photos().records().size(), 1u);
   EXPECT_EQ(controller->photos().records()[0].id, "b.jpg-3-2");
   EXPECT_EQ(screen.statuses.back(), "Bundle imported");
+  EXPECT_EQ(screen.lastError(), "1 of 2 photo(s) added.") << "the photo left out is told";
 }
 
 TEST_F(BundleCommandsTest, AnImportAsksForTheWeatherOfItsDepartureAndLooksUpItsKindsAndSurfaces) {
@@ -359,12 +375,34 @@ TEST_F(BundleCommandsTest, ABundleWithoutSettingsLeavesThemAlone) {
   EXPECT_TRUE(stores.flags.empty()) << "no flags: the stored ones stay";
 }
 
+TEST_F(BundleCommandsTest, ASpeedOrDepartureTheStoredChecksRefuseIsLeftAlone) {
+  const Preferences before = controller->preferences();
+  for (const nlohmann::json& speed : {nlohmann::json(0), nlohmann::json(-50), nlohmann::json(1e308)}) {
+    SCOPED_TRACE(speed.dump());
+    events.bundles->onBundle(writeFile(
+        "odd.csb",
+        nlohmann::json{{"version", 1}, {"gpx", kWalk}, {"speedKmh", speed}, {"departure", "soon"}}.dump()));
+    work.runAll();
+    EXPECT_EQ(controller->trackName(), "Imported bundle");
+    EXPECT_EQ(controller->preferences().speedKmh, before.speedKmh);
+    EXPECT_EQ(storedPreferences().speedKmh, before.speedKmh);
+    EXPECT_EQ(storedPreferences().departure, before.departure);
+    EXPECT_EQ(screen.departure, "");
+  }
+  // The same checks let a slow walk through.
+  events.bundles->onBundle(
+      writeFile("walk.csb", nlohmann::json{{"version", 1}, {"gpx", kWalk}, {"speedKmh", 4.5}}.dump()));
+  work.runAll();
+  EXPECT_EQ(storedPreferences().speedKmh, 4.5);
+}
+
 TEST_F(BundleCommandsTest, GpxExportOffersTheTrackNameWithOneExtension) {
   events.bundles->onExportGpx();
   EXPECT_TRUE(delivery.requests.empty()) << "no track, nothing happens";
   EXPECT_FALSE(screen.lastError());
 
-  for (const auto& [file, offered] : {std::pair{"Walk.GPX", "Walk.gpx"}, {"route.kml.gpx", "route.kml.gpx"}}) {
+  for (const auto& [file, offered] :
+       {std::pair{"Walk.GPX", "Walk.gpx"}, {"route.kml.gpx", "route.kml.gpx"}}) {
     openWalk(file);
     events.bundles->onExportGpx();
     ASSERT_FALSE(delivery.requests.empty());

@@ -220,6 +220,7 @@ class FakeScreen : public Screen {
   void setDropOverlayVisible(bool visible) override { dropOverlay = visible; }
   void showError(const std::optional<std::string>& text) override { errors.push_back(text); }
   void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
+  void showLastingNotice(const std::string& text) override { notices.push_back(text); }
   void setSpeed(double kmh) override { speed = kmh; }
   void setDurationHint(const std::string& text) override { durationHint = text; }
   void setPitch(double degrees) override { pitch = degrees; }
@@ -242,7 +243,9 @@ class FakeScreen : public Screen {
   void setRecordingStopping(bool) override {}
   void setRecordingProgress(double) override {}
   void openVideoExportDialog(const VideoExportOffer& offer) override { videoOffers.push_back(offer); }
-  void setVideoExportProgress(const std::optional<VideoExportProgress>& p) override { videoProgress.push_back(p); }
+  void setVideoExportProgress(const std::optional<VideoExportProgress>& p) override {
+    videoProgress.push_back(p);
+  }
   int showMapPopup(int x, int y, const PopupCard& card) override {
     popups.push_back({x, y, card});
     return static_cast<int>(popups.size());
@@ -299,6 +302,7 @@ class FakeScreen : public Screen {
   std::optional<bool> showElevation, showGradient, dropOverlay;
   std::vector<std::optional<std::string>> errors;
   std::vector<std::optional<std::string>> statuses;
+  std::vector<std::string> notices;  // shown and never cleared by the controller
   struct Popup {
     int x, y;
     PopupCard card;

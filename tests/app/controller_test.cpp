@@ -156,10 +156,16 @@ TEST_F(ControllerTest, ADamagedStoreIsReportedWithWhereItWasKept) {
   openStore(SqliteKeyValueStore::kDefaultQuotaBytes);
   ASSERT_FALSE(store->setAsidePath().isEmpty());
   setAsideFiles = {store->setAsidePath().toStdString()};
-  startController();
-  const std::string expected = "Saved data was damaged and has been kept aside in " + setAsideFiles[0] +
-                               "; Crestova starts with an empty store.";
-  EXPECT_NE(std::find(screen->errors.begin(), screen->errors.end(), std::optional(expected)), screen->errors.end());
+  setAsideFiles.push_back("/elsewhere/crestova-photos.damaged-20260615T180431Z");
+  storeLastTrack(*store, gpxTrack(10), "walk.gpx");
+  Controller& c = startController();
+  // Both stay as notices, whatever the restored track's load does to the toasts.
+  ASSERT_TRUE(c.track());
+  ASSERT_EQ(screen->notices.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(screen->notices[i], "Saved data was damaged and has been kept aside in " + setAsideFiles[i] +
+                                      "; Crestova starts with an empty store.");
+  }
   EXPECT_EQ(initial.locale, "en");
 }
 

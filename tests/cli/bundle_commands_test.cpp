@@ -43,7 +43,8 @@ class BundleCommands : public testing::Test {
     in.trackName = name;
     in.photos = &photos;
     in.readImage = [](const BundlePhoto& p) -> std::optional<BundleImage> {
-      return BundleImage{p.id == "p3" ? kPngImage : "jpeg-bytes-of-" + p.id, p.id == "p3" ? "image/png" : "image/jpeg"};
+      return BundleImage{p.id == "p3" ? kPngImage : "jpeg-bytes-of-" + p.id,
+                         p.id == "p3" ? "image/png" : "image/jpeg"};
     };
     in.flags = &flags;
     in.display.showGradient = false;
@@ -87,7 +88,8 @@ TEST_F(BundleCommands, InfoSummarisesUnderTheBundlesOwnFieldNames) {
   EXPECT_FALSE(j["photos"][0].contains("dataUrl"));
   ASSERT_EQ(j["flags"].size(), 1u);
   EXPECT_EQ(j["flags"][0]["title"], "Water");
-  EXPECT_EQ(j["display"], nlohmann::ordered_json::parse(R"({"showGradient":false,"visiblePoiKinds":["hut","peak"]})"));
+  EXPECT_EQ(j["display"],
+            nlohmann::ordered_json::parse(R"({"showGradient":false,"visiblePoiKinds":["hut","peak"]})"));
   EXPECT_EQ(j["departure"], "2024-07-02T06:30");
   EXPECT_EQ(j["speedKmh"], 4.5);
 }
@@ -109,16 +111,42 @@ TEST_F(BundleCommands, ExtractWritesTheTrackAndEveryImageInsideTheFolder) {
   EXPECT_EQ(std::count(out_.begin(), out_.end(), '\n'), 4);
 }
 
+TEST_F(BundleCommands, ExtractedNamesFitAndHideNoDirection) {
+  const std::string longest = std::string(251, 'p') + ".jpg";
+  std::vector<BundlePhoto> photos{{"p1", 6.9, 45.9, std::nullopt, longest, std::nullopt},
+                                  {"p2", 6.9, 45.9, std::nullopt, longest, std::nullopt},
+                                  {"p3", 6.9, 45.9, std::nullopt, "\u202Egpj.exe", std::nullopt}};
+  BundleWriteInput in;
+  const std::string track = slurp(kFixtures + "two_days.gpx");
+  in.trackText = track;
+  in.trackName = "Names";
+  in.photos = &photos;
+  in.readImage = [](const BundlePhoto& p) -> std::optional<BundleImage> {
+    return BundleImage{p.id, "image/jpeg"};
+  };
+  const fs::path file = folder_ / "names.csb";
+  std::ofstream(file, std::ios::binary) << writeBundle(in);
+  const fs::path out = folder_ / "out";
+  ASSERT_EQ(run({"bundle-extract", file.string(), out.string()}), kExitOk) << err_;
+  EXPECT_EQ(slurp(out / longest), "p1");
+  EXPECT_EQ(slurp(out / (std::string(249, 'p') + "-2.jpg")), "p2");
+  EXPECT_EQ(slurp(out / "gpj.exe"), "p3");
+}
+
 TEST_F(BundleCommands, FailuresPrintTheReadersMessageWithStatusTwo) {
   const fs::path bad = folder_ / "bad.csb";
   std::ofstream(bad) << R"({"version": 2, "gpx": "<gpx></gpx>........"})";
   const fs::path noTrack = writeBundleFile("<gpx version=\"1.1\"></gpx>", "Empty");
+  const fs::path deep = folder_ / "deep.csb";
+  std::ofstream(deep) << "{\"version\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
   struct Case {
     std::vector<std::string> args;
     std::string message;
   };
   for (const Case& c : std::vector<Case>{
            {{"bundle-info", bad.string()}, "Unsupported bundle version: 2"},
+           {{"bundle-info", deep.string()}, "Bundle file is nested too deeply"},
+           {{"bundle-extract", deep.string(), (folder_ / "x").string()}, "Bundle file is nested too deeply"},
            {{"bundle-extract", bad.string(), (folder_ / "x").string()}, "Unsupported bundle version: 2"},
            {{"bundle-info", (folder_ / "missing.csb").string()}, "cannot read"},
            {{"bundle-info", noTrack.string()}, "Aucune trace (track) trouvée dans le fichier"},

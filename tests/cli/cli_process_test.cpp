@@ -69,6 +69,18 @@ TEST_F(CliProcess, InfoExitsTwoAfterPrintingTheReadableFiles) {
   EXPECT_TRUE(r.err.starts_with(kFixtures + "broken.gpx: ")) << r.err;
 }
 
+TEST_F(CliProcess, ADeeplyNestedBundleExitsTwoWithTheReason) {
+  const fs::path deep = dir_ / "deep.csb";
+  std::ofstream(deep) << "{\"version\": " + std::string(30000, '[') + std::string(30000, ']') + "}";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"bundle-info", deep.string()}, {"bundle-extract", deep.string(), (dir_ / "x").string()}}) {
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_EQ(r.err,
+              "crestova-cli: " + args[0] + ": " + deep.string() + ": Bundle file is nested too deeply\n");
+  }
+}
+
 TEST_F(CliProcess, GpxToStandardOutput) {
   const Result r = run({"gpx", kFixtures + "two_days.gpx"});
   EXPECT_EQ(r.status, 0);

@@ -104,6 +104,19 @@ TEST(CliInfo, OneJsonObjectPerFileWithEveryField) {
   EXPECT_EQ(k["waypoints"], nlohmann::json::array());
 }
 
+TEST(CliInfo, HeightsAndReadingsNoTrackCanHaveAreLeftOut) {
+  const CliRun r = runCli({"info", kFixtures + "impossible_heights.gpx"});
+  EXPECT_EQ(r.status, kExitOk);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["pointCount"], 3);
+  EXPECT_EQ(j["minElevation"], 0);
+  EXPECT_EQ(j["maxElevation"], 0);
+  EXPECT_EQ(j["gainMeters"], 0);
+  EXPECT_EQ(j["lossMeters"], 0);
+  EXPECT_TRUE(j["hrAvg"].is_null());
+  EXPECT_TRUE(j["waypoints"][0]["elevation"].is_null());
+}
+
 TEST(CliInfo, UnreadableFilesAreReportedAfterTheOthersAreHandled) {
   const std::string missing = kFixtures + "does_not_exist.gpx";
   const std::string broken = kFixtures + "broken.gpx";

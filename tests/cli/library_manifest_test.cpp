@@ -91,6 +91,14 @@ TEST(LibraryManifest, BadInputNamesTheFile) {
   fs::remove(dir / "broken.gpx");
   std::ofstream(dir / "catalogue.json") << "[1]";
   EXPECT_THROW(buildLibraryManifest(dir, "x"), CatalogueError);
+  std::ofstream(dir / "catalogue.json")
+      << "{\"x\":" + std::string(30000, '[') + std::string(30000, ']') + "}";
+  try {
+    buildLibraryManifest(dir, "x");
+    ADD_FAILURE() << "a catalogue nested 30,000 deep was read";
+  } catch (const CatalogueError& e) {
+    EXPECT_EQ(e.what(), (dir / "catalogue.json").string() + ": JSON nested deeper than 128 levels");
+  }
   EXPECT_THROW(buildLibraryManifest(dir / "missing", "x"), CatalogueError);
 }
 

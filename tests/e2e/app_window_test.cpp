@@ -36,11 +36,14 @@
 #include <cmath>
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
+#include <fstream>
 #include <memory>
 #include <optional>
 
 #include "app/application.h"
 #include "app/controller.h"
+#include "codec/base64.h"
+#include "codec/gzip.h"
 #include "e2e/app_environment.h"
 #include "e2e/relief.h"
 #include "map/map_frame_capture.h"
@@ -50,6 +53,7 @@
 #include "platform/resource_library_files.h"
 #include "i18n/formats.h"
 #include "i18n/translate.h"
+#include "profile/elevation_grid.h"
 #include "scene/track_layers.h"
 #include "services/offline_tiles.h"
 #include "scene/marker_layers.h"
@@ -1373,6 +1377,55 @@ TEST_F(AppWindow, WhileAMillionPointTrackLoadsTheWindowAnswersAndALaterFileWins)
   app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
   ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
   for (const char* id : kTrackLayers) EXPECT_TRUE((*layers)->contains(id)) << id;
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// A shared track whose heights no mountain has (the last one 0), and a bundle whose version is a list
+// nested 30,000 deep: the window shows the first, shows it again at the next start, and refuses the
+// second in words, answering the user all along.
+TEST_F(AppWindow, ImpossibleHeightsAndADeepBundleLeaveTheWindowAnswering) {
+  const std::string impossible =
+      R"(<gpx><trk><trkseg><trkpt lat="46.0901" lon="6.7476"><ele>-1e308</ele></trkpt>)"
+      R"(<trkpt lat="46.0905" lon="6.7480"><ele>1e308</ele></trkpt>)"
+      R"(<trkpt lat="46.0909" lon="6.7484"><ele>0</ele></trkpt></trkseg></trk></gpx>)";
+  ApplicationOptions options;
+  options.startAddress = "crestova://app/#g=" + codec::encodeBase64Url(codec::gzip(impossible));
+  const auto shown = [&](const char* what) -> ::testing::AssertionResult {
+    if (auto loaded = waitFor([&] { return controller().track() != nullptr; }, what); !loaded) return loaded;
+    if (auto scene = waitForTheScene(); !scene) return scene;
+    const auto* profile = dynamic_cast<ui::ElevationProfile*>(app_->screen()->profileBar());
+    if (!profile) return ::testing::AssertionFailure() << "no profile bar";
+    if (profile->gridLabels().size() > profile::kMaxGridLines)
+      return ::testing::AssertionFailure() << profile->gridLabels().size() << " grid lines";
+    if (!(controller().stats()->gainMeters < 10)) return ::testing::AssertionFailure() << "a climb of 1e308";
+    return ::testing::AssertionSuccess();
+  };
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(shown("the shared track"));
+  EXPECT_EQ(controller().trackName(), "Track loaded from shared link");
+  EXPECT_EQ(controller().track()->coordinates.size(), 3u);
+
+  app_->window()->close();
+  ASSERT_TRUE(launch(ApplicationOptions{}));
+  ASSERT_TRUE(shown("the restored track"));
+  EXPECT_EQ(controller().trackName(), "Track loaded from shared link");
+
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  const std::filesystem::path deep = files.filePath("deep.csb").toStdString();
+  {
+    std::ofstream out(deep, std::ios::binary);
+    out << "{\"version\": " << std::string(30000, '[') << std::string(30000, ']') << "}";
+  }
+  controller().events().bundles->onBundle(deep);
+  ASSERT_TRUE(waitFor(
+      [&] { return app_->screen()->errorToast()->text() == "Load failed: Bundle file is nested too deeply"; },
+      "the bundle's refusal"));
+  EXPECT_EQ(controller().trackName(), "Track loaded from shared link");
+  // The click goes through the event loop like the user's.
+  QPushButton* settings = app_->screen()->toolbar()->settings;
+  QTimer::singleShot(0, settings, [settings] { QTest::mouseClick(settings, Qt::LeftButton); });
+  ASSERT_TRUE(waitFor([&] { return app_->screen()->settingsSheet()->isOpen(); }, "the settings sheet"));
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 

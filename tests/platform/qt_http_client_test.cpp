@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -84,6 +85,43 @@ TEST_F(QtHttpClientTest, AnyStatusIsAnAnswerWithItsBody) {
     EXPECT_EQ(r.status, status);
     EXPECT_EQ(r.body, "status " + std::to_string(status));
     EXPECT_EQ(r.ok(), status < 300);
+  }
+}
+
+// A tile server that answers with a redirect must not send the application elsewhere: to another
+// name of this machine, another port, or any LAN address.
+TEST_F(QtHttpClientTest, RedirectsAreFollowedOnlyOnTheHostAndPortAsked) {
+  const QUrl base(server.baseUrl());
+  ASSERT_EQ(base.host(), QStringLiteral("127.0.0.1"));
+  const std::string port = std::to_string(base.port());
+  const std::string closed = std::to_string(testing_support::closedLoopbackPort());
+  const auto redirectTo = [&](const std::string& to) {
+    return server.url("/test/redirect?to=" +
+                      QUrl::toPercentEncoding(QString::fromStdString(to)).toStdString());
+  };
+  const struct {
+    const char* name;
+    std::string to;
+    bool follows;
+  } cases[] = {
+      {"a path on the same server", "/test/status/201", true},
+      {"the same host and port in full", "http://127.0.0.1:" + port + "/test/status/201", true},
+      {"another name of this machine", "http://localhost:" + port + "/test/status/201", false},
+      {"another port", "http://127.0.0.1:" + closed + "/test/status/201", false},
+      {"a LAN address", "http://192.168.1.1/", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HttpResponse r = fetch(get(redirectTo(c.to)));
+    if (c.follows) {
+      EXPECT_EQ(r.outcome, HttpOutcome::Completed) << r.error;
+      EXPECT_EQ(r.status, 201);
+      EXPECT_EQ(r.body, "status 201");
+    } else {
+      EXPECT_EQ(r.outcome, HttpOutcome::NetworkError);
+      EXPECT_EQ(r.error.rfind("redirected to another address: ", 0), 0u) << r.error;
+      EXPECT_EQ(r.body, "");
+    }
   }
 }
 

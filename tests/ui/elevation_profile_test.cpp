@@ -17,6 +17,7 @@
 
 #include "core/profile/time_zone.h"
 #include "i18n/translate.h"
+#include "profile/elevation_grid.h"
 #include "profile/sun_markers.h"
 #include "track/iso_time.h"
 #include "track/track_reader.h"
@@ -126,6 +127,21 @@ TEST(ElevationProfileTest, GridFromFiftyMetresInStepsOfTwentyFive) {
   EXPECT_LT(lit, span * 2 / 3);
 }
 
+TEST(ElevationProfileTest, HeightsFarBeyondAnyMountainGiveAFewGridLines) {
+  BarFixture f;
+  const std::string impossible =
+      R"(<gpx><trk><trkseg><trkpt lat="46" lon="11"><ele>-1e308</ele></trkpt>)"
+      R"(<trkpt lat="46" lon="11.01"><ele>1e308</ele></trkpt><trkpt lat="46" lon="11.02"><ele>0</ele></trkpt>)"
+      R"(</trkseg></trk></gpx>)";
+  f.bar->setTrack(readTrackText(impossible, "impossible.gpx").track);
+  EXPECT_TRUE(f.bar->gridLabels().isEmpty());
+  // Handed over directly, bypassing the reader.
+  for (const double high : {1e12, 1e308}) {
+    f.bar->setTrack(straightTrack(3, 1000, [=](int i) { return i == 1 ? high : 0.0; }));
+    EXPECT_LE(f.bar->gridLabels().size(), profile::kMaxGridLines) << high;
+  }
+}
+
 TEST(ElevationProfileTest, PressingAtTheEdgesReportsZeroAndOneAndTheCursorWaits) {
   BarFixture f;
   f.bar->setTrack(straightTrack(100, 5000, [](int i) { return 1000.0 + i; }));
@@ -218,7 +234,8 @@ TEST(ElevationProfileTest, MarkerButtonsOpenTheProvidersCard) {
 TEST(ElevationProfileTest, AMarkerAtTheTopCentreStaysBelowTheCurrentPositionLabel) {
   BarFixture f;
   // The summit in the middle, at the top of the chart: its pictogram stands where the label is.
-  f.bar->setTrack(straightTrack(101, 10000, [](int i) { return 1000.0 + 1000.0 * (1 - std::abs(i - 50) / 50.0); }));
+  f.bar->setTrack(
+      straightTrack(101, 10000, [](int i) { return 1000.0 + 1000.0 * (1 - std::abs(i - 50) / 50.0); }));
   f.bar->setProgress(0.5);
   f.bar->setPois({markerAt(5000, 0, "peak", "Gipfel")});
   ASSERT_EQ(f.bar->markerButtons().size(), 1);

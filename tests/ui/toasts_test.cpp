@@ -1,10 +1,12 @@
-// The error toast's five seconds and the status toast, driven with controllable timers.
+// The error toast's five seconds, the status toast and the lasting notices, driven with controllable
+// timers.
 
 #include "ui/toasts.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "ui_test_support.h"
 
@@ -84,6 +86,34 @@ TEST(StatusToast, ShowsUntilClearedWithoutATimer) {
   f.screen->setStatus(std::nullopt);
   EXPECT_FALSE(toast->isShown());
   EXPECT_FALSE(toast->isVisible());
+}
+
+TEST(LastingNotices, StayThroughToastsAndTimersUntilEachIsClosed) {
+  ScreenFixture f(600, 800);
+  LastingNotices* notices = f.screen->lastingNotices();
+  EXPECT_FALSE(notices->isVisible());
+  f.screen->showLastingNotice("Saved data was damaged and has been kept aside in /a.damaged");
+  f.screen->showLastingNotice("Saved data was damaged and has been kept aside in /b.damaged");
+  f.screen->showError("Load failed: bad XML");
+  f.screen->showError(std::nullopt);
+  f.screen->setStatus(std::nullopt);
+  f.timers.fire(ErrorToast::kShowMs);
+  ASSERT_TRUE(notices->isVisible());
+  EXPECT_EQ(notices->texts(),
+            (QStringList{QStringLiteral("Saved data was damaged and has been kept aside in /a.damaged"),
+                         QStringLiteral("Saved data was damaged and has been kept aside in /b.damaged")}));
+  // Below the error toast, inside the window.
+  EXPECT_GE(notices->y(), f.screen->errorToast()->geometry().bottom());
+  EXPECT_LE(notices->width(), 540);
+  EXPECT_EQ(notices->closeButton(0)->accessibleName(), QStringLiteral("Close"));
+
+  QTest::mouseClick(notices->closeButton(0), Qt::LeftButton);
+  EXPECT_EQ(notices->texts(),
+            QStringList{QStringLiteral("Saved data was damaged and has been kept aside in /b.damaged")});
+  EXPECT_TRUE(notices->isVisible());
+  QTest::mouseClick(notices->closeButton(0), Qt::LeftButton);
+  EXPECT_TRUE(notices->texts().isEmpty());
+  EXPECT_FALSE(notices->isVisible());
 }
 
 }  // namespace

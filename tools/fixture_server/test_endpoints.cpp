@@ -55,6 +55,15 @@ void installTestEndpoints(HttpServer& server) {
     QTimer::singleShot(ms, &server, [respond] { respond(HttpResponse::text(200, "delayed")); });
   });
 
+  // A redirect to the address given in "to", as any server may answer; the client decides whether to go.
+  server.route("/test/redirect", [](const HttpRequest& request, const Responder& respond) {
+    const QString to = request.queryValue(QStringLiteral("to"));
+    if (to.isEmpty()) return respond(HttpResponse::notFound());
+    HttpResponse r = HttpResponse::text(302, "moved");
+    r.headers = {{"Location", to.toUtf8()}};
+    respond(r);
+  });
+
   server.route("/test/etag", [](const HttpRequest& request, const Responder& respond) {
     if (!isGet(request)) return respond(HttpResponse::methodNotAllowed());
     const QByteArray etag = "\"v1\"";

@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "codec/json_nesting.h"
+#include "geo/position.h"
+
 namespace crestova {
 
 namespace {
@@ -44,7 +47,7 @@ std::optional<Position> readPosition(const Json& value) {
   if (!lon || !lat) return std::nullopt;
   Position p{*lon, *lat, std::nullopt};
   if (value.size() == 3) {
-    p.ele = finiteNumber(value[2]);
+    p.ele = plausibleElevation(finiteNumber(value[2]));
     if (!p.ele) return std::nullopt;
   }
   return p;
@@ -56,7 +59,11 @@ std::optional<EditorWaypoint> readWaypoint(const Json& value) {
   const auto lng = member(value, "lng");
   const auto lat = member(value, "lat");
   if (!id || !lng || !lat || std::abs(*lat) > 90.0 || std::abs(*lng) > 180.0) return std::nullopt;
-  return EditorWaypoint{*id, *lng, *lat, member(value, "elev"), nonEmptyText(value, "name"),
+  return EditorWaypoint{*id,
+                        *lng,
+                        *lat,
+                        plausibleElevation(member(value, "elev")),
+                        nonEmptyText(value, "name"),
                         nonEmptyText(value, "description")};
 }
 
@@ -112,18 +119,19 @@ std::string writeEditorDraft(const EditorState& state) {
                         {"routing", s.routing == SegmentRouting::Straight ? "straight" : "auto"},
                         {"loading", s.loading}});
   }
-  const Json draft = {{"waypoints", std::move(waypoints)}, {"segments", std::move(segments)},
-                      {"profile", state.profile}};
+  const Json draft = {
+      {"waypoints", std::move(waypoints)}, {"segments", std::move(segments)}, {"profile", state.profile}};
   // Replacement keeps a draft with broken text writable; ids and names come from the user.
   return draft.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::optional<EditorState> readEditorDraft(std::string_view text) {
-  const Json draft = Json::parse(text, nullptr, false);
+  const Json draft = codec::parseJsonWithinLimit<Json>(text);
   if (draft.is_discarded() || !draft.is_object()) return std::nullopt;
   const auto waypoints = draft.find("waypoints");
   const auto segments = draft.find("segments");
-  if (waypoints == draft.end() || segments == draft.end() || !waypoints->is_array() || !segments->is_array()) {
+  if (waypoints == draft.end() || segments == draft.end() || !waypoints->is_array() ||
+      !segments->is_array()) {
     return std::nullopt;
   }
   EditorState state;

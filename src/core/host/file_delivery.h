@@ -29,8 +29,12 @@ class FileDelivery {
 };
 
 // A suggested name that stays one file inside the chosen folder: path separators, control
-// characters and leading dots become safe, and the name keeps at most 255 bytes with its extension.
-// A name that leaves nothing gives "download".
+// characters and leading dots become safe, bidirectional controls are dropped, and the name keeps at
+// most 255 bytes with its extension. A name that leaves nothing gives "download".
 std::string safeFileName(std::string_view suggested);
+
+// The n-th of several files of one safe name: "a.jpg" gives "a-2.jpg", its stem cut so that the
+// whole still fits 255 bytes.
+std::string numberedFileName(std::string_view safeName, int number);
 
 }  // namespace crestova::host

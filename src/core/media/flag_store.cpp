@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "codec/json_nesting.h"
 #include "scene/marker_layers.h"
 
 namespace crestova {
@@ -12,7 +13,7 @@ std::string flagsStorageKey(std::string_view trackKey) { return "crestova:flags:
 
 std::vector<FlagRecord> readFlagRecords(std::string_view storedText) {
   std::vector<FlagRecord> flags;
-  const json list = json::parse(storedText, nullptr, false);
+  const json list = codec::parseJsonWithinLimit<json>(storedText);
   if (!list.is_array()) return flags;
   for (const auto& entry : list) {
     if (!entry.is_object()) continue;

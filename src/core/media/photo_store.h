@@ -2,6 +2,7 @@
 // The user's photos of a track: a record per photo and the stored (reduced) image, filed under the
 // track key. An unavailable store gives empty lists and missing images, never an error.
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,6 +24,9 @@ struct PhotoRecord {
 };
 
 using PhotoBytes = std::vector<std::uint8_t>;
+
+// A photo beyond this is not taken, from a file or from a bundle.
+inline constexpr std::size_t kLargestPhotoBytes = std::size_t{256} << 20;
 
 class PhotoStore {
  public:

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "scene/base_styles.h"
 
 namespace crestova {
@@ -68,6 +69,10 @@ void appendKey(std::string& out, const char* name) {
 
 }  // namespace
 
+bool isTravelSpeed(double kmh) { return kmh >= kSlowestTravelSpeedKmh && kmh <= kFastestTravelSpeedKmh; }
+
+bool isDeparture(std::string_view text) { return characterCount(text) >= 16; }
+
 Preferences defaultPreferences(std::string departure, std::string locale) {
   Preferences prefs;
   prefs.departure = std::move(departure);
@@ -93,11 +98,13 @@ std::string defaultDeparture(std::time_t now) {
 
 Preferences parsePreferences(std::string_view json, const Preferences& defaults) {
   Preferences prefs = defaults;
-  const Json object = Json::parse(json, nullptr, false);
+  const Json object = codec::parseJsonWithinLimit<Json>(json);
   // A list reads as an object without fields; anything else that is not an object gives the defaults.
   if (!object.is_object()) return prefs;
 
-  takeNumber(object, "speedKmh", prefs.speedKmh);
+  double speed = prefs.speedKmh;
+  takeNumber(object, "speedKmh", speed);
+  if (isTravelSpeed(speed)) prefs.speedKmh = speed;
   takeNumber(object, "pitch", prefs.pitch);
   takeNumber(object, "exaggeration", prefs.exaggeration);
   if (const auto* style = textAt(object, "style"); style && isBaseStyle(*style)) prefs.style = *style;
@@ -121,7 +128,7 @@ Preferences parsePreferences(std::string_view json, const Preferences& defaults)
       }
     }
   }
-  if (const auto* departure = textAt(object, "departure"); departure && characterCount(*departure) >= 16) {
+  if (const auto* departure = textAt(object, "departure"); departure && isDeparture(*departure)) {
     prefs.departure = *departure;
   }
   if (const auto* locale = textAt(object, "locale"); locale && !locale->empty()) prefs.locale = *locale;

@@ -39,6 +39,14 @@ std::string departureAtSevenAfter(std::chrono::year_month_day today);
 // Tomorrow at 07:00 in the machine's local time.
 std::string defaultDeparture(std::time_t now);
 
+// The checks a stored travel speed and departure must pass; an imported bundle's pass the same. A speed
+// runs from a slow walk to far beyond the slider's end (0 would never end the flight, 1e308 end it at
+// once); a departure is a local date and time (YYYY-MM-DDTHH:MM, 16 characters or more).
+inline constexpr double kSlowestTravelSpeedKmh = 1;
+inline constexpr double kFastestTravelSpeedKmh = 1'000'000;
+bool isTravelSpeed(double kmh);
+bool isDeparture(std::string_view text);
+
 // The stored record over `defaults`: each field that passes its check is taken, every other field keeps
 // its default. Text that is not JSON, or JSON that is not an object, gives the defaults.
 Preferences parsePreferences(std::string_view json, const Preferences& defaults);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
+
 namespace crestova {
 
 Preferences readPreferences(KeyValueStore& store, const Preferences& defaults) {
@@ -17,7 +19,7 @@ bool migrateLibertyDefault(KeyValueStore& store) {
   if (store.get(kLibertyMigrationKey)) return true;
   if (const auto text = store.get(kPreferencesKey)) {
     // Ordered, so that the fields written back keep their order.
-    auto stored = nlohmann::ordered_json::parse(*text, nullptr, false);
+    auto stored = codec::parseJsonWithinLimit<nlohmann::ordered_json>(*text);
     if (stored.is_discarded()) return false;
     if (stored.is_object() && stored.erase("style") > 0) {
       // Parsing accepted only valid UTF-8, so dumping cannot throw.

@@ -156,7 +156,7 @@ json kmMarkerFeatures(const std::vector<Position>& c, const std::vector<double>&
   const double total = d[n - 1];
   double target = interval;
   std::size_t m = 1;
-  while (target < total && m < n) {
+  while (target < total && m < n && features.size() < kMostKmMarkers) {
     while (m < n && d[m] < target) ++m;
     if (m == n) break;
     const double span = d[m] - d[m - 1];

@@ -2,14 +2,14 @@
 // Markers along the track as map data: the track's waypoints, a pin every 5 km, a disc where each
 // day of a multi-day trip begins; and the icon layers of the user's flags and photos.
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
-
-#include "scene/outside_data_layers.h"
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "geo/position.h"
+#include "scene/outside_data_layers.h"
 #include "track/stages.h"
 #include "track/track.h"
 
@@ -47,9 +47,14 @@ nlohmann::json featureCollection(nlohmann::json features);
 
 // The waypoints as read with the track: properties name, description, sym, ele where present.
 nlohmann::json waypointFeatures(const std::vector<Waypoint>& waypoints);
-// A point at every `interval` metres strictly before the end, with the property km. distances: the
-// cumulative distances of the coordinates (cumulativeDistances), worked out once per track.
-nlohmann::json kmMarkerFeatures(const std::vector<Position>& coordinates, const std::vector<double>& distances,
+// Pins for 50,000 km at the usual interval; a file whose points leap across the globe would
+// otherwise ask for millions.
+inline constexpr std::size_t kMostKmMarkers = 10000;
+// A point at every `interval` metres strictly before the end, with the property km, at most
+// kMostKmMarkers of them. distances: the cumulative distances of the coordinates
+// (cumulativeDistances), worked out once per track.
+nlohmann::json kmMarkerFeatures(const std::vector<Position>& coordinates,
+                                const std::vector<double>& distances,
                                 double interval = kKmMarkerIntervalMeters);
 // The start of day 2 onwards, with the properties day and label ("D2" in English).
 nlohmann::json stageFeatures(const std::vector<Stage>& stages);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "services/query_string.h"
 #include "track/decimal_number.h"
 
@@ -22,22 +23,24 @@ std::string sixDecimals(double value) {
 
 RoutingError parseError(const char* message) { return {RoutingErrorType::Parse, message}; }
 
-// A property as a number: a JSON number, or a text holding one; 0 otherwise.
-double numberProperty(const Json& properties, const char* key) {
+// No leg between two points on the globe is longer than once around it, nor takes ten years.
+constexpr double kLongestLegMeters = 40'075'017.0;
+constexpr double kLongestLegSeconds = 10 * 365.25 * 86400;
+
+// A property as a number: a JSON number, or a text holding one; 0 otherwise, and 0 for a number
+// outside 0..largest, which no leg can measure (1e308 would fill the editor's figures with digits).
+double numberProperty(const Json& properties, const char* key, double largest) {
   const auto it = properties.find(key);
   if (it == properties.end()) return 0.0;
+  std::optional<double> value;
   if (it->is_number()) {
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : 0.0;
-  }
-  if (it->is_string()) {
+    value = it->get<double>();
+  } else if (it->is_string()) {
     const std::string text = it->get<std::string>();
     const std::string_view trimmed = trimWhiteSpace(text);
-    if (trimmed.empty()) return 0.0;
-    const auto value = parseWholeDecimal(trimmed);
-    return value && std::isfinite(*value) ? *value : 0.0;
+    if (!trimmed.empty()) value = parseWholeDecimal(trimmed);
   }
-  return 0.0;
+  return value && *value >= 0.0 && *value <= largest ? *value : 0.0;
 }
 
 std::optional<Position> readPosition(const Json& value) {
@@ -45,9 +48,7 @@ std::optional<Position> readPosition(const Json& value) {
   if (!value[0].is_number() || !value[1].is_number()) return std::nullopt;
   Position p{value[0].get<double>(), value[1].get<double>(), std::nullopt};
   if (!std::isfinite(p.lon) || !std::isfinite(p.lat)) return std::nullopt;
-  if (value.size() >= 3 && value[2].is_number() && std::isfinite(value[2].get<double>())) {
-    p.ele = value[2].get<double>();
-  }
+  if (value.size() >= 3 && value[2].is_number()) p.ele = plausibleElevation(value[2].get<double>());
   return p;
 }
 
@@ -57,7 +58,9 @@ std::string brouterRequestUrl(std::string_view host, LngLat start, LngLat end, s
   const std::string lonlats = sixDecimals(start.lon) + "," + sixDecimals(start.lat) + "|" +
                               sixDecimals(end.lon) + "," + sixDecimals(end.lat);
   return std::string(host) + "/brouter?" +
-         formQuery({{"lonlats", lonlats}, {"profile", std::string(profile)}, {"alternativeidx", "0"},
+         formQuery({{"lonlats", lonlats},
+                    {"profile", std::string(profile)},
+                    {"alternativeidx", "0"},
                     {"format", "geojson"}});
 }
 
@@ -65,10 +68,12 @@ RouteOutcome readBrouterAnswer(int status, std::string_view body) {
   if (status < 200 || status > 299) {
     std::string lower(body);
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.find("island") != std::string::npos) return RoutingError{RoutingErrorType::NoRoute, std::string(body)};
-    return RoutingError{RoutingErrorType::Unknown, "HTTP " + std::to_string(status) + ": " + std::string(body)};
+    if (lower.find("island") != std::string::npos)
+      return RoutingError{RoutingErrorType::NoRoute, std::string(body)};
+    return RoutingError{RoutingErrorType::Unknown,
+                        "HTTP " + std::to_string(status) + ": " + std::string(body)};
   }
-  const Json answer = Json::parse(body, nullptr, false);
+  const Json answer = codec::parseJsonWithinLimit<Json>(body);
   if (answer.is_discarded()) return parseError("BRouter returned non-JSON");
   const char* missing = "BRouter response missing geometry";
   if (!answer.is_object()) return parseError(missing);
@@ -90,14 +95,16 @@ RouteOutcome readBrouterAnswer(int status, std::string_view body) {
   }
   for (std::size_t i = 1; i < result.geometry.size(); ++i) {
     const double delta = result.geometry[i].ele.value_or(0.0) - result.geometry[i - 1].ele.value_or(0.0);
-    if (delta > 0) result.ascentM += delta;
-    else result.descentM -= delta;
+    if (delta > 0)
+      result.ascentM += delta;
+    else
+      result.descentM -= delta;
   }
   static const Json kNoProperties = Json::object();
   const auto properties = feature.find("properties");
   const Json& props = properties != feature.end() && properties->is_object() ? *properties : kNoProperties;
-  result.distanceM = numberProperty(props, "track-length");
-  result.durationS = numberProperty(props, "total-time");
+  result.distanceM = numberProperty(props, "track-length", kLongestLegMeters);
+  result.durationS = numberProperty(props, "total-time", kLongestLegSeconds);
   return result;
 }
 

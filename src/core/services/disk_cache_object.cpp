@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "codec/json_nesting.h"
+
 namespace crestova {
 namespace {
 
@@ -33,7 +35,7 @@ void DiskCacheObject::load(KeyValueStore& store, double nowMs,
   object_ = json::object();
   const std::optional<std::string> text = store.get(storeKey_);
   if (!text) return;
-  json parsed = json::parse(*text, nullptr, false);
+  json parsed = codec::parseJsonWithinLimit<json>(*text);
   if (parsed.is_discarded() || !parsed.is_object()) return;
   object_ = std::move(parsed);
   for (const auto& [key, member] : object_.items()) {
@@ -53,7 +55,8 @@ void DiskCacheObject::put(const std::string& key, double atMs, json payload) {
 void DiskCacheObject::write(KeyValueStore& store) {
   std::vector<std::pair<std::string, double>> members;
   for (const auto& [key, member] : object_.items()) members.emplace_back(key, memberAt(member));
-  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
   json kept = json::object();
   for (std::size_t i = 0; i < members.size() && i < maxMembers_; ++i)
     kept[members[i].first] = std::move(object_[members[i].first]);

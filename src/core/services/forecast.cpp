@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "codec/json_nesting.h"
 #include "geo/lookup_box.h"
 
 namespace crestova {
@@ -12,12 +13,24 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<double> numberAt(const json& daily, const char* name, std::size_t i) {
+// What the weather on the earth has ever reached, with room to spare: a value beyond is no value (a
+// 1e308 would widen the trip info sheet until its figures vanish).
+struct Range {
+  double low, high;
+};
+constexpr Range kTemperatureC{-100, 100};
+constexpr Range kPrecipitationMm{0, 5000};
+constexpr Range kWindKmh{0, 1000};
+constexpr Range kWeatherCode{-1e6, 1e6};
+
+std::optional<double> numberAt(const json& daily, const char* name, std::size_t i, Range range) {
   const auto array = daily.find(name);
   if (array == daily.end() || !array->is_array() || i >= array->size()) return std::nullopt;
   const json& v = (*array)[i];
-  if (!v.is_number() || !std::isfinite(v.get<double>())) return std::nullopt;
-  return v.get<double>();
+  if (!v.is_number()) return std::nullopt;
+  const double value = v.get<double>();
+  if (!(value >= range.low && value <= range.high)) return std::nullopt;
+  return value;
 }
 
 std::optional<i18n::CalendarDate> readDate(const json& v) {
@@ -27,7 +40,8 @@ std::optional<i18n::CalendarDate> readDate(const json& v) {
   for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
     if (s[i] < '0' || s[i] > '9') return std::nullopt;
   try {
-    return i18n::CalendarDate(std::stoi(s.substr(0, 4)), std::stoi(s.substr(5, 2)), std::stoi(s.substr(8, 2)));
+    return i18n::CalendarDate(std::stoi(s.substr(0, 4)), std::stoi(s.substr(5, 2)),
+                              std::stoi(s.substr(8, 2)));
   } catch (const std::invalid_argument&) {
     return std::nullopt;
   }
@@ -44,13 +58,14 @@ std::string forecastCacheKey(double lat, double lon, int days) {
 std::string forecastUrl(std::string_view openMeteo, double lat, double lon, int days) {
   return std::string(openMeteo) + "/v1/forecast?latitude=" + fixedNumber(lat, 3) +
          "&longitude=" + fixedNumber(lon, 3) +
-         "&daily=weathercode%2Ctemperature_2m_max%2Ctemperature_2m_min%2Cprecipitation_sum%2Cwind_speed_10m_max"
+         "&daily=weathercode%2Ctemperature_2m_max%2Ctemperature_2m_min%2Cprecipitation_sum%2Cwind_speed_10m_"
+         "max"
          "&timezone=auto&forecast_days=" +
          std::to_string(days);
 }
 
 std::optional<std::vector<ForecastDay>> parseForecast(std::string_view text) {
-  const json answer = json::parse(text, nullptr, false);
+  const json answer = codec::parseJsonWithinLimit<json>(text);
   if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
   const auto daily = answer.find("daily");
   if (daily == answer.end() || !daily->is_object()) return std::nullopt;
@@ -62,12 +77,12 @@ std::optional<std::vector<ForecastDay>> parseForecast(std::string_view text) {
     if (!date) continue;
     ForecastDay day;
     day.date = *date;
-    if (const auto code = numberAt(*daily, "weathercode", i); code && std::abs(*code) < 1e6)
+    if (const auto code = numberAt(*daily, "weathercode", i, kWeatherCode))
       day.code = static_cast<int>(std::lround(*code));
-    day.tempMaxC = numberAt(*daily, "temperature_2m_max", i);
-    day.tempMinC = numberAt(*daily, "temperature_2m_min", i);
-    day.precipitationMm = numberAt(*daily, "precipitation_sum", i);
-    day.windMaxKmh = numberAt(*daily, "wind_speed_10m_max", i);
+    day.tempMaxC = numberAt(*daily, "temperature_2m_max", i, kTemperatureC);
+    day.tempMinC = numberAt(*daily, "temperature_2m_min", i, kTemperatureC);
+    day.precipitationMm = numberAt(*daily, "precipitation_sum", i, kPrecipitationMm);
+    day.windMaxKmh = numberAt(*daily, "wind_speed_10m_max", i, kWindKmh);
     days.push_back(day);
   }
   return days;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "i18n/translate.h"
 
 namespace crestova {
@@ -22,6 +23,9 @@ std::optional<std::string> optionalText(const json& object, const char* key) {
   if (it == object.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
+
+constexpr double kLongestHikeMeters = 100'000'000;      // two and a half times around the earth
+constexpr double kLargestHikeClimbMeters = 10'000'000;  // a thousand Everests
 
 std::optional<double> optionalNumber(const json& object, const char* key) {
   auto it = object.find(key);
@@ -59,8 +63,12 @@ std::optional<HikeEntry> readHike(const json& value) {
   if (auto it = value.find("osmRelation"); it != value.end() && it->is_number_integer()) {
     hike.osmRelation = it->get<std::int64_t>();
   }
-  hike.distanceMeters = optionalNumber(value, "distanceMeters").value_or(0.0);
-  hike.elevationGainMeters = optionalNumber(value, "elevationGainMeters");
+  // Figures no hike can have (1e308 would fill a card with digits) count as missing.
+  const auto within = [](std::optional<double> figure, double largest) {
+    return figure && *figure >= 0 && *figure <= largest ? figure : std::nullopt;
+  };
+  hike.distanceMeters = within(optionalNumber(value, "distanceMeters"), kLongestHikeMeters).value_or(0.0);
+  hike.elevationGainMeters = within(optionalNumber(value, "elevationGainMeters"), kLargestHikeClimbMeters);
   hike.searchText = lowerCase(hike.name) + '\n' + lowerCase(hike.region) + '\n' + lowerCase(hike.description);
   return hike;
 }
@@ -68,6 +76,7 @@ std::optional<HikeEntry> readHike(const json& value) {
 }  // namespace
 
 LibraryManifest parseLibraryManifest(std::string_view text) {
+  if (codec::nestsTooDeep(text)) throw ManifestError(codec::kJsonTooDeepMessage);
   json root;
   try {
     root = json::parse(text);
@@ -115,7 +124,9 @@ std::string lowerCase(std::string_view text) {
 }
 
 std::string normalizeSearch(std::string_view typed) {
-  auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  auto isSpace = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!typed.empty() && isSpace(typed.front())) typed.remove_prefix(1);
   while (!typed.empty() && isSpace(typed.back())) typed.remove_suffix(1);
   return lowerCase(typed);

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "codec/json_nesting.h"
+
 namespace crestova {
 namespace {
 
@@ -25,9 +27,9 @@ std::string textMember(const ordered_json& object, const char* key) {
 }  // namespace
 
 std::string layeredManifest(std::string_view base, std::string_view added) {
-  ordered_json merged = ordered_json::parse(base, nullptr, false);
+  ordered_json merged = codec::parseJsonWithinLimit<ordered_json>(base);
   if (merged.is_discarded() || !isManifest(merged)) return std::string(base);
-  const ordered_json more = ordered_json::parse(added, nullptr, false);
+  const ordered_json more = codec::parseJsonWithinLimit<ordered_json>(added);
   if (more.is_discarded() || !isManifest(more)) return std::string(added);
 
   ordered_json& hikes = merged["hikes"];

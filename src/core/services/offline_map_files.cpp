@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "codec/json_nesting.h"
 #include "scene/editor_layers.h"
 #include "scene/marker_layers.h"
 #include "scene/outside_data_layers.h"
@@ -121,7 +122,7 @@ std::vector<json> applicationLabelLayers() {
 std::vector<std::string> styleFileAddresses(std::string_view styleDocument,
                                             const std::vector<json>& extraLayers) {
   // In document order, so the sources are fetched as the style lists them.
-  const auto style = nlohmann::ordered_json::parse(styleDocument, nullptr, false);
+  const auto style = codec::parseJsonWithinLimit<nlohmann::ordered_json>(styleDocument);
   if (!style.is_object()) return {};
   std::vector<std::string> addresses;
   if (const auto sources = style.find("sources"); sources != style.end() && sources->is_object()) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "codec/json_nesting.h"
 #include "geo/tile_math.h"
 
 namespace crestova {
@@ -46,9 +47,10 @@ struct TemplateSearch : std::enable_shared_from_this<TemplateSearch> {
       request.url = url->get<std::string>();
       http->send(request, [self = shared_from_this()](const HttpResponse& response) {
         if (response.ok()) {
-          const auto description = ordered_json::parse(response.body, nullptr, false);
+          const auto description = codec::parseJsonWithinLimit<ordered_json>(response.body);
           if (description.is_object()) {
-            if (auto tiles = description.find("tiles"); tiles != description.end()) appendTiles(*tiles, self->templates);
+            if (auto tiles = description.find("tiles"); tiles != description.end())
+              appendTiles(*tiles, self->templates);
           }
         }
         self->step();
@@ -90,20 +92,24 @@ std::int64_t countTiles(const Bounds& box, int minZoom, int maxZoom) {
 
 std::string fillTileTemplate(std::string tileTemplate, int z, int x, int y) {
   for (const auto& [key, value] : {std::pair{"{z}", z}, std::pair{"{x}", x}, std::pair{"{y}", y}}) {
-    if (auto at = tileTemplate.find(key); at != std::string::npos) tileTemplate.replace(at, 3, std::to_string(value));
+    if (auto at = tileTemplate.find(key); at != std::string::npos)
+      tileTemplate.replace(at, 3, std::to_string(value));
   }
   return tileTemplate;
 }
 
-std::int64_t offlineSizeMb(std::int64_t tiles) { return std::llround(static_cast<double>(tiles) * 25.0 / 1024.0); }
+std::int64_t offlineSizeMb(std::int64_t tiles) {
+  return std::llround(static_cast<double>(tiles) * 25.0 / 1024.0);
+}
 
-OfflinePlan makeOfflinePlan(const Bounds& trackBounds, std::vector<std::string> vectorTemplates, OfflinePlan zooms) {
+OfflinePlan makeOfflinePlan(const Bounds& trackBounds, std::vector<std::string> vectorTemplates,
+                            OfflinePlan zooms) {
   OfflinePlan plan = std::move(zooms);
   plan.bbox = padOfflineBounds(trackBounds);
   plan.vectorTemplates = std::move(vectorTemplates);
-  plan.estimatedTiles =
-      countTiles(plan.bbox, plan.vectorMinZ, plan.vectorMaxZ) * static_cast<std::int64_t>(plan.vectorTemplates.size()) +
-      countTiles(plan.bbox, plan.demMinZ, plan.demMaxZ);
+  plan.estimatedTiles = countTiles(plan.bbox, plan.vectorMinZ, plan.vectorMaxZ) *
+                            static_cast<std::int64_t>(plan.vectorTemplates.size()) +
+                        countTiles(plan.bbox, plan.demMinZ, plan.demMaxZ);
   return plan;
 }
 
@@ -136,7 +142,7 @@ void findStyleTemplates(HttpClient& http, const std::string& styleUrl,
     search->http = &http;
     search->done = std::move(done);
     if (response.ok()) {
-      const auto style = ordered_json::parse(response.body, nullptr, false);
+      const auto style = codec::parseJsonWithinLimit<ordered_json>(response.body);
       auto sources = style.is_object() ? style.find("sources") : style.end();
       if (style.is_object() && sources != style.end() && sources->is_object()) {
         for (const auto& [id, source] : sources->items()) {
@@ -154,9 +160,10 @@ void findStyleTemplates(HttpClient& http, const std::string& styleUrl,
 
 void planOfflineTiles(HttpClient& http, const Bounds& trackBounds, const std::string& styleUrl,
                       std::function<void(OfflinePlan)> done, OfflinePlan zooms) {
-  findStyleTemplates(http, styleUrl, [trackBounds, zooms, done = std::move(done)](std::vector<std::string> templates) {
-    done(makeOfflinePlan(trackBounds, std::move(templates), zooms));
-  });
+  findStyleTemplates(http, styleUrl,
+                     [trackBounds, zooms, done = std::move(done)](std::vector<std::string> templates) {
+                       done(makeOfflinePlan(trackBounds, std::move(templates), zooms));
+                     });
 }
 
 OfflineDownload::OfflineDownload(Parts parts, std::vector<std::string> addresses,

@@ -45,12 +45,18 @@ std::optional<std::string> idText(const Value& v) {
 // A tag value in the text form a JSON tree would dump it in; none for null and containers.
 std::optional<std::string> tagText(const Value& v) {
   switch (v.kind) {
-    case Value::Kind::String: return std::move(*v.text);
-    case Value::Kind::Boolean: return v.boolean ? "true" : "false";
-    case Value::Kind::Integer: return json(v.integer).dump();
-    case Value::Kind::Unsigned: return json(v.unsignedInteger).dump();
-    case Value::Kind::Float: return json(v.number).dump();
-    default: return std::nullopt;
+    case Value::Kind::String:
+      return std::move(*v.text);
+    case Value::Kind::Boolean:
+      return v.boolean ? "true" : "false";
+    case Value::Kind::Integer:
+      return json(v.integer).dump();
+    case Value::Kind::Unsigned:
+      return json(v.unsignedInteger).dump();
+    case Value::Kind::Float:
+      return json(v.number).dump();
+    default:
+      return std::nullopt;
   }
 }
 
@@ -104,7 +110,9 @@ class ElementsReader : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
 
  private:
   // A value arrives where the last key (or the enclosing array) puts it.
@@ -166,10 +174,13 @@ class ElementsReader : public nlohmann::json_sax<json> {
         if (!object) return std::nullopt;
         current_ = OverpassElement{};
         return Frame::Element;
-      case Frame::Element: return landInElement(v, object, array);
+      case Frame::Element:
+        return landInElement(v, object, array);
       case Frame::Tags:
-        if (auto text = tagText(v)) current_.tags.insert_or_assign(key_, std::move(*text));
-        else current_.tags.erase(key_);
+        if (auto text = tagText(v))
+          current_.tags.insert_or_assign(key_, std::move(*text));
+        else
+          current_.tags.erase(key_);
         return std::nullopt;
       case Frame::Geometry:
         if (!object) return std::nullopt;
@@ -177,8 +188,10 @@ class ElementsReader : public nlohmann::json_sax<json> {
         pointLon_.reset();
         return Frame::Point;
       case Frame::Point:
-        if (key_ == "lat") pointLat_ = finiteNumber(v);
-        else if (key_ == "lon") pointLon_ = finiteNumber(v);
+        if (key_ == "lat")
+          pointLat_ = finiteNumber(v);
+        else if (key_ == "lon")
+          pointLon_ = finiteNumber(v);
         return std::nullopt;
     }
     return std::nullopt;
@@ -186,7 +199,8 @@ class ElementsReader : public nlohmann::json_sax<json> {
 
   std::optional<Frame> landInElement(const Value& v, bool object, bool array) {
     if (key_ == "type") {
-      current_.type = v.kind == Value::Kind::String ? std::optional<std::string>(std::move(*v.text)) : std::nullopt;
+      current_.type =
+          v.kind == Value::Kind::String ? std::optional<std::string>(std::move(*v.text)) : std::nullopt;
     } else if (key_ == "id") {
       current_.id = idText(v);
     } else if (key_ == "lat") {
@@ -225,6 +239,7 @@ bool onGlobe(double lon, double lat) {
 
 bool readOverpassElements(std::string_view text, const std::function<void(OverpassElement&&)>& element,
                           const std::function<void()>& restart) {
+  // Streamed: a value nested however deep is skipped without recursion, so no depth limit is needed.
   ElementsReader reader(element, restart);
   return json::sax_parse(text, &reader);
 }

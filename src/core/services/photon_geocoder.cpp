@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "codec/json_nesting.h"
 #include "services/query_string.h"
 #include "track/decimal_number.h"
 
@@ -92,7 +93,7 @@ std::string photonRequestUrl(std::string_view host, std::string_view query, cons
 }
 
 std::optional<std::vector<Place>> readPhotonAnswer(std::string_view body) {
-  const Json answer = Json::parse(body, nullptr, false);
+  const Json answer = codec::parseJsonWithinLimit<Json>(body);
   if (answer.is_discarded() || !answer.is_object()) return std::nullopt;
   std::vector<Place> places;
   const auto features = answer.find("features");

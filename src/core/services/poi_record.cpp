@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "geo/position.h"
 #include "services/geojson_feature.h"
 #include "services/overpass_elements.h"
 #include "track/decimal_number.h"
@@ -16,14 +17,17 @@ OsmTags readTags(const json& tags) {
   OsmTags out;
   if (!tags.is_object()) return out;
   for (const auto& [key, value] : tags.items()) {
-    if (value.is_string()) out.emplace(key, value.get<std::string>());
-    else if (value.is_number() || value.is_boolean()) out.emplace(key, value.dump());
+    if (value.is_string())
+      out.emplace(key, value.get<std::string>());
+    else if (value.is_number() || value.is_boolean())
+      out.emplace(key, value.dump());
   }
   return out;
 }
 
 json poiFeature(const PoiRecord& poi) {
-  json properties = {{"kind", poi.kind}, {"osmId", poi.osmId}, {"tags", poi.tags}, {"priority", poi.priority}};
+  json properties = {
+      {"kind", poi.kind}, {"osmId", poi.osmId}, {"tags", poi.tags}, {"priority", poi.priority}};
   if (poi.name) properties["name"] = *poi.name;
   if (poi.ele) properties["ele"] = *poi.ele;
   return {{"type", "Feature"},
@@ -46,13 +50,13 @@ std::optional<PoiRecord> poiFromFeature(const json& feature) {
   PoiRecord poi;
   std::tie(poi.lon, poi.lat) = *position;
   const auto kind = properties.find("kind");
-  if (kind == properties.end() || !kind->is_string() || !isPoiKind(kind->get<std::string>())) return std::nullopt;
+  if (kind == properties.end() || !kind->is_string() || !isPoiKind(kind->get<std::string>()))
+    return std::nullopt;
   poi.kind = kind->get<std::string>();
   if (const auto name = properties.find("name"); name != properties.end() && name->is_string())
     poi.name = name->get<std::string>();
-  if (const auto ele = properties.find("ele");
-      ele != properties.end() && ele->is_number() && std::isfinite(ele->get<double>()))
-    poi.ele = ele->get<double>();
+  if (const auto ele = properties.find("ele"); ele != properties.end() && ele->is_number())
+    poi.ele = plausibleElevation(ele->get<double>());
   if (const auto id = properties.find("osmId"); id != properties.end() && id->is_string())
     poi.osmId = id->get<std::string>();
   if (const auto tags = properties.find("tags"); tags != properties.end()) poi.tags = readTags(*tags);
@@ -80,7 +84,8 @@ std::optional<PoisByKind> parsePoiAnswer(std::string_view text, const std::vecto
     poi.osmId = element.id ? "node/" + *element.id : std::string();
     OsmTags& tags = element.tags;
     if (const auto name = tags.find("name"); name != tags.end()) poi.name = name->second;
-    if (const auto ele = tags.find("ele"); ele != tags.end()) poi.ele = parseWholeDecimal(ele->second);
+    if (const auto ele = tags.find("ele"); ele != tags.end())
+      poi.ele = plausibleElevation(parseWholeDecimal(ele->second));
     poi.priority = poiPriority(poi.kind, poi.ele);
     poi.tags = std::move(tags);
     list->second.push_back(std::move(poi));

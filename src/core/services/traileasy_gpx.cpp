@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "codec/fixed_decimal.h"
+#include "codec/json_nesting.h"
 #include "codec/xml_escape.h"
 #include "geo/haversine.h"
+#include "geo/position.h"
 #include "i18n/translate.h"
 
 namespace crestova {
@@ -40,7 +42,8 @@ std::vector<std::pair<double, double>> readCoordinates(const json& answer) {
   return points;
 }
 
-// A sample whose numbers are missing or not finite reads as 0, so the walk stays monotone in index.
+// A sample whose numbers are missing or not finite reads as 0, so the walk stays monotone in index; so
+// does a height no point can have, which the track reader would not take.
 std::vector<ProfileSample> readProfile(const json& answer) {
   std::vector<ProfileSample> samples;
   const json* profile = member(answer, "elevationProfile");
@@ -48,10 +51,11 @@ std::vector<ProfileSample> readProfile(const json& answer) {
   samples.reserve(profile->size());
   for (const json& entry : *profile) {
     ProfileSample sample;
-    if (const json* d = member(entry, "cumulativeDistance"); d && d->is_number()) sample.distance = d->get<double>();
+    if (const json* d = member(entry, "cumulativeDistance"); d && d->is_number())
+      sample.distance = d->get<double>();
     if (const json* e = member(entry, "elevation"); e && e->is_number()) sample.elevation = e->get<double>();
     if (!std::isfinite(sample.distance)) sample.distance = 0.0;
-    if (!std::isfinite(sample.elevation)) sample.elevation = 0.0;
+    if (!plausibleElevation(sample.elevation)) sample.elevation = 0.0;
     samples.push_back(sample);
   }
   return samples;
@@ -69,12 +73,18 @@ std::string traileasyToGpx(const json& answer, std::string_view fallbackName) {
       trailName && trailName->is_string() && !trailName->get<std::string>().empty()) {
     name = trailName->get<std::string>();
   }
+  // XML holds no C0 control but tab and line breaks: a name with one would make a GPX that does not read.
+  std::erase_if(name, [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  });
   const std::string escaped = codec::escapeXml(name);
 
   std::string gpx;
   gpx.reserve(points.size() * 72 + 512);
   gpx += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  gpx += "<gpx version=\"1.1\" creator=\"crestova traileasy adapter\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+  gpx +=
+      "<gpx version=\"1.1\" creator=\"crestova traileasy adapter\" "
+      "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
   gpx += "  <metadata><name>" + escaped + "</name></metadata>\n";
   gpx += "  <trk><name>" + escaped + "</name><trkseg>\n";
 
@@ -82,7 +92,8 @@ std::string traileasyToGpx(const json& answer, std::string_view fallbackName) {
   std::size_t j = 0;
   const std::size_t last = profile.empty() ? 0 : profile.size() - 1;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    if (i > 0) along += haversineMeters(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second);
+    if (i > 0)
+      along += haversineMeters(points[i - 1].first, points[i - 1].second, points[i].first, points[i].second);
     while (j < last && profile[j + 1].distance <= along) ++j;
     double elevation = 0.0;
     if (profile.empty()) {
@@ -109,6 +120,7 @@ std::string traileasyToGpx(const json& answer, std::string_view fallbackName) {
 }
 
 std::string traileasyTextToGpx(std::string_view body, std::string_view fallbackName) {
+  if (codec::nestsTooDeep(body)) throw TraileasyError(codec::kJsonTooDeepMessage);
   json answer;
   try {
     answer = json::parse(body);

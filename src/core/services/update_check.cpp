@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "codec/json_nesting.h"
 
 namespace crestova {
 namespace {
@@ -65,7 +66,7 @@ int compareVersions(std::string_view a, std::string_view b) {
 std::optional<UpdateOffer> readVersionFile(std::string_view body, std::string_view current,
                                            const std::optional<std::string>& dismissed,
                                            const std::string& defaultAppPage) {
-  const auto root = nlohmann::json::parse(body, nullptr, false);
+  const auto root = codec::parseJsonWithinLimit<nlohmann::json>(body);
   if (root.is_discarded() || !root.is_object()) return std::nullopt;
   auto macos = root.find("macos");
   if (macos == root.end() || !macos->is_object()) return std::nullopt;
@@ -102,11 +103,12 @@ void UpdateCheck::checkForUpdate(std::function<void(std::optional<UpdateOffer>)>
   request.cache = CachePolicy::Revalidate;
   KeyValueStore* store = parts_.store;
   const std::string appPage = defaultAppPage(parts_.versionFileUrl);
-  parts_.http->send(request, [store, appPage, offered = offered_, done = std::move(done)](const HttpResponse& response) {
-    if (!response.ok()) return done(std::nullopt);
-    *offered = readVersionFile(response.body, kCurrentVersion, store->get(kUpdateDismissedKey), appPage);
-    done(*offered);
-  });
+  parts_.http->send(
+      request, [store, appPage, offered = offered_, done = std::move(done)](const HttpResponse& response) {
+        if (!response.ok()) return done(std::nullopt);
+        *offered = readVersionFile(response.body, kCurrentVersion, store->get(kUpdateDismissedKey), appPage);
+        done(*offered);
+      });
 }
 
 void UpdateCheck::dismissUpdate(const std::string& version) {

@@ -52,6 +52,8 @@ struct BundleContents {
   BundleDisplay display;
   std::optional<std::string> departure;  // YYYY-MM-DDTHH:MM, local time
   std::optional<double> speedKmh;
+  // File names of the photos left out unread as larger than the largest photo taken.
+  std::vector<std::string> oversizedPhotos;
 };
 
 // A photo's image by its id, or none when it can no longer be read (the photo is then left out).
@@ -84,7 +86,9 @@ class BundleError : public std::exception {
 
 // Reads a bundle's bytes; the text's UTF-8 errors are replaced as a decoder does. The bytes are
 // consumed so that a big bundle is not held twice. Throws BundleError.
-BundleContents readBundle(std::string bytes);
+// largestPhotoBytes: a photo whose image would decode to more is left out before it is decoded, and
+// named in oversizedPhotos.
+BundleContents readBundle(std::string bytes, std::size_t largestPhotoBytes = kLargestPhotoBytes);
 // The same for a file, read whole in one go; a file that cannot be read counts as empty.
 BundleContents readBundleFile(const std::filesystem::path& file);
 

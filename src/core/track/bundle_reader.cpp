@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "codec/base64.h"
+#include "codec/json_nesting.h"
 #include "codec/utf8.h"
 #include "track/bundle.h"
 #include "track/iso_time.h"
@@ -15,6 +16,7 @@ using Json = nlohmann::json;
 
 constexpr std::size_t kMinTrackTextLength = 10;  // UTF-16 units, as the format counts them
 constexpr std::string_view kImportedName = "Imported bundle";
+constexpr const char* kTooDeepMessage = "Bundle file is nested too deeply";
 
 // A number as a script would print it: 2, 1.5, 1e+21.
 std::string numberText(double value) {
@@ -89,10 +91,19 @@ std::optional<bool> flagOf(const Json& display, const char* key) {
   return it->get<bool>();
 }
 
-std::optional<BundlePhotoWithImage> readPhoto(Json& entry) {
+std::optional<BundlePhotoWithImage> readPhoto(Json& entry, std::size_t largestPhotoBytes,
+                                              std::vector<std::string>& oversized) {
   if (!entry.is_object()) return std::nullopt;
   auto url = entry.find("dataUrl");
   if (url == entry.end() || !url->is_string()) return std::nullopt;
+  // Three bytes per four letters of Base64: more than that is refused before any of it is decoded.
+  const std::string& text = url->get_ref<const std::string&>();
+  const std::size_t comma = text.find(',');
+  if ((text.size() - (comma == std::string::npos ? 0 : comma + 1)) / 4 * 3 > largestPhotoBytes) {
+    *url = nullptr;
+    oversized.push_back(textOr(entry, "filename"));
+    return std::nullopt;
+  }
   auto image = decodeImageDataUrl(url->get_ref<const std::string&>());
   // The Base64 text is the bulk of a bundle: let it go as soon as it is decoded.
   *url = nullptr;
@@ -103,7 +114,8 @@ std::optional<BundlePhotoWithImage> readPhoto(Json& entry) {
   photo.photo.lat = numberOr(entry, "lat");
   photo.photo.filename = textOr(entry, "filename");
   auto taken = entry.find("takenAt");
-  if (taken != entry.end() && taken->is_string()) photo.photo.takenAtMs = parseIsoTimeMs(taken->get<std::string>());
+  if (taken != entry.end() && taken->is_string())
+    photo.photo.takenAtMs = parseIsoTimeMs(taken->get<std::string>());
   auto caption = entry.find("caption");
   if (caption != entry.end() && caption->is_string()) photo.photo.caption = caption->get<std::string>();
   photo.image = std::move(*image);
@@ -163,10 +175,11 @@ std::optional<BundleImage> decodeImageDataUrl(std::string_view url) {
   return BundleImage{std::move(*bytes), std::string(url.substr(kScheme.size(), typeEnd - kScheme.size()))};
 }
 
-BundleContents readBundle(std::string bytes) {
+BundleContents readBundle(std::string bytes, std::size_t largestPhotoBytes) {
   Json root;
   {
     const std::string text = codec::utf8FromBytesLossy(std::move(bytes));
+    if (codec::nestsTooDeep(text)) throw BundleError(kTooDeepMessage);
     root = Json::parse(text, nullptr, false);
   }
   if (root.is_discarded()) throw BundleError("Bundle file is not valid JSON");
@@ -179,7 +192,8 @@ BundleContents readBundle(std::string bytes) {
     throw BundleError("Unsupported bundle version: " + valueText(*version));
 
   auto gpx = root.find("gpx");
-  if (gpx == root.end() || !gpx->is_string() || utf16Length(gpx->get_ref<const std::string&>()) < kMinTrackTextLength)
+  if (gpx == root.end() || !gpx->is_string() ||
+      utf16Length(gpx->get_ref<const std::string&>()) < kMinTrackTextLength)
     throw BundleError("Bundle has no GPX");
 
   BundleContents contents;
@@ -190,7 +204,8 @@ BundleContents readBundle(std::string bytes) {
   auto photos = root.find("photos");
   if (photos != root.end() && photos->is_array()) {
     for (Json& entry : *photos) {
-      if (auto photo = readPhoto(entry)) contents.photos.push_back(std::move(*photo));
+      if (auto photo = readPhoto(entry, largestPhotoBytes, contents.oversizedPhotos))
+        contents.photos.push_back(std::move(*photo));
     }
   }
   auto flags = root.find("flags");

@@ -193,6 +193,19 @@ bool GpxReader::start(std::string_view name, std::span<const xml::Attribute> att
   return true;
 }
 
+namespace {
+
+// No heart, pedal or leg gives a reading outside this; one that does is no reading (1e308 beats a
+// minute would be a figure of 300 digits).
+constexpr double kLargestSensorValue = 100000.0;
+
+std::optional<double> sensorValue(std::optional<double> value) {
+  if (!value || !(*value >= 0.0 && *value <= kLargestSensorValue)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 std::optional<double> GpxReader::number(CaptureId capture, bool whole) {
   if (capture == kNoCapture) return std::nullopt;
   const std::string_view text = captures_.read(capture);
@@ -221,7 +234,7 @@ void GpxReader::end() {
     Point& point = (frame.roles & kTrackPoint)   ? trackPoints_[frame.record]
                    : (frame.roles & kRoutePoint) ? routePoints_[frame.record]
                                                  : waypoints_[frame.record].point;
-    if (const std::optional<double> ele = number(slot(kEle), false)) point.ele = *ele;
+    if (const std::optional<double> ele = plausibleElevation(number(slot(kEle), false))) point.ele = *ele;
     if (frame.roles & kTrackPoint) point.time = slot(kTime);
     if (frame.roles & kWaypoint) {
       Waypoint& waypoint = waypoints_[frame.record];
@@ -235,11 +248,11 @@ void GpxReader::end() {
   }
   if (frame.roles & kSensorPoint) {
     const std::size_t index = sensorPoints_++;
-    appendSensor(heartRates_, number(slot(kHr), true), index);
-    std::optional<double> cadence = number(slot(kCad), true);
-    if (!cadence) cadence = number(slot(kCadence), true);
+    appendSensor(heartRates_, sensorValue(number(slot(kHr), true)), index);
+    std::optional<double> cadence = sensorValue(number(slot(kCad), true));
+    if (!cadence) cadence = sensorValue(number(slot(kCadence), true));
     appendSensor(cadences_, cadence, index);
-    appendSensor(powers_, number(slot(kPower), true), index);
+    appendSensor(powers_, sensorValue(number(slot(kPower), true)), index);
   }
   frames_.pop_back();
 }

@@ -34,7 +34,7 @@ std::optional<Position> tuplePosition(std::string_view tuple) {
     start = comma + 1;
   }
   if (count < 2) return std::nullopt;
-  return Position{numbers[0], numbers[1], count > 2 ? std::optional(numbers[2]) : std::nullopt};
+  return Position{numbers[0], numbers[1], count > 2 ? plausibleElevation(numbers[2]) : std::nullopt};
 }
 
 // A Point's coordinates: all white space removed, then one tuple.
@@ -80,7 +80,7 @@ std::optional<Position> coordPosition(std::string_view text) {
   }
   // A position without a longitude or latitude is left out rather than drawn nowhere.
   if (!values[0] || !values[1]) return std::nullopt;
-  return Position{*values[0], *values[1], values[2]};
+  return Position{*values[0], *values[1], plausibleElevation(values[2])};
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "track/track_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -97,20 +98,30 @@ TrackFileResult readTrackFile(const std::filesystem::path& path) {
   };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!file) fail(errno);
-  // Read straight into the text's own buffer, sized from the file; a file that grows meanwhile is
-  // read to its end all the same.
-  std::string bytes;
-  std::error_code sizeError;
-  const auto size = std::filesystem::file_size(path, sizeError);
-  std::size_t length = 0;
-  bytes.resize(sizeError ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
-  while (true) {
-    length += std::fread(bytes.data() + length, 1, bytes.size() - length, file.get());
-    if (length < bytes.size()) {
-      if (std::ferror(file.get())) fail(errno ? errno : EIO);
-      break;
+  // The first bytes alone first: the XML reader ends a text at its first NUL, so one before any markup
+  // leaves no document. A sparse or zeroed file shows that at once and is refused unread.
+  constexpr std::size_t kFirstBytes = std::size_t{1} << 16;
+  std::string bytes(kFirstBytes, '\0');
+  std::size_t length = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (length < bytes.size() && std::ferror(file.get())) fail(errno ? errno : EIO);
+  const std::string_view first(bytes.data(), length);
+  if (const std::size_t nul = first.find('\0'); nul != std::string_view::npos && nul < first.find('<')) {
+    throw TrackReadError(kMalformedXmlMessage);
+  }
+  // Then the rest straight into the text's own buffer, sized from the file; a file that grows
+  // meanwhile is read to its end all the same.
+  if (length == bytes.size()) {
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    bytes.resize(std::max(2 * kFirstBytes, sizeError ? std::size_t{0} : static_cast<std::size_t>(size) + 1));
+    while (true) {
+      length += std::fread(bytes.data() + length, 1, bytes.size() - length, file.get());
+      if (length < bytes.size()) {
+        if (std::ferror(file.get())) fail(errno ? errno : EIO);
+        break;
+      }
+      bytes.resize(bytes.size() * 2);
     }
-    bytes.resize(bytes.size() * 2);
   }
   bytes.resize(length);
   file.reset();

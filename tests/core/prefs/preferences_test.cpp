@@ -103,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
     EachCheck, PreferencesBadField,
     ::testing::Values(
         BadField{"speedKmh", R"("fast")"}, BadField{"speedKmh", "null"}, BadField{"speedKmh", "true"},
-        BadField{"speedKmh", "[500]"}, BadField{"exaggeration", R"("1.6")"}, BadField{"exaggeration", "{}"},
+        BadField{"speedKmh", "[500]"}, BadField{"speedKmh", "0"}, BadField{"speedKmh", "-50"},
+        BadField{"speedKmh", "1e308"}, BadField{"speedKmh", "0.99"}, BadField{"speedKmh", "1000000.5"},
+        BadField{"exaggeration", R"("1.6")"}, BadField{"exaggeration", "{}"},
         BadField{"style", R"("satellite")"}, BadField{"style", R"("Dark")"}, BadField{"style", R"("")"},
         BadField{"style", "3"}, BadField{"follow", R"("")"}, BadField{"follow", "false"},
         BadField{"progress", R"("0.5")"}, BadField{"progress", "null"}, BadField{"showElevation", "0"},
@@ -112,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"visiblePoiKinds", R"("peak")"}, BadField{"visiblePoiKinds", R"({"0":"peak"})"},
         BadField{"departure", R"("2026-06-16")"}, BadField{"departure", R"("2026-06-16T07:")"},
         BadField{"departure", "20260616"}, BadField{"locale", R"("")"}, BadField{"locale", R"(["de"])"}));
+
+TEST(PreferencesParse, TravelSpeedsFromASlowWalkToAMillionAreTaken) {
+  for (const double speed : {1.0, 4.5, 10.0, 100000.0, 1e6}) {
+    EXPECT_EQ(parsePreferences(R"({"speedKmh":)" + std::to_string(speed) + "}", testDefaults()).speedKmh,
+              speed);
+  }
+}
 
 TEST(PreferencesParse, PitchHasItsOwnCheck) {
   Preferences expected = testDefaults();
@@ -183,8 +192,11 @@ TEST(PreferencesWrite, NumbersTakeTheirShortestExactForm) {
     p.speedKmh = c.value;
     const std::string json = writePreferences(p);
     EXPECT_EQ(json.substr(0, json.find(',')), std::string(R"({"speedKmh":)") + c.text) << c.value;
-    if (c.value != 0) {
+    if (isTravelSpeed(c.value)) {
       EXPECT_EQ(parsePreferences(json, testDefaults()).speedKmh, c.value);
+    } else {
+      EXPECT_EQ(parsePreferences(json, testDefaults()).speedKmh, testDefaults().speedKmh)
+          << "refused on reading";
     }
   }
 }

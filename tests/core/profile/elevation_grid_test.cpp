@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/profile/profile_tracks.h"
 #include "i18n/translate.h"
 
@@ -52,6 +54,32 @@ TEST(GridLinesTest, LinesOnRoundValuesAboveTheBottomBand) {
   const auto low = gridLines(rangeSeries(-420, -300));
   ASSERT_FALSE(low.empty());
   EXPECT_EQ(low.back().label, "-300 m");
+}
+
+TEST(GridLinesTest, AnyRangeGivesAFewRisingFiniteLines) {
+  i18n::setCurrentLanguage("en");
+  const struct {
+    const char* name;
+    double low, high;
+  } cases[] = {{"a long climb", 0, 1e9},
+               {"beyond any mountain", 0, 1e12},
+               {"the largest doubles", -1e308, 1e308},
+               {"from the lowest double to zero", -1e308, 0},
+               {"near the top of the doubles", 1e308, 1.7e308}};
+  for (const auto& c : cases) {
+    const auto lines = gridLines(rangeSeries(c.low, c.high));
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(kMaxGridLines)) << c.name;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      EXPECT_TRUE(std::isfinite(lines[k].value) && std::isfinite(lines[k].y)) << c.name;
+      if (k > 0) {
+        EXPECT_GT(lines[k].value, lines[k - 1].value) << c.name;
+      }
+    }
+  }
+  // A wide range still has its grid, on a multiple of the widest step.
+  const auto wide = gridLines(rangeSeries(0, 1e9));
+  ASSERT_FALSE(wide.empty());
+  EXPECT_EQ(std::fmod(wide.front().value, 2500.0), 0.0);
 }
 
 }  // namespace

@@ -47,6 +47,14 @@ TEST(KmMarkers, StandEveryIntervalStrictlyBeforeTheEnd) {
   EXPECT_TRUE(pins({{6, 45, 1}})["features"].empty());
 }
 
+TEST(KmMarkers, PointsLeapingAcrossTheGlobeGiveABoundedNumberOfPins) {
+  std::vector<Position> leaps;
+  for (int i = 0; i < 200; ++i) leaps.push_back({i % 2 ? 180.0 : 0.0, 0.0, std::nullopt});
+  const json features = pins(leaps)["features"];  // 4,000,000 km
+  EXPECT_EQ(features.size(), kMostKmMarkers);
+  EXPECT_EQ(features.back()["properties"]["km"], 5 * static_cast<long long>(kMostKmMarkers));
+}
+
 TEST(KmMarkers, PointIsInterpolatedWithoutElevation) {
   // One segment of 10.2 km: the 5 km point lies 5/10.2 along it.
   const auto line = eastward(10.2, 2);

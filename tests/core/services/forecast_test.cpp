@@ -18,11 +18,20 @@ TEST(Forecast, AddressAndKeyOfTheTrackCentre) {
 }
 
 TEST(Forecast, IconTable) {
-  const std::vector<std::pair<std::optional<int>, std::string>> cases = {
-      {0, "\u2600\uFE0F"},           {1, "\U0001F324\uFE0F"}, {2, "\U0001F324\uFE0F"}, {3, "\u2601\uFE0F"},
-      {45, "\U0001F32B\uFE0F"},      {48, "\U0001F32B\uFE0F"}, {51, "\U0001F326\uFE0F"}, {61, "\U0001F327\uFE0F"},
-      {71, "\U0001F328\uFE0F"},      {80, "\U0001F327\uFE0F"}, {85, "\U0001F328\uFE0F"}, {95, "\u26C8\uFE0F"},
-      {100, "—"},                    {std::nullopt, "—"}};
+  const std::vector<std::pair<std::optional<int>, std::string>> cases = {{0, "\u2600\uFE0F"},
+                                                                         {1, "\U0001F324\uFE0F"},
+                                                                         {2, "\U0001F324\uFE0F"},
+                                                                         {3, "\u2601\uFE0F"},
+                                                                         {45, "\U0001F32B\uFE0F"},
+                                                                         {48, "\U0001F32B\uFE0F"},
+                                                                         {51, "\U0001F326\uFE0F"},
+                                                                         {61, "\U0001F327\uFE0F"},
+                                                                         {71, "\U0001F328\uFE0F"},
+                                                                         {80, "\U0001F327\uFE0F"},
+                                                                         {85, "\U0001F328\uFE0F"},
+                                                                         {95, "\u26C8\uFE0F"},
+                                                                         {100, "—"},
+                                                                         {std::nullopt, "—"}};
   for (const auto& [code, icon] : cases) EXPECT_EQ(weatherIcon(code), icon) << code.value_or(-999);
 }
 
@@ -49,6 +58,26 @@ TEST(Forecast, UnequalArraysLeaveGapsNotShifts) {
   EXPECT_FALSE(parseForecast("{}"));
   EXPECT_FALSE(parseForecast("nope"));
   EXPECT_EQ(parseForecast(R"({"daily":{}})")->size(), 0u);
+}
+
+TEST(Forecast, ValuesNoWeatherReachesAreNoValues) {
+  const auto days = parseForecast(R"({"daily":{
+    "time":["2026-06-01","2026-06-02"],
+    "weathercode":[1e308,3],
+    "temperature_2m_max":[1e308,56.7],
+    "temperature_2m_min":[-1e308,-89.2],
+    "precipitation_sum":[-1,1825],
+    "wind_speed_10m_max":[1e12,408]}})");
+  ASSERT_TRUE(days);
+  ASSERT_EQ(days->size(), 2u);
+  const ForecastDay& wild = (*days)[0];
+  EXPECT_FALSE(wild.code || wild.tempMaxC || wild.tempMinC || wild.precipitationMm || wild.windMaxKmh);
+  const ForecastDay& record = (*days)[1];
+  EXPECT_EQ(record.code, 3);
+  EXPECT_EQ(record.tempMaxC, 56.7);
+  EXPECT_EQ(record.tempMinC, -89.2);
+  EXPECT_EQ(record.precipitationMm, 1825);
+  EXPECT_EQ(record.windMaxKmh, 408);
 }
 
 TEST(ForecastClient, CachesTenMinutesAndNeverCachesFailures) {

@@ -46,6 +46,20 @@ TEST(HikeCatalogue, ReadsEntriesAndLeavesOutIncompleteOnes) {
   EXPECT_EQ(countryFlag(m, "ZZ"), "");
 }
 
+TEST(HikeCatalogue, FiguresNoHikeCanHaveCountAsMissing) {
+  const LibraryManifest m = parseLibraryManifest(R"({"hikes": [
+    {"id": "a", "name": "A", "source": "local", "distanceMeters": 1e308, "elevationGainMeters": 1e308},
+    {"id": "b", "name": "B", "source": "local", "distanceMeters": -5, "elevationGainMeters": -1},
+    {"id": "c", "name": "C", "source": "local", "distanceMeters": 4300000, "elevationGainMeters": 150000}]})");
+  ASSERT_EQ(m.hikes.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(m.hikes[i].distanceMeters, 0) << m.hikes[i].id;
+    EXPECT_FALSE(m.hikes[i].elevationGainMeters) << m.hikes[i].id;
+  }
+  EXPECT_EQ(m.hikes[2].distanceMeters, 4300000);
+  EXPECT_EQ(m.hikes[2].elevationGainMeters, 150000);
+}
+
 TEST(HikeCatalogue, RejectsTextThatIsNoManifest) {
   i18n::setCurrentLanguage("en");
   struct Case {

@@ -1,6 +1,7 @@
 #include "track/bundle.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,8 @@ using Json = nlohmann::ordered_json;
 
 const std::string kGpx =
     "<?xml version=\"1.0\"?><gpx version=\"1.1\"><trk><name>T</name><trkseg>"
-    "<trkpt lat=\"45.1\" lon=\"6.1\"><ele>1000</ele></trkpt><trkpt lat=\"45.2\" lon=\"6.2\"><ele>1100</ele></trkpt>"
+    "<trkpt lat=\"45.1\" lon=\"6.1\"><ele>1000</ele></trkpt><trkpt lat=\"45.2\" "
+    "lon=\"6.2\"><ele>1100</ele></trkpt>"
     "</trkseg></trk></gpx>";
 
 // Bytes that are not text, so that any re-encoding would show.
@@ -29,8 +31,10 @@ struct Fixture {
       {"b.png-12-6", -0.5, 0.25, std::nullopt, "b.png", std::nullopt},
       {"gone-1-1", 1, 2, std::nullopt, "gone.jpg", std::nullopt},
   };
-  std::map<std::string, BundleImage> images{{"a.jpg-11-5", {kJpeg, "image/jpeg"}}, {"b.png-12-6", {"\x89PNG", ""}}};
-  std::vector<BundleFlag> flags{{"f-1750000000000-48213", 6.12, 45.12, "Refuge", "Eau\nchaude", "2026-06-15T18:04:31.112Z"}};
+  std::map<std::string, BundleImage> images{{"a.jpg-11-5", {kJpeg, "image/jpeg"}},
+                                            {"b.png-12-6", {"\x89PNG", ""}}};
+  std::vector<BundleFlag> flags{
+      {"f-1750000000000-48213", 6.12, 45.12, "Refuge", "Eau\nchaude", "2026-06-15T18:04:31.112Z"}};
 
   BundleWriteInput input(std::string_view text = kGpx, std::string_view name = "Mont Blanc: jour 1/3") const {
     BundleWriteInput in;
@@ -61,6 +65,8 @@ std::string readFailure(std::string bytes) {
 }
 
 // A bundle built as a document: the fields given over a valid minimal bundle.
+std::string nestedLists(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
 std::string bundleWith(const Json& fields) {
   Json bundle = {{"version", 1}, {"gpx", kGpx}};
   for (const auto& [key, value] : fields.items()) bundle[key] = value;
@@ -91,22 +97,24 @@ TEST(Bundle, LayoutIsATwoSpaceDumpWithTheFieldsInOrder) {
   EXPECT_EQ(bytes, parsed.dump(2)) << "the piecewise writer matches one whole dump";
   std::vector<std::string> keys;
   for (const auto& item : parsed.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"version", "createdAt", "app", "trackName", "gpx", "photos", "flags",
-                                            "display", "departure", "speedKmh"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"version", "createdAt", "app", "trackName", "gpx", "photos",
+                                            "flags", "display", "departure", "speedKmh"}));
   EXPECT_EQ(parsed["createdAt"], "2026-06-15T18:04:31.112Z");
   EXPECT_EQ(parsed["app"], "Crestova");
   const Json& photo = parsed["photos"][0];
   std::vector<std::string> photoKeys;
   for (const auto& item : photo.items()) photoKeys.push_back(item.key());
-  EXPECT_EQ(photoKeys, (std::vector<std::string>{"id", "lng", "lat", "filename", "takenAt", "caption", "dataUrl"}));
+  EXPECT_EQ(photoKeys,
+            (std::vector<std::string>{"id", "lng", "lat", "filename", "takenAt", "caption", "dataUrl"}));
   EXPECT_EQ(photo["takenAt"], "2025-06-15T15:06:40.123Z");
   EXPECT_EQ(photo["dataUrl"].get<std::string>().rfind("data:image/jpeg;base64,/9j/4AAQSkZJRg", 0), 0u);
   EXPECT_TRUE(parsed["photos"][1]["takenAt"].is_null());
   EXPECT_FALSE(parsed["photos"][1].contains("caption"));
   std::vector<std::string> displayKeys;
   for (const auto& item : parsed["display"].items()) displayKeys.push_back(item.key());
-  EXPECT_EQ(displayKeys, (std::vector<std::string>{"showElevation", "showGradient", "showWaypoints", "showKmMarkers",
-                                                   "showSurface", "showPhotos", "visiblePoiKinds"}));
+  EXPECT_EQ(displayKeys,
+            (std::vector<std::string>{"showElevation", "showGradient", "showWaypoints", "showKmMarkers",
+                                      "showSurface", "showPhotos", "visiblePoiKinds"}));
 }
 
 TEST(Bundle, EmptyListsAreWrittenAsADumpWritesThem) {
@@ -131,7 +139,8 @@ TEST(Bundle, FailureMessages) {
       {"text", "\"bundle\"", "Bundle file is empty"},
       {"boolean", "true", "Bundle file is empty"},
       {"a list has no fields", "[1, 2]", "Unsupported bundle version: undefined"},
-      {"another shape", "{\"type\": \"FeatureCollection\", \"features\": []}", "Unsupported bundle version: undefined"},
+      {"another shape", "{\"type\": \"FeatureCollection\", \"features\": []}",
+       "Unsupported bundle version: undefined"},
       {"version 2", bundleWith({{"version", 2}}), "Unsupported bundle version: 2"},
       {"version text 1", bundleWith({{"version", "1"}}), "Unsupported bundle version: 1"},
       {"version null", bundleWith({{"version", nullptr}}), "Unsupported bundle version: null"},
@@ -144,8 +153,39 @@ TEST(Bundle, FailureMessages) {
       {"nine letters counted as the format counts", bundleWith({{"gpx", "<a>éé</a>"}}), "Bundle has no GPX"},
       {"ten letters", bundleWith({{"gpx", "<gpx></gpx>"}}), "(read)"},
       {"version 1.0 is the number 1", bundleWith({{"version", 1.0}}), "(read)"},
+      {"a version list 30,000 deep", "{\"version\": " + nestedLists(30000) + ", \"gpx\": \"<gpx></gpx>\"}",
+       "Bundle file is nested too deeply"},
+      {"a photo 30,000 deep",
+       bundleWith({{"photos", Json::array()}}).insert(1, "\"x\": " + nestedLists(30000) + ","),
+       "Bundle file is nested too deeply"},
+      {"a version list as deep as allowed", "{\"version\": " + nestedLists(127) + "}",
+       "Unsupported bundle version: "},
   };
   for (const auto& c : cases) EXPECT_EQ(readFailure(c.bytes), c.message) << c.name;
+}
+
+// A worker's stack can be far smaller than the main thread's; the refusal must not need more.
+TEST(Bundle, ADeepBundleIsRefusedInWordsOnASmallStack) {
+  struct Job {
+    std::string bytes;
+    std::string message;
+  } job{"{\"version\": " + nestedLists(30000) + ", \"gpx\": \"<gpx></gpx>\"}", {}};
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(
+                &thread, &attributes,
+                [](void* argument) -> void* {
+                  auto* j = static_cast<Job*>(argument);
+                  j->message = readFailure(j->bytes);
+                  return nullptr;
+                },
+                &job),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(job.message, "Bundle file is nested too deeply");
 }
 
 TEST(Bundle, ATruncatedBundleIsNotJson) {
@@ -168,8 +208,8 @@ TEST(Bundle, FieldsOfTheWrongTypeFallBack) {
   EXPECT_FALSE(read.departure);
   EXPECT_FALSE(read.speedKmh);
   EXPECT_EQ(readBundle(bundleWith({})).trackName, "Imported bundle");
-  const BundleContents partial =
-      readBundle(bundleWith({{"display", {{"showGradient", "yes"}, {"showSurface", true}, {"visiblePoiKinds", Json::array()}}}}));
+  const BundleContents partial = readBundle(bundleWith(
+      {{"display", {{"showGradient", "yes"}, {"showSurface", true}, {"visiblePoiKinds", Json::array()}}}}));
   EXPECT_FALSE(partial.display.showGradient);
   EXPECT_EQ(partial.display.showSurface, true);
   EXPECT_EQ(partial.display.visiblePoiKinds, std::vector<std::string>{}) << "an empty list hides every kind";
@@ -193,7 +233,8 @@ TEST(Bundle, PhotosWhoseImageDoesNotDecodeAreSkipped) {
       {"not an object", "data:image/jpeg;base64,AAEC", false},
   };
   for (const auto& c : cases) {
-    const BundleContents read = readBundle(bundleWith({{"photos", {c.entry, {{"id", "next"}, {"dataUrl", "data:a/b;base64,"}}}}}));
+    const BundleContents read =
+        readBundle(bundleWith({{"photos", {c.entry, {{"id", "next"}, {"dataUrl", "data:a/b;base64,"}}}}}));
     ASSERT_EQ(read.photos.size(), c.kept ? 2u : 1u) << c.name;
     EXPECT_EQ(read.photos.back().photo.id, "next") << c.name << ": the rest still loads";
     if (c.kept) {
@@ -203,13 +244,32 @@ TEST(Bundle, PhotosWhoseImageDoesNotDecodeAreSkipped) {
   }
 }
 
+TEST(Bundle, PhotosLargerThanTheLargestTakenAreNamedAndNotDecoded) {
+  const auto photo = [](const char* name, std::size_t bytes, char letter = 'A') {
+    return Json{{"id", name},
+                {"filename", name},
+                {"dataUrl", "data:image/jpeg;base64," + std::string(bytes / 3 * 4, letter)}};
+  };
+  // "*" is no Base64: a photo of them that were decoded would be dropped without its name.
+  const BundleContents read =
+      readBundle(bundleWith({{"photos",
+                              {photo("small.jpg", 300), photo("at-the-limit.jpg", 3000),
+                               photo("huge.jpg", 3003, '*'), photo("bigger.jpg", 30000)}}}),
+                 3000);
+  ASSERT_EQ(read.photos.size(), 2u);
+  EXPECT_EQ(read.photos[0].photo.filename, "small.jpg");
+  EXPECT_EQ(read.photos[1].image.bytes.size(), 3000u);
+  EXPECT_EQ(read.oversizedPhotos, (std::vector<std::string>{"huge.jpg", "bigger.jpg"}));
+  EXPECT_TRUE(readBundle(bundleWith({{"photos", {photo("a.jpg", 3000)}}})).oversizedPhotos.empty());
+}
+
 TEST(Bundle, PhotoTimesAreReadAsTimes) {
-  const BundleContents read = readBundle(bundleWith(
-      {{"photos",
-        {{{"id", "a"}, {"takenAt", "2026-06-15T18:04:31.112Z"}, {"dataUrl", "data:a/b;base64,"}},
-         {{"id", "b"}, {"takenAt", nullptr}, {"dataUrl", "data:a/b;base64,"}},
-         {{"id", "c"}, {"takenAt", "not a date"}, {"dataUrl", "data:a/b;base64,"}},
-         {{"id", "d"}, {"dataUrl", "data:a/b;base64,"}}}}}));
+  const BundleContents read = readBundle(
+      bundleWith({{"photos",
+                   {{{"id", "a"}, {"takenAt", "2026-06-15T18:04:31.112Z"}, {"dataUrl", "data:a/b;base64,"}},
+                    {{"id", "b"}, {"takenAt", nullptr}, {"dataUrl", "data:a/b;base64,"}},
+                    {{"id", "c"}, {"takenAt", "not a date"}, {"dataUrl", "data:a/b;base64,"}},
+                    {{"id", "d"}, {"dataUrl", "data:a/b;base64,"}}}}}));
   ASSERT_EQ(read.photos.size(), 4u);
   EXPECT_EQ(read.photos[0].photo.takenAtMs, 1781546671112);
   for (std::size_t k = 1; k < 4; ++k) EXPECT_FALSE(read.photos[k].photo.takenAtMs) << read.photos[k].photo.id;

@@ -14,6 +14,7 @@
 
 #include "core/track/track_reading_support.h"
 #include "support/scratch_folder.h"
+#include "track/track_stats.h"
 
 namespace crestova {
 namespace {
@@ -181,7 +182,7 @@ TEST(GpxPoints, CoordinatesAreTheLongestDecimalAtTheStart) {
   }
 }
 
-TEST(GpxPoints, ElevationIsAddedOnlyWhenItIsANumber) {
+TEST(GpxPoints, ElevationIsAddedOnlyWhenItIsANumberAPointCanHave) {
   const std::pair<const char*, std::optional<double>> cases[] = {
       {"<ele>2380</ele>", 2380.0},
       {"<ele> 12.5 m</ele>", 12.5},
@@ -189,6 +190,13 @@ TEST(GpxPoints, ElevationIsAddedOnlyWhenItIsANumber) {
       {"<ele>bad</ele>", std::nullopt},
       {"<ele></ele>", std::nullopt},
       {"<ele>1e400</ele>", std::nullopt},
+      {"<ele>1e308</ele>", std::nullopt},
+      {"<ele>-1e308</ele>", std::nullopt},
+      {"<ele>1e12</ele>", std::nullopt},
+      {"<ele>-10935</ele>", -10935.0},
+      {"<ele>-12000.1</ele>", std::nullopt},
+      {"<ele>100000</ele>", 100000.0},
+      {"<ele>100000.1</ele>", std::nullopt},
       {"", std::nullopt},
       {"<ele>7</ele><ele>8</ele>", 7.0},
       {"<extensions><ele>9</ele></extensions><ele>8</ele>", 9.0},
@@ -295,11 +303,15 @@ TEST(GpxSensors, SeriesCoverEveryTrackPointAndAreFittedToTheChosenTrack) {
   EXPECT_EQ(padded.track.heartRates, (SensorSeries{90.0, 91.0, std::nullopt, std::nullopt, std::nullopt}));
 }
 
-TEST(GpxSensors, ValuesMustBeWholeFiniteDecimals) {
+TEST(GpxSensors, ValuesMustBeWholeDecimalsASensorCanGive) {
   const std::pair<const char*, std::optional<double>> cases[] = {
-      {"142", 142.0},           {" 142\n", 142.0},       {"142.5", 142.5},
-      {"142bpm", std::nullopt}, {"0x8E", std::nullopt},  {"", std::nullopt},
-      {"NaN", std::nullopt},    {"1e400", std::nullopt}, {"1 2", std::nullopt},
+      {"142", 142.0},         {" 142\n", 142.0},
+      {"142.5", 142.5},       {"142bpm", std::nullopt},
+      {"0x8E", std::nullopt}, {"", std::nullopt},
+      {"NaN", std::nullopt},  {"1e400", std::nullopt},
+      {"1 2", std::nullopt},  {"0", 0.0},
+      {"-1", std::nullopt},   {"1e308", std::nullopt},
+      {"100000", 100000.0},   {"100001", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
@@ -538,6 +550,17 @@ TEST(TrackFixtures, OptionalCorpusReadsTheSameEveryWay) {
 
 // --- files and encodings ------------------------------------------------------------------------
 
+const char* failureOf(const std::filesystem::path& file) {
+  static std::string message;
+  try {
+    readTrackFile(file);
+    message = "(read a track)";
+  } catch (const TrackReadError& e) {
+    message = e.what();
+  }
+  return message.c_str();
+}
+
 class TrackFileTest : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = scratch_.path(); }
@@ -549,6 +572,31 @@ class TrackFileTest : public ::testing::Test {
   testing_support::ScratchFolder scratch_;
   std::filesystem::path dir_;
 };
+
+// A terabyte of nothing (a sparse file) is refused from its first bytes: reading it whole would ask for
+// a terabyte of memory.
+TEST_F(TrackFileTest, ASparseFileIsRefusedUnread) {
+  const std::filesystem::path sparse = write("sparse.gpx", "");
+  std::error_code error;
+  std::filesystem::resize_file(sparse, std::uintmax_t{1} << 40, error);
+  if (error) GTEST_SKIP() << "no sparse files here: " << error.message();
+  for (const std::string name : {"sparse.gpx", "sparse.kml"}) {
+    if (name != "sparse.gpx") std::filesystem::rename(sparse, dir_ / name);
+    try {
+      readTrackFile(dir_ / name);
+      ADD_FAILURE() << name << " read as a track";
+    } catch (const TrackReadError& e) {
+      EXPECT_STREQ(e.what(), kMalformedXmlMessage) << name;
+    }
+  }
+  // Text before the NUL is read as a file's would be; markup first is read whole.
+  EXPECT_STREQ(failureOf(write("text.gpx", std::string("abc \0<gpx/>", 11))), kMalformedXmlMessage);
+  EXPECT_EQ(
+      readTrackFile(write("after.gpx", gpx("<trk><trkseg>" + points("trkpt", 0, 2) + "</trkseg></trk>") +
+                                           std::string(100000, '\0')))
+          .track.coordinates.size(),
+      2u);
+}
 
 TEST_F(TrackFileTest, BytesAreUtf8WhateverTheDeclarationSays) {
   const TrackFileResult result = readTrackFile(testing::trackFixtureDir() / "latin1_declared.gpx");
@@ -673,6 +721,33 @@ TEST(BadInput, RandomBytesAndMutatedFilesNeverCrash) {
     } else {
       // Whatever was read is valid UTF-8, so it can be written out as JSON.
       EXPECT_NO_THROW((void)std::get<0>(outcome).track.extraProperties.dump());
+    }
+  }
+}
+
+TEST(BadInput, HeightsNoPointCanHaveAreNoHeightsAndEveryFigureStaysFinite) {
+  const auto elevations = [](std::initializer_list<const char*> values) {
+    std::string gpxPoints, kmlTuples;
+    int i = 0;
+    for (const char* value : values) {
+      gpxPoints += "<trkpt lat=\"45\" lon=\"6.0" + std::to_string(i) + "\"><ele>" + value + "</ele></trkpt>";
+      kmlTuples += "6.0" + std::to_string(i++) + ",45," + value + " ";
+    }
+    return std::pair{gpx("<trk><trkseg>" + gpxPoints + "</trkseg></trk>"),
+                     "<kml><Placemark><LineString><coordinates>" + kmlTuples +
+                         "</coordinates></LineString></Placemark></kml>"};
+  };
+  for (const auto& [gpxText, kmlText] :
+       {elevations({"-1e308", "1e308", "0"}), elevations({"0", "1e12", "5"})}) {
+    for (const auto& [text, name] : {std::pair{gpxText, "hostile.gpx"}, std::pair{kmlText, "hostile.kml"}}) {
+      SCOPED_TRACE(name);
+      const TrackReadResult result = read(text, name);
+      ASSERT_EQ(result.track.coordinates.size(), 3u);
+      EXPECT_FALSE(result.track.coordinates[0].ele && result.track.coordinates[1].ele);
+      const TrackStats stats = computeTrackStats(result.track);
+      EXPECT_LT(stats.gainMeters, 10.0);
+      EXPECT_LT(stats.lossMeters, 10.0);
+      EXPECT_LT(stats.maxElevation.value_or(0), 10.0);
     }
   }
 }

@@ -145,7 +145,14 @@ TEST(TrackStats, ExtremeValuesFromAFileGiveFiniteStatistics) {
       "<kml><Placemark><LineString><coordinates>1,2,1e308 3,4,-1e308 5,6,1e308 7,8,-1e308</coordinates>"
       "</LineString></Placemark></kml>",
       "track.kml");
-  const TrackStats stats = computeTrackStats(kml.track);
+  // The reader takes no such height; a track built with them still sums to the largest double.
+  const TrackStats read = computeTrackStats(kml.track);
+  EXPECT_EQ(read.gainMeters, 0.0);
+  EXPECT_EQ(read.minElevation, std::nullopt);
+  Track built = kml.track;
+  for (std::size_t i = 0; i < built.coordinates.size(); ++i)
+    built.coordinates[i].ele = i % 2 ? -1e308 : 1e308;
+  const TrackStats stats = computeTrackStats(built);
   EXPECT_EQ(stats.gainMeters, kLargest);
   EXPECT_EQ(stats.lossMeters, kLargest);
   EXPECT_EQ(stats.minElevation, -1e308);
