@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "i18n/translate.h"
 #include "services/traileasy_gpx.h"
 #include "track/track_reader.h"
 
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     read = crestova::readTrackText(gpx, "trail.gpx");
   } catch (const crestova::TrackReadError& e) {
-    FUZZ_CHECK(written == 1 && std::string(e.what()) == crestova::kNoTrackMessage, "the written GPX does not read");
+    FUZZ_CHECK(written == 1 && std::string(e.what()) == crestova::i18n::translate(crestova::kNoTrackKey),
+               "the written GPX does not read");
     return 0;
   }
   FUZZ_CHECK(read.track.coordinates.size() == written, "points lost");

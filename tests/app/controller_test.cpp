@@ -209,6 +209,16 @@ TEST_F(ControllerTest, LanguageComesFromTheSystemUnlessOneIsStored) {
   i18n::setCurrentLanguage("en");
 }
 
+TEST_F(ControllerTest, AReadingFailureIsToldInTheWindowsLanguage) {
+  store->set(kPreferencesKey, R"({"locale":"de"})");
+  startController();
+  map->loadStyle();
+  events.track->onFile(writeFile("bad.gpx", "<gpx><trk><trkseg><trkpt"));
+  ASSERT_TRUE(screen->lastError());
+  EXPECT_EQ(*screen->lastError(), "Laden fehlgeschlagen: Ungültige Datei (fehlerhaftes XML)");
+  i18n::setCurrentLanguage("en");
+}
+
 TEST_F(ControllerTest, MigrationDropsAnOldStyleButAStyleChosenLaterSurvives) {
   store->set(kPreferencesKey, R"({"style":"dark","pitch":40})");
   startController();
@@ -349,12 +359,13 @@ TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {
     std::string error;                   // empty: any reader message
   };
   const std::vector<Case> cases{
-      {"malformed.gpx", std::string("<gpx><trk><trkseg><trkpt"), kMalformedXmlMessage},
+      {"malformed.gpx", std::string("<gpx><trk><trkseg><trkpt"), i18n::translate(kMalformedXmlKey)},
       {"one-point.kml",
        std::string(
            R"(<kml><Placemark><LineString><coordinates>6.85,45.9</coordinates></LineString></Placemark></kml>)"),
-       kNoTrackMessage},
-      {"no-track.gpx", std::string(R"(<gpx version="1.1"><wpt lat="45" lon="6"/></gpx>)"), kNoTrackMessage},
+       i18n::translate(kNoTrackKey)},
+      {"no-track.gpx", std::string(R"(<gpx version="1.1"><wpt lat="45" lon="6"/></gpx>)"),
+       i18n::translate(kNoTrackKey)},
       {"absent.gpx", std::nullopt, ""},
   };
   for (const auto& test : cases) {

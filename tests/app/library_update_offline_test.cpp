@@ -238,7 +238,7 @@ TEST_F(FeatureFlowsTest, AHikeThatFailsKeepsTheSheetOpenAndTheTrack) {
   };
   // A single point is no line for the track reader: its message is the one shown.
   for (const Case& k : {Case{"te-down", "Load failed: Traileasy returned HTTP 500"},
-                        Case{"one", std::string("Load failed: ") + kNoTrackMessage},
+                        Case{"one", std::string("Load failed: ") + i18n::translate(kNoTrackKey)},
                         Case{"gone", "Load failed: Download failed (HTTP 404)"}}) {
     SCOPED_TRACE(k.id);
     events.library->onOpenLibrary();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "codec/utf8.h"
+#include "i18n/translate.h"
 #include "track/gpx_reader.h"
 #include "track/kml_reader.h"
 #include "track/track_reading.h"
@@ -13,6 +14,9 @@
 #include "track/xml_stream.h"
 
 namespace crestova {
+
+TrackReadError TrackReadError::translated(const char* key) { return TrackReadError(i18n::translate(key)); }
+
 namespace {
 
 bool endsWithKml(std::string_view name) {
@@ -30,7 +34,7 @@ std::size_t budgetFor(std::string_view text) { return 4 * text.size() + (std::si
 
 TrackReadResult readDom(std::string_view text, std::string_view name) {
   xml::DomDocument document;
-  if (!document.parse(text)) throw TrackReadError(kMalformedXmlMessage);
+  if (!document.parse(text)) throw TrackReadError::translated(kMalformedXmlKey);
   if (endsWithKml(name) || isKmlRootName(document.rootName())) {
     detail::KmlReader reader(budgetFor(text));
     document.walk(reader);
