@@ -59,6 +59,13 @@ QSlider::sub-page:horizontal:disabled { background: #334155; }
 QSlider::handle:horizontal:disabled { background: #475569; border: 2px solid #334155; }
 QSlider { min-height: 22px; }
 
+/* The offline download's bar: an empty dark track, filled with the accent gradient */
+QProgressBar[styleClass~="offline-bar"] { background: #1e293b; border: none; border-radius: 3px; }
+QProgressBar[styleClass~="offline-bar"]::chunk {
+  border-radius: 3px;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #22d3ee, stop:1 #a78bfa);
+}
+
 /* Sheets */
 QWidget[styleClass~="sheet-handle"] { background: #334155; border-radius: 2px; }
 QLabel[styleClass~="h1"] { font-size: 22px; font-weight: bold; color: #f1f5f9; }

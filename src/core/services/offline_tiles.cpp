@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "geo/tile_math.h"
+#include "i18n/translate.h"
 
 namespace crestova {
 namespace {
@@ -96,6 +97,12 @@ std::string fillTileTemplate(std::string tileTemplate, int z, int x, int y) {
 }
 
 std::int64_t offlineSizeMb(std::int64_t tiles) { return std::llround(static_cast<double>(tiles) * 25.0 / 1024.0); }
+
+std::string offlineConfirmation(std::int64_t tiles) {
+  const std::int64_t mb = offlineSizeMb(tiles);
+  if (mb == 0) return i18n::translate("offline.confirm_small", {{"n", std::to_string(tiles)}});
+  return i18n::translate("offline.confirm", {{"n", std::to_string(tiles)}, {"mb", std::to_string(mb)}});
+}
 
 OfflinePlan makeOfflinePlan(const Bounds& trackBounds, std::vector<std::string> vectorTemplates, OfflinePlan zooms) {
   OfflinePlan plan = std::move(zooms);
