@@ -1,5 +1,6 @@
 #include "ui/screen_widget.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QImageReader>
@@ -18,7 +19,6 @@
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
-#include "ui/place_search_box.h"
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
 #include "ui/layout_rect.h"
@@ -29,6 +29,7 @@
 #include "ui/map_input.h"
 #include "ui/map_popup.h"
 #include "ui/more_popup.h"
+#include "ui/place_search_box.h"
 #include "ui/recording_overlay.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
@@ -59,6 +60,8 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
 
   setObjectName(QStringLiteral("app"));
   addStyleClasses(this, QStringLiteral("app"));
+  // Dialogs and popups are windows of their own and take the application's palette.
+  QApplication::setPalette(theme::palette());
   setStyleSheet(theme::styleSheet());
   QFont base = font();
   base.setPixelSize(theme::kBaseFontPx);
