@@ -138,6 +138,12 @@ QPushButton[styleClass~="danger"] { border: 1px solid #f43f5e; }
 QLabel[styleClass~="choice-title"] { font-size: 14px; font-weight: bold; color: #f1f5f9; }
 QLabel[styleClass~="choice-hint"] { font-size: 12px; color: #94a3b8; }
 
+/* Weather strip */
+QWidget[styleClass~="weather-day"] { background: #111c33; border-radius: 10px; }
+QLabel[styleClass~="weather-line"] { font-size: 12px; }
+QLabel[styleClass~="weather-temp"] { font-size: 11px; }
+QLabel[styleClass~="weather-rain"] { font-size: 11px; color: #7dd3fc; }
+
 /* Sheets */
 QWidget[styleClass~="sheet-handle"] { background: #334155; border-radius: 2px; }
 QLabel[styleClass~="h1"] { font-size: 22px; font-weight: bold; color: #f1f5f9; }
