@@ -121,9 +121,9 @@ TEST_F(TripInfoRenderersTest, WeatherStatesAndOneTilePerDay) {
   renderers.renderWeather(days);
   const auto tiles = shown(&weather, "weatherDay");
   ASSERT_EQ(tiles.size(), 8);
-  EXPECT_EQ(dayTexts(&weather, 0), (QStringList{"Mon", "01/06", "18° / 7°"}));
-  EXPECT_EQ(dayTexts(&weather, 1).last(), "0.1 mm");
-  EXPECT_EQ(dayTexts(&weather, 2)[2], "— / 7°");
+  ASSERT_EQ(dayTexts(&weather, 0), (QStringList{"Mon", "01/06", "18° / 7°"}));
+  EXPECT_EQ(dayTexts(&weather, 1), (QStringList{"Tue", "02/06", "18° / 7°", "0.1 mm"}));
+  EXPECT_EQ(dayTexts(&weather, 2), (QStringList{"Wed", "03/06", "— / 7°"}));
   // The picture is drawn; its emoji stays the name read out.
   const QList<QLabel*> pictures = shown<QLabel>(&weather, "weatherPicture");
   ASSERT_EQ(pictures.size(), 8);
