@@ -147,6 +147,7 @@ const char* const kCatalogue[] = {
     "error.empty_track",
     "error.malformed_xml",
     "error.no_track_found",
+    "error.share_link_unreadable",
     "error.load_failed",
     "error.no_file_record",
     "error.recording_unsupported",
@@ -286,7 +287,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 231u);
+  ASSERT_EQ(catalogue.size(), 232u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
