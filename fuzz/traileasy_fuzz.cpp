@@ -10,6 +10,7 @@
 
 #include "codec/json_nesting.h"
 #include "fuzz_check.h"
+#include "i18n/translate.h"
 #include "services/traileasy_gpx.h"
 #include "track/track_reader.h"
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     read = crestova::readTrackText(gpx, "trail.gpx");
   } catch (const crestova::TrackReadError& e) {
-    FUZZ_CHECK(written == 1 && std::string(e.what()) == crestova::kNoTrackMessage,
+    FUZZ_CHECK(written == 1 && std::string(e.what()) == crestova::i18n::translate(crestova::kNoTrackKey),
                "the written GPX does not read");
     return 0;
   }

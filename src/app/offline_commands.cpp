@@ -42,9 +42,7 @@ void OfflineCommands::onPrepareOffline() {
   planOfflineTiles(*parts_.http, state_.stats->bounds, styleUrl, [this, alive, styleUrl](OfflinePlan plan) {
     if (alive.expired()) return;
     if (cancelled_) return finish();
-    const std::string message =
-        translate("offline.confirm", {{"n", std::to_string(plan.estimatedTiles)},
-                                      {"mb", std::to_string(offlineSizeMb(plan.estimatedTiles))}});
+    const std::string message = offlineConfirmation(plan.estimatedTiles);
     auto answer = [this, alive, plan, styleUrl](bool confirmed) {
       if (alive.expired()) return;
       if (!confirmed || cancelled_) {

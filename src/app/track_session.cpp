@@ -64,7 +64,8 @@ void TrackSession::onFile(const std::filesystem::path& file) {
 }
 
 void TrackSession::failFileLoad(const std::string& error) {
-  clearTrack();
+  // The open track stays as it stood: only the name asked for goes back to the one shown.
+  state_.screen->setFileName(state_.trackName ? *state_.trackName : translate("drop_overlay.no_file_loaded"));
   const std::string message = translate("error.load_failed", {{"error", error}});
   state_.screen->showError(message);
   if (parts_.reportError) parts_.reportError(message);
@@ -187,7 +188,12 @@ void TrackSession::restoreLastTrack() {
 
 bool TrackSession::loadShareLink(const std::string& address, std::function<void()> loaded) {
   auto text = readShareLink(address);
-  if (!text) return false;
+  if (!text) {
+    // At the start the ordinary startup goes on; a window showing a track keeps it.
+    if (!state_.track) return false;
+    failFileLoad(translate("error.share_link_unreadable"));
+    return true;
+  }
   const std::string name = translate(kSharedTrackNameKey);
   auto shared = std::make_shared<const std::string>(std::move(*text));
   showLoading(name);
@@ -201,9 +207,12 @@ bool TrackSession::loadShareLink(const std::string& address, std::function<void(
         loadPrepared(std::move(prepared), name, true);
         if (loaded) loaded();
       },
-      [this](const LoadFailure&) {
-        // A link that does not read is ignored; the ordinary startup goes on.
+      [this](const LoadFailure& failure) {
         state_.screen->setStatus(std::nullopt);
+        // Handed to a window that shows a track, the link fails in words and the track stays; at the
+        // start a link that does not read is passed over and the ordinary startup goes on.
+        if (state_.track)
+          return failFileLoad(failure.empty() ? translate("error.empty_track") : failure.error);
         restoreLastTrack();
       });
   return true;

@@ -15,7 +15,7 @@ namespace crestova::ui {
 namespace {
 
 QPushButton* choiceButton(const char* title, const char* hint, QWidget* parent) {
-  auto* button = new QPushButton(translated(title) + QStringLiteral("\n") + translated(hint), parent);
+  QPushButton* button = makeChoiceButton(translated(title), translated(hint), parent);
   addStyleClasses(button, QStringLiteral("editor-mode-choice"));
   return button;
 }
@@ -48,7 +48,8 @@ void EditorModePicker::open(Actions actions) {
   if (backdrop_) backdrop_->setOpen(true);
   if (parentWidget()) {
     const int width = std::min(440, parentWidget()->width() - 36);
-    const int height = sizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     setGeometry((parentWidget()->width() - width) / 2, std::max(12, (parentWidget()->height() - height) / 2), width,
                 height);
   }

@@ -24,8 +24,8 @@ EditorWaypointModal::EditorWaypointModal(Backdrop* backdrop, EditorWaypointHandl
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 18, 20, 16);
   column->addWidget(makeText(translated("editor.waypoint_title"), QStringLiteral("h2"), this));
-  closeLoopButton = new QPushButton(
-      translated("editor.close_loop") + QStringLiteral("\n") + translated("editor.close_loop_hint"), this);
+  closeLoopButton =
+      makeChoiceButton(translated("editor.close_loop"), translated("editor.close_loop_hint"), this);
   column->addWidget(closeLoopButton);
   column->addWidget(makeText(translated("editor.waypoint_name_label"), QStringLiteral("field-label"), this));
   nameField = new QLineEdit(this);
@@ -87,7 +87,8 @@ void EditorWaypointModal::open(const std::string& id, const std::string& name, c
   if (backdrop_) backdrop_->setOpen(true);
   if (parentWidget()) {
     const int width = std::min(420, parentWidget()->width() - 36);
-    const int height = sizeHint().height();
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
     setGeometry((parentWidget()->width() - width) / 2, std::max(12, (parentWidget()->height() - height) / 2), width,
                 height);
   }

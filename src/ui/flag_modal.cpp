@@ -74,6 +74,10 @@ FlagModal::FlagModal(Backdrop* backdrop, QWidget* parent) : Panel(parent), backd
     cursor.setPosition(position);
     descriptionField->setTextCursor(cursor);
   });
+  // The message goes as soon as there is a title to save.
+  connect(titleField, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!errorLine->isHidden() && !text.trimmed().isEmpty()) setError(QString());
+  });
   connect(titleField, &QLineEdit::returnPressed, this, &FlagModal::save);
   connect(saveButton, &QPushButton::clicked, this, &FlagModal::save);
   connect(cancelButton, &QPushButton::clicked, this, &FlagModal::close);
@@ -93,14 +97,8 @@ void FlagModal::open(double lng, double lat, const std::optional<app::FlagEditRe
   deleteButton->setVisible(target_->existingId.has_value());
   setStyleClass(this, QStringLiteral("open"), true);
   if (backdrop_) backdrop_->setOpen(true);
-  if (parentWidget()) {
-    const int width = std::min(420, parentWidget()->width() - 36);
-    const int height =
-        layout()->totalHeightForWidth(width) > 0 ? layout()->totalHeightForWidth(width) : sizeHint().height();
-    setGeometry((parentWidget()->width() - width) / 2, std::max(12, (parentWidget()->height() - height) / 2),
-                width, height);
-  }
   show();
+  emit heightChanged();
   QTimer::singleShot(50, this, [this] {
     if (isOpen()) titleField->setFocus(Qt::OtherFocusReason);
   });
@@ -119,8 +117,7 @@ void FlagModal::save() {
   if (!target_ || !onSave_) return;
   const QString title = titleField->text().trimmed();
   if (title.isEmpty()) {
-    errorLine->setText(translated("flags.title_required"));
-    errorLine->show();
+    setError(translated("flags.title_required"));
     return;
   }
   app::FlagSaveRecord record;
@@ -132,6 +129,12 @@ void FlagModal::save() {
   // Close first: the handler may open the modal again for another flag.
   close();
   onSave_(record);
+}
+
+void FlagModal::setError(const QString& text) {
+  errorLine->setText(text);
+  errorLine->setVisible(!text.isEmpty());
+  emit heightChanged();
 }
 
 void FlagModal::deleteFlag() {

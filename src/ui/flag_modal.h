@@ -44,7 +44,13 @@ class FlagModal : public Panel {
   QPushButton* cancelButton;
   QPushButton* deleteButton;
 
+ signals:
+  // Opened, or a line came or went: the modal needs placing again at its new height.
+  void heightChanged();
+
  private:
+  void setError(const QString& text);
+
   struct Target {
     double lng;
     double lat;

@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "layout/screen_layout.h"
+#include "ui/range_slider.h"
 #include "ui/style_class.h"
 #include "ui/text.h"
 #include "ui/theme.h"
@@ -19,7 +20,7 @@ MainToolbar::MainToolbar(QWidget* parent) : Panel(parent) {
 
   play =
       makeToolbarButton(QStringLiteral("play"), translated("toolbar.play"), QStringLiteral("primary"), this);
-  scrub = new QSlider(Qt::Horizontal, this);
+  scrub = new RangeSlider(this);
   addStyleClasses(scrub, QStringLiteral("scrub"));
   scrub->setRange(0, 1000);
   scrub->setSingleStep(1);

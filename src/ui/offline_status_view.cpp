@@ -47,9 +47,8 @@ void renderOfflineStatus(QWidget* box, const app::OfflineStatus& status) {
       layout->addWidget(makeHint(translated("offline.done", {{"n", n(status.total)}}), box));
       break;
     case Kind::Idle:
-      if (status.cachedCount > 0) {
-        layout->addWidget(makeHint(translated("offline.cached_count", {{"n", n(status.cachedCount)}}), box));
-      }
+      // Also when nothing is cached yet: an empty box would say nothing of the cache at all.
+      layout->addWidget(makeHint(translated("offline.cached_count", {{"n", n(status.cachedCount)}}), box));
       break;
   }
 }

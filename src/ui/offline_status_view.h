@@ -8,7 +8,7 @@ class QWidget;
 namespace crestova::ui {
 
 // "unsupported" and "done" as hints; "preparing" as the counts over a 6 px bar; "idle" as the
-// number of cached tiles, or nothing when the cache is empty.
+// number of cached tiles, 0 included.
 void renderOfflineStatus(QWidget* box, const app::OfflineStatus& status);
 
 // The bar's fill in whole per cent: 0 when there is nothing to fetch.

@@ -155,19 +155,19 @@ void PlaceSearchBox::showResults(const std::vector<Place>& places) {
 void PlaceSearchBox::showNoResults(const std::string& query) {
   list->clear();
   auto* item = new QListWidgetItem(translated("editor.search_no_results", {{"q", query}}), list);
-  item->setFlags(Qt::NoItemFlags);
+  item->setFlags(Qt::ItemIsEnabled);  // a message: drawn as text, never chosen
   showList();
 }
 
 void PlaceSearchBox::showSearchError() {
   list->clear();
   auto* item = new QListWidgetItem(translated("editor.search_error"), list);
-  item->setFlags(Qt::NoItemFlags);
+  item->setFlags(Qt::ItemIsEnabled);  // a message: drawn as text, never chosen
   showList();
 }
 
 void PlaceSearchBox::choose(QListWidgetItem* item) {
-  if (!item || !(item->flags() & Qt::ItemIsEnabled)) return;
+  if (!item || !(item->flags() & Qt::ItemIsSelectable)) return;
   const double lng = item->data(kLngRole).toDouble();
   const double lat = item->data(kLatRole).toDouble();
   field->setText(item->data(kPrimaryRole).toString());

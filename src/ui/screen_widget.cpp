@@ -1,5 +1,6 @@
 #include "ui/screen_widget.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QImageReader>
@@ -60,6 +61,8 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
 
   setObjectName(QStringLiteral("app"));
   addStyleClasses(this, QStringLiteral("app"));
+  // Dialogs and popups are windows of their own and take the application's palette.
+  QApplication::setPalette(theme::palette());
   setStyleSheet(theme::styleSheet());
   QFont base = font();
   base.setPixelSize(theme::kBaseFontPx);
@@ -125,6 +128,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   flagBackdrop_ = new Backdrop(this);
   stack(flagBackdrop_, theme::level::kModalBackdrop);
   flagModal_ = new FlagModal(flagBackdrop_, this);
+  connect(flagModal_, &FlagModal::heightChanged, this, &ScreenWidget::placeFlagModal);
   stack(flagModal_, theme::level::kModal);
 
   // 12. Main toolbar and its overflow popup.
@@ -265,14 +269,21 @@ void ScreenWidget::relayout() {
     sheet->setWide(wide);
     placeSheet(sheet);
   }
-  if (flagModal_->isOpen()) {
-    const int height = flagModal_->layout()->totalHeightForWidth(layout::flagModalWidth(places));
-    flagModal_->setGeometry(toQRect(layout::flagModalRect(places, height)));
-  }
+  placeFlagModal();
   if (editorOverlay_) editorOverlay_->place(places, w);
   updateBanner_->setWindowWidth(w);
   updateBanner_->setGeometry(0, updateBanner_->y() > 0 ? 0 : updateBanner_->y(), w, UpdateBanner::kHeight);
   placeToasts();
+}
+
+void ScreenWidget::placeFlagModal() {
+  if (!flagModal_->isOpen()) return;
+  const layout::ScreenLayout places = this->places();
+  // Without a wrapping line shown the column has no height for a width, only its size.
+  const QLayout* column = flagModal_->layout();
+  const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(layout::flagModalWidth(places))
+                                                 : column->totalSizeHint().height();
+  flagModal_->setGeometry(toQRect(layout::flagModalRect(places, height)));
 }
 
 void ScreenWidget::placeSheet(Sheet* sheet) {

@@ -171,6 +171,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   void restack();
   void relayout();
   void placeSheet(Sheet* sheet);
+  void placeFlagModal();
   void placeToasts();
   void updateProfileBar();
   void placeMapPopupArea();

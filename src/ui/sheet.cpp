@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "ui/backdrop.h"
 #include "ui/motion.h"
@@ -77,6 +78,8 @@ Sheet::Sheet(const QString& title, const QString& closeLabel, Backdrop* backdrop
   setWide(true);
   hide();
 }
+
+void Sheet::wheelEvent(QWheelEvent* event) { event->accept(); }
 
 bool Sheet::isOpen() const { return hasStyleClass(this, QStringLiteral("open")); }
 

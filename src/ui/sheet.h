@@ -48,6 +48,10 @@ class Sheet : public Panel {
   // The layout changed between wide and narrow.
   void wideChanged(bool wide);
 
+ protected:
+  // The wheel ends here: past the end of the content it does not reach the map behind.
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
   QRect startRect(const QRect& target) const;
 

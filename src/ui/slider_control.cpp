@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/range_slider.h"
 #include "ui/style_class.h"
 
 namespace crestova::ui {
@@ -36,7 +37,7 @@ SliderControl::SliderControl(const QString& label, double min, double max, doubl
   head->addWidget(title, 1);
   head->addWidget(badge_, 0, Qt::AlignRight | Qt::AlignVCenter);
 
-  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_ = new RangeSlider(this);
   slider_->setRange(0, static_cast<int>(std::lround((max_ - min_) / step_)));
   slider_->setSingleStep(1);
   slider_->setPageStep(std::max(1, slider_->maximum() / 10));

@@ -1,6 +1,53 @@
 #include "ui/theme.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace crestova::ui::theme {
+
+QPalette palette() {
+  const QColor dimmed = kDimText;
+  const QColor raisedBorder{0x33, 0x41, 0x55};
+  const QColor selection{0x15, 0x5e, 0x75};
+  QPalette p;
+  p.setColor(QPalette::Window, kPanel);
+  p.setColor(QPalette::WindowText, kText);
+  p.setColor(QPalette::Base, kBackground);
+  p.setColor(QPalette::AlternateBase, kRaised);
+  p.setColor(QPalette::Text, kText);
+  p.setColor(QPalette::PlaceholderText, dimmed);
+  p.setColor(QPalette::Button, kRaised);
+  p.setColor(QPalette::ButtonText, kText);
+  p.setColor(QPalette::BrightText, Qt::white);
+  p.setColor(QPalette::Highlight, selection);
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::ToolTipBase, kPanel);
+  p.setColor(QPalette::ToolTipText, kText);
+  p.setColor(QPalette::Link, kAccent);
+  p.setColor(QPalette::LinkVisited, kAccent);
+  p.setColor(QPalette::Light, raisedBorder);
+  p.setColor(QPalette::Midlight, kBorder);
+  p.setColor(QPalette::Mid, kBorder);
+  p.setColor(QPalette::Dark, kBackground);
+  p.setColor(QPalette::Shadow, Qt::black);
+  const QColor off{0x64, 0x74, 0x8b};
+  for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    p.setColor(QPalette::Disabled, role, off);
+  }
+  return p;
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QString css(const QColor& color) {
   if (color.alpha() == 255) return color.name(QColor::HexRgb);
@@ -58,6 +105,44 @@ QSlider::handle:horizontal:hover { background: #ffffff; border: 2px solid #67e8f
 QSlider::sub-page:horizontal:disabled { background: #334155; }
 QSlider::handle:horizontal:disabled { background: #475569; border: 2px solid #334155; }
 QSlider { min-height: 22px; }
+
+/* The offline download's bar: an empty dark track, filled with the accent gradient */
+QProgressBar[styleClass~="offline-bar"] { background: #1e293b; border: none; border-radius: 3px; }
+QProgressBar[styleClass~="offline-bar"]::chunk {
+  border-radius: 3px;
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #22d3ee, stop:1 #a78bfa);
+}
+
+/* Dialogs of their own (file pickers, export, confirmations) */
+QDialog { background: #0f172a; }
+QDialog QPushButton {
+  color: #e2e8f0; background: #111c33; border: 1px solid #334155; border-radius: 8px; padding: 6px 14px;
+  min-width: 64px;
+}
+QDialog QPushButton:hover, QDialog QPushButton:focus { border: 1px solid #22d3ee; }
+QDialog QPushButton:disabled { color: #64748b; border: 1px solid #1e293b; }
+QDialog QToolButton { background: transparent; border: 1px solid transparent; border-radius: 6px; padding: 2px; }
+QDialog QToolButton:hover { border: 1px solid #334155; }
+QAbstractItemView {
+  color: #e2e8f0; background: #0b1220; alternate-background-color: #111c33; border: 1px solid #1e293b;
+  selection-background-color: #155e75; selection-color: #ffffff;
+}
+QHeaderView::section { color: #94a3b8; background: #0f172a; border: none; border-bottom: 1px solid #1e293b; padding: 4px 6px; }
+
+/* Large choices with a bold title and a hint (the editor's mode picker and waypoint modal) */
+QPushButton[styleClass~="choice-btn"] {
+  background: #111c33; border: 1px solid #1e293b; border-radius: 12px; text-align: left; padding: 0;
+}
+QPushButton[styleClass~="choice-btn"]:hover, QPushButton[styleClass~="choice-btn"]:focus { border: 1px solid #22d3ee; }
+QPushButton[styleClass~="danger"] { border: 1px solid #f43f5e; }
+QLabel[styleClass~="choice-title"] { font-size: 14px; font-weight: bold; color: #f1f5f9; }
+QLabel[styleClass~="choice-hint"] { font-size: 12px; color: #94a3b8; }
+
+/* Weather strip */
+QWidget[styleClass~="weather-day"] { background: #111c33; border-radius: 10px; }
+QLabel[styleClass~="weather-line"] { font-size: 12px; }
+QLabel[styleClass~="weather-temp"] { font-size: 11px; }
+QLabel[styleClass~="weather-rain"] { font-size: 11px; color: #7dd3fc; }
 
 /* Sheets */
 QWidget[styleClass~="sheet-handle"] { background: #334155; border-radius: 2px; }

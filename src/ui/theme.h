@@ -2,6 +2,7 @@
 // The one dark colour scheme and the sizes the layout is built from.
 
 #include <QColor>
+#include <QPalette>
 #include <QString>
 
 class QWidget;
@@ -51,6 +52,14 @@ inline constexpr int kUpdateBanner = 60;
 
 // The style sheet of the whole screen, keyed on the styleClass property.
 QString styleSheet();
+
+// The colour roles of the scheme. Dialogs, choice-list popups and tool tips are windows of their own:
+// they take the application's palette, not the screen's, so the screen sets this one for the
+// whole application.
+QPalette palette();
+
+// WCAG contrast ratio of two opaque colours, 1 to 21 (AA asks 4.5 for text).
+double contrastRatio(const QColor& a, const QColor& b);
 
 // A colour as "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
 QString css(const QColor& color);

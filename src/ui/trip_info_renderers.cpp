@@ -6,12 +6,14 @@
 #include <QLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
 #include "i18n/formats.h"
 #include "ui/style_class.h"
 #include "ui/text.h"
+#include "ui/weather_pictograms.h"
 #include "ui/widgets.h"
 
 namespace crestova::ui {
@@ -147,34 +149,54 @@ void TripInfoRenderers::renderWeather(const app::WeatherState& weather) {
     box->addWidget(named(makeHint(translated("weather.no_data"), weatherBox_), "weatherHint"));
     return;
   }
-  // Eight equal columns a row, one small tile per day.
+  // Eight equal columns a row. Each kind of line is a row of the grid, so weekdays, dates, pictures,
+  // temperatures and rain stand level across the days whatever wraps; a tile behind spans a day's rows.
+  constexpr int kPicture = 28;
+  const bool anyRain = std::any_of(days->begin(), days->end(), [](const ForecastDay& d) {
+    return d.precipitationMm && *d.precipitationMm >= 0.1;
+  });
+  const int rows = anyRain ? 5 : 4;
   auto* grid = new QGridLayout;
-  grid->setSpacing(4);
+  grid->setHorizontalSpacing(3);
+  grid->setVerticalSpacing(0);
   for (int c = 0; c < 8; ++c) grid->setColumnStretch(c, 1);
   for (std::size_t i = 0; i < days->size(); ++i) {
     const ForecastDay& day = (*days)[i];
-    auto* cell = new QWidget(weatherBox_);
-    cell->setObjectName(QStringLiteral("weatherDay"));
-    addStyleClasses(cell, QStringLiteral("weather-day"));
-    auto* column = new QVBoxLayout(cell);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(2);
-    for (const QString& line : {qs(i18n::formatWeekday(day.date)), qs(i18n::formatDayMonth(day.date)),
-                                qs(weatherIcon(day.code)), degrees(day.tempMaxC) + " / " + degrees(day.tempMinC)}) {
-      auto* label = makeText(line, QStringLiteral("weather-line"), cell);
-      label->setAlignment(Qt::AlignHCenter);
-      // "-5° / -16°" on one line made eight tiles wider than the sheet, which cut the whole sheet's
-      // right edge off; the temperatures may break after the slash.
-      label->setWordWrap(true);
-      column->addWidget(label);
+    const int top = static_cast<int>(i / 8) * (rows + 1);  // a blank row between blocks of eight
+    const int column = static_cast<int>(i % 8);
+    if (i % 8 == 0 && i > 0) grid->setRowMinimumHeight(top - 1, 4);
+    auto* tile = new QWidget(weatherBox_);
+    tile->setObjectName(QStringLiteral("weatherDay"));
+    tile->setAttribute(Qt::WA_StyledBackground);
+    addStyleClasses(tile, QStringLiteral("weather-day"));
+    grid->addWidget(tile, top, column, rows, 1);
+
+    const QString rain = day.precipitationMm && *day.precipitationMm >= 0.1
+                             ? qs(i18n::fixedNumber(*day.precipitationMm, 1)) + " mm"
+                             : QString();
+    const QString lines[] = {qs(i18n::formatWeekday(day.date)), qs(i18n::formatDayMonth(day.date)), QString(),
+                             degrees(day.tempMaxC) + " / " + degrees(day.tempMinC), rain};
+    for (int row = 0; row < rows; ++row) {
+      static const QString kClasses[] = {
+          QStringLiteral("weather-line"), QStringLiteral("weather-line"), QStringLiteral("weather-line"),
+          QStringLiteral("weather-line weather-temp"), QStringLiteral("weather-rain")};
+      auto* label = makeText(lines[row], kClasses[row], weatherBox_);
+      label->setProperty("weatherDay", static_cast<int>(i));
+      label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      label->setContentsMargins(1, row == 0 ? 6 : 1, 1, row == rows - 1 ? 6 : 1);
+      if (row == 2) {
+        label->setObjectName(QStringLiteral("weatherPicture"));
+        label->setPixmap(weatherPixmap(weatherPicture(day.code), kPicture, weatherBox_->devicePixelRatioF()));
+        label->setAccessibleName(qs(weatherIcon(day.code)));
+        if (label->pixmap().isNull()) label->setText(QStringLiteral("—"));
+        label->setMinimumHeight(kPicture + 2);
+      } else {
+        // Where "-5° / -16°" is wider than a day's column, it breaks after the slash instead of widening
+        // the strip past the sheet.
+        label->setWordWrap(true);
+      }
+      grid->addWidget(label, top + row, column);
     }
-    if (day.precipitationMm && *day.precipitationMm >= 0.1) {
-      auto* rain = makeText(qs(i18n::fixedNumber(*day.precipitationMm, 1)) + " mm", QStringLiteral("weather-rain"), cell);
-      rain->setAlignment(Qt::AlignHCenter);
-      rain->setWordWrap(true);
-      column->addWidget(rain);
-    }
-    grid->addWidget(cell, static_cast<int>(i / 8), static_cast<int>(i % 8));
   }
   box->addLayout(grid);
 }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "ui/style_class.h"
 #include "ui/theme.h"
@@ -81,6 +82,42 @@ QPushButton* makeFullButton(const QString& text, QWidget* parent) {
   button->setCursor(Qt::PointingHandCursor);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   button->setMinimumHeight(44);
+  return button;
+}
+
+namespace {
+
+// A button as tall as the wrapped lines of its layout: QPushButton alone measures only its own text.
+class ChoiceButton final : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override { return layout()->totalSizeHint(); }
+  QSize minimumSizeHint() const override { return layout()->totalMinimumSize(); }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+};
+
+}  // namespace
+
+QPushButton* makeChoiceButton(const QString& title, const QString& hint, QWidget* parent) {
+  auto* button = new ChoiceButton(parent);
+  addStyleClasses(button, QStringLiteral("choice-btn"));
+  button->setCursor(Qt::PointingHandCursor);
+  button->setAccessibleName(title);
+  button->setAccessibleDescription(hint);
+  auto* column = new QVBoxLayout(button);
+  column->setContentsMargins(14, 10, 14, 10);
+  column->setSpacing(2);
+  for (const auto& [text, classes] :
+       {std::pair{title, QStringLiteral("choice-title")}, std::pair{hint, QStringLiteral("choice-hint")}}) {
+    QLabel* label = makeText(text, classes, button);
+    label->setWordWrap(true);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(label);
+  }
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+  policy.setHeightForWidth(true);
+  button->setSizePolicy(policy);
   return button;
 }
 

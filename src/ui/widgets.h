@@ -17,5 +17,7 @@ QLabel* makeText(const QString& text, const QString& classes, QWidget* parent = 
 QPushButton* makeLinkButton(const QString& text, QWidget* parent = nullptr);
 // A full-width action on the red-to-orange gradient (btn-record-full).
 QPushButton* makeFullButton(const QString& text, QWidget* parent = nullptr);
+// A large choice: a bold title over a dimmed hint, both plain text (an "&" is shown, not a mnemonic).
+QPushButton* makeChoiceButton(const QString& title, const QString& hint, QWidget* parent = nullptr);
 
 }  // namespace crestova::ui

@@ -131,7 +131,9 @@ class BundleCommandsTest : public ::testing::Test {
     ControllerParts parts;
     parts.store = store.get();
     parts.clock = &clock;
-    parts.map = &map;
+    // A new map for each start, as a restart gets: the handlers of the controller just reset go with it.
+    map = std::make_unique<FakeMap>();
+    parts.map = map.get();
     parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
       return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), start);
     };
@@ -155,7 +157,7 @@ class BundleCommandsTest : public ::testing::Test {
     options.systemLanguage = "en";
     options.startFile = startFile;
     controller->start(options);
-    map.styleLoaded = true;
+    map->styleLoaded = true;
   }
 
   std::filesystem::path writeFile(const std::string& name, const std::string& content) {
@@ -186,7 +188,7 @@ class BundleCommandsTest : public ::testing::Test {
   std::unique_ptr<SqliteKeyValueStore> store;
   FakeClock clock;
   NoTerrain terrain;
-  FakeMap map;
+  std::unique_ptr<FakeMap> map;
   FakePlayerMap playerMap;
   FakeProfile profile;
   BundleScreen screen;
@@ -311,7 +313,7 @@ TEST_F(BundleCommandsTest, ABundleThatFailsKeepsTheCurrentTrack) {
        "Load failed: Bundle file is nested too deeply"},
       {"GPX that does not read", bundleBytes("X", "<gpx><trk><trkseg><trkpt"), "Load failed: "},
       {"one point", bundleBytes("X", R"(<gpx><trk><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)"),
-       std::string("Load failed: ") + kNoTrackMessage},
+       std::string("Load failed: ") + i18n::translate(kNoTrackKey)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,7 +342,7 @@ TEST_F(BundleCommandsTest, APhotoTheStoreRefusesIsLeftOut) {
 TEST_F(BundleCommandsTest, AnImportAsksForTheWeatherOfItsDepartureAndLooksUpItsKindsAndSurfaces) {
   withOutsideData = true;
   start();
-  map.loadStyle();
+  map->loadStyle();
   http.answer = [](const HttpRequest& r) {
     if (r.url.starts_with("http://meteo")) return crestova::testing_support::FakeHttpClient::status(500);
     return crestova::testing_support::FakeHttpClient::ok(

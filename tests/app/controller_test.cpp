@@ -215,6 +215,26 @@ TEST_F(ControllerTest, LanguageComesFromTheSystemUnlessOneIsStored) {
   i18n::setCurrentLanguage("en");
 }
 
+TEST_F(ControllerTest, AFileThatFailsWithNoTrackOpenLeavesTheEmptyForm) {
+  startController();
+  map->loadStyle();
+  events.track->onFile(writeFile("bad.gpx", "<gpx><trk><trkseg><trkpt"));
+  EXPECT_EQ(screen->fileName, "No file loaded");
+  EXPECT_FALSE(screen->fileLoaded.value_or(false));
+  EXPECT_TRUE(screen->dropOverlay.value_or(true));
+  ASSERT_TRUE(screen->lastError());
+}
+
+TEST_F(ControllerTest, AReadingFailureIsToldInTheWindowsLanguage) {
+  store->set(kPreferencesKey, R"({"locale":"de"})");
+  startController();
+  map->loadStyle();
+  events.track->onFile(writeFile("bad.gpx", "<gpx><trk><trkseg><trkpt"));
+  ASSERT_TRUE(screen->lastError());
+  EXPECT_EQ(*screen->lastError(), "Laden fehlgeschlagen: Ungültige Datei (fehlerhaftes XML)");
+  i18n::setCurrentLanguage("en");
+}
+
 TEST_F(ControllerTest, MigrationDropsAnOldStyleButAStyleChosenLaterSurvives) {
   store->set(kPreferencesKey, R"({"style":"dark","pitch":40})");
   startController();
@@ -348,19 +368,20 @@ TEST_F(ControllerTest, StyleSwitchRebuildsTheSceneAndPutsThePlayerBack) {
   EXPECT_NEAR(playerMap->trailFractions.back(), drawnShareAt(0.4), 1e-9);
 }
 
-TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {
+TEST_F(ControllerTest, AFileThatFailsKeepsTheOpenTrackAsItStood) {
   struct Case {
     const char* file;
     std::optional<std::string> content;  // none: the file does not exist
     std::string error;                   // empty: any reader message
   };
   const std::vector<Case> cases{
-      {"malformed.gpx", std::string("<gpx><trk><trkseg><trkpt"), kMalformedXmlMessage},
+      {"malformed.gpx", std::string("<gpx><trk><trkseg><trkpt"), i18n::translate(kMalformedXmlKey)},
       {"one-point.kml",
        std::string(
            R"(<kml><Placemark><LineString><coordinates>6.85,45.9</coordinates></LineString></Placemark></kml>)"),
-       kNoTrackMessage},
-      {"no-track.gpx", std::string(R"(<gpx version="1.1"><wpt lat="45" lon="6"/></gpx>)"), kNoTrackMessage},
+       i18n::translate(kNoTrackKey)},
+      {"no-track.gpx", std::string(R"(<gpx version="1.1"><wpt lat="45" lon="6"/></gpx>)"),
+       i18n::translate(kNoTrackKey)},
       {"absent.gpx", std::nullopt, ""},
   };
   for (const auto& test : cases) {
@@ -371,20 +392,27 @@ TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {
     map->loadStyle();
     events.track->onFile(writeFile("good.gpx", gpxTrack(30)));
     ASSERT_NE(c.track(), nullptr);
+    events.playback->onScrub(0.4);
+    const Track* shownTrack = c.track().get();
+    const TrackPlayer* player = c.player();
+    const auto layers = map->layers;
+    const auto hint = screen->durationHint;
 
     const std::filesystem::path bad = test.content
                                           ? writeFile(test.file, *test.content)
                                           : std::filesystem::path(dir.filePath(test.file).toStdString());
     events.track->onFile(bad);
 
-    EXPECT_EQ(c.track(), nullptr);
-    EXPECT_EQ(c.player(), nullptr);
-    EXPECT_FALSE(c.stats());
-    EXPECT_TRUE(map->layers.empty());
-    EXPECT_EQ(screen->fileLoaded, false);
-    EXPECT_EQ(screen->dropOverlay, true);
-    EXPECT_EQ(screen->fileName, "No file loaded");
-    EXPECT_EQ(screen->durationHint, "Load a GPX file to compute the duration.");
+    // The user's place is kept: the same track, player, position, layers and name.
+    EXPECT_EQ(c.track().get(), shownTrack);
+    ASSERT_EQ(c.player(), player);
+    EXPECT_NEAR(c.player()->state().progress, 0.4, 1e-9);
+    EXPECT_TRUE(c.stats());
+    EXPECT_EQ(map->layers, layers);
+    EXPECT_EQ(screen->fileLoaded, true);
+    EXPECT_EQ(screen->dropOverlay, false);
+    EXPECT_EQ(screen->fileName, "good.gpx");
+    EXPECT_EQ(screen->durationHint, hint);
     const auto shown = screen->lastError();
     ASSERT_TRUE(shown);
     if (!test.error.empty()) {
@@ -656,6 +684,37 @@ TEST_F(ControllerTest, AShareLinkThatDoesNotReadRestoresTheLastTrack) {
     EXPECT_EQ(c.trackName(), "old.gpx");
     EXPECT_EQ(shareLinkClears, 0);
     EXPECT_TRUE(screen->errors.empty() || !screen->lastError());
+  }
+}
+
+TEST_F(ControllerTest, AShareLinkHandedToAWindowThatFailsKeepsItsTrack) {
+  struct Case {
+    std::string address;
+    std::string error;
+  };
+  for (const Case& test : std::vector<Case>{
+           {"crestova://app/#g=%%%", "Load failed: The link holds no readable track."},
+           {"crestova://app/#g=" + codec::encodeBase64Url(codec::gzip(gpxTrack(1))),
+            "Load failed: " + i18n::translate(kNoTrackKey)},
+           {"crestova://app/#g=" + codec::encodeBase64Url(codec::gzip(std::string("<gpx><trk>"))),
+            "Load failed: " + i18n::translate(kMalformedXmlKey)},
+       }) {
+    SCOPED_TRACE(test.address);
+    Controller& c = startController();
+    map->loadStyle();
+    events.track->onFile(writeFile("good.gpx", gpxTrack(30)));
+    events.playback->onScrub(0.4);
+    const TrackPlayer* player = c.player();
+    StartOptions handed;
+    handed.startAddress = test.address;
+    c.openHandedOver(handed);
+    ASSERT_EQ(c.player(), player);
+    EXPECT_EQ(c.trackName(), "good.gpx");
+    EXPECT_NEAR(c.player()->state().progress, 0.4, 1e-9);
+    EXPECT_EQ(screen->fileName, "good.gpx");
+    ASSERT_TRUE(screen->lastError());
+    EXPECT_EQ(*screen->lastError(), test.error);
+    EXPECT_EQ(shareLinkClears, 0);
   }
 }
 

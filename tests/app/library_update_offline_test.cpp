@@ -238,7 +238,7 @@ TEST_F(FeatureFlowsTest, AHikeThatFailsKeepsTheSheetOpenAndTheTrack) {
   };
   // A single point is no line for the track reader: its message is the one shown.
   for (const Case& k : {Case{"te-down", "Load failed: Traileasy returned HTTP 500"},
-                        Case{"one", std::string("Load failed: ") + kNoTrackMessage},
+                        Case{"one", std::string("Load failed: ") + i18n::translate(kNoTrackKey)},
                         Case{"gone", "Load failed: Download failed (HTTP 404)"}}) {
     SCOPED_TRACE(k.id);
     events.library->onOpenLibrary();
@@ -322,8 +322,9 @@ TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) 
   settle();
   ASSERT_EQ(questions.size(), 1u);
   const OfflinePlan plan = makeOfflinePlan(c.stats()->bounds, {"v"});
-  EXPECT_EQ(questions[0], "Offline maps: About " + std::to_string(plan.estimatedTiles) + " tiles will be downloaded (~" +
-                              std::to_string(offlineSizeMb(plan.estimatedTiles)) + " MB). Continue?");
+  ASSERT_EQ(offlineSizeMb(plan.estimatedTiles), 0);
+  EXPECT_EQ(questions[0], "Offline maps: About " + std::to_string(plan.estimatedTiles) +
+                              " tiles will be downloaded (< 1 MB). Continue?");
   events.offline->onPrepareOffline();  // while one runs: ignored
   settle();
   EXPECT_EQ(questions.size(), 1u);

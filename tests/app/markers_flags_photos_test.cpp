@@ -231,7 +231,7 @@ TEST_F(MarkersTest, AfterEveryStyleLoadStagesThenIconsThenTheIconLayers) {
                                                    "show km-src raised"}));
 }
 
-TEST_F(MarkersTest, SwitchesAndUnloadingRemoveTheMarkers) {
+TEST_F(MarkersTest, SwitchesRemoveTheMarkersAndAFileThatFailsKeepsThem) {
   start();
   events.track->onFile(trek);
   takeCalls();
@@ -242,10 +242,13 @@ TEST_F(MarkersTest, SwitchesAndUnloadingRemoveTheMarkers) {
   events.markers->onShowKmMarkers(true);
   EXPECT_EQ(map->overlays.count("km-src"), 1u);
 
-  // A file that does not read unloads the track: every marker goes.
+  // A file that does not read leaves the track and its markers as they stood.
+  const auto shown = map->overlays;
+  const auto track = controller->track();
   events.track->onFile(dir.filePath("bad.gpx").toStdString());
-  ASSERT_EQ(controller->track(), nullptr);
-  EXPECT_TRUE(map->overlays.empty());
+  EXPECT_EQ(controller->track(), track);
+  EXPECT_EQ(map->overlays, shown);
+  EXPECT_EQ(map->overlays.count("km-src"), 1u);
 }
 
 TEST_F(MarkersTest, WaypointSwitchOnForATrackWithoutWaypointsAddsNothing) {

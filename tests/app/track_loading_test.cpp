@@ -12,6 +12,7 @@
 #include "app/controller_fakes.h"
 #include "codec/base64.h"
 #include "codec/gzip.h"
+#include "i18n/translate.h"
 #include "platform/sqlite_key_value_store.h"
 #include "prefs/last_track.h"
 #include "profile/sun_markers.h"
@@ -201,7 +202,7 @@ TEST_F(TrackLoading, AFailedFileIsToldInWordsAndAnEarlierFailureCannotUndoALater
   EXPECT_EQ(status(), "Loading bad.gpx…");
   work.finish();
   ASSERT_TRUE(screen->lastError());
-  EXPECT_EQ(*screen->lastError(), std::string("Load failed: ") + kMalformedXmlMessage);
+  EXPECT_EQ(*screen->lastError(), std::string("Load failed: ") + i18n::translate(kMalformedXmlKey));
   EXPECT_EQ(reported, std::vector<std::string>{*screen->lastError()});
   EXPECT_EQ(status(), std::nullopt);
 

@@ -149,8 +149,8 @@ TEST_F(BundleCommands, FailuresPrintTheReadersMessageWithStatusTwo) {
            {{"bundle-extract", deep.string(), (folder_ / "x").string()}, "Bundle file is nested too deeply"},
            {{"bundle-extract", bad.string(), (folder_ / "x").string()}, "Unsupported bundle version: 2"},
            {{"bundle-info", (folder_ / "missing.csb").string()}, "cannot read"},
-           {{"bundle-info", noTrack.string()}, "Aucune trace (track) trouvée dans le fichier"},
-           {{"share-encode", kFixtures + "broken.gpx"}, "Fichier invalide (XML mal formé)"},
+           {{"bundle-info", noTrack.string()}, "No track found in the file"},
+           {{"share-encode", kFixtures + "broken.gpx"}, "Invalid file (malformed XML)"},
        }) {
     EXPECT_EQ(run(c.args), kExitFailure) << c.args[0];
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;

@@ -128,7 +128,7 @@ TEST(CliInfo, UnreadableFilesAreReportedAfterTheOthersAreHandled) {
   const auto err = lines(r.err);
   ASSERT_EQ(err.size(), 2u);
   EXPECT_TRUE(err[0].starts_with(missing + ": ")) << err[0];
-  EXPECT_EQ(err[1], broken + ": " + kMalformedXmlMessage);
+  EXPECT_EQ(err[1], broken + ": Invalid file (malformed XML)");
 }
 
 TEST(CliGpx, WritesTheTrackAndNamedWaypointsUnderTheFileBaseName) {
@@ -163,7 +163,7 @@ TEST(CliGpx, KmlBaseNameAndFailure) {
   const CliRun broken = runCli({"gpx", kFixtures + "broken.gpx"});
   EXPECT_EQ(broken.status, kExitFailure);
   EXPECT_EQ(broken.out, "");
-  EXPECT_EQ(broken.err, kFixtures + "broken.gpx: " + kMalformedXmlMessage + "\n");
+  EXPECT_EQ(broken.err, kFixtures + "broken.gpx: Invalid file (malformed XML)\n");
 }
 
 TEST(CliShareDecode, PrintsTheTextOrFails) {

@@ -239,7 +239,7 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   EXPECT_TRUE(toolbar().play->isEnabled());
   EXPECT_TRUE(toolbar().scrub->isEnabled());
 
-  // A broken file dropped on the map: the error toast, and the window without a track again.
+  // A broken file dropped on the map: the error toast, and the open track as it stood.
   QTemporaryDir files;
   const QString broken = files.filePath("broken.gpx");
   {
@@ -251,9 +251,9 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
   ASSERT_TRUE(waitFor([&] { return screen().errorToast()->isShown(); }, "the error toast"));
   EXPECT_TRUE(screen().errorToast()->text().startsWith("Load failed: "))
       << screen().errorToast()->text().toStdString();
-  EXPECT_EQ(controller().track(), nullptr);
-  EXPECT_TRUE(screen().dropOverlay()->isVisible());
-  EXPECT_FALSE(trackControlsEnabled());
+  EXPECT_EQ(controller().trackName(), "day-hike.gpx");
+  EXPECT_FALSE(screen().dropOverlay()->isVisible());
+  EXPECT_TRUE(trackControlsEnabled());
   QTest::qWait(600);  // the toast's slide
   picture("failed-load");
 

@@ -23,7 +23,7 @@ expect() {  # expect REASON_PART ARGUMENTS...
 }
 good="$src/samples/day-hike.gpx"
 expect "cannot read the track $work/missing.gpx" "$work/missing.gpx" -o "$work/out.webm"
-expect "cannot read the track" "$src/tests/fixtures/cli/broken.gpx" -o "$work/out.webm"
+expect "cannot read the track $src/tests/fixtures/cli/broken.gpx: Invalid file (malformed XML)" "$src/tests/fixtures/cli/broken.gpx" -o "$work/out.webm"
 expect "unknown style comic" "$good" -o "$work/out.webm" --style comic
 expect "unknown follow mode drone" "$good" -o "$work/out.webm" --follow drone
 expect "cannot write $work/no-such-folder/out.webm" "$good" -o "$work/no-such-folder/out.webm"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 
 #include "i18n/translate.h"
@@ -19,7 +20,7 @@ TEST(EditorModePicker, ChoosingClosesThenRunsOnlyTheChosenAction) {
   };
   picker.open(actions());
   EXPECT_TRUE(picker.isOpen());
-  EXPECT_TRUE(picker.continueButton->text().startsWith("Continue editing this track"));
+  EXPECT_TRUE(picker.continueButton->accessibleName().startsWith("Continue editing this track"));
   picker.freshButton->click();
   EXPECT_FALSE(picker.isOpen());
   picker.blankButton->click();  // forgotten with the close
@@ -40,6 +41,21 @@ TEST(EditorModePicker, ChoosingClosesThenRunsOnlyTheChosenAction) {
   EXPECT_TRUE(picker.isOpen());
   picker.blankButton->click();
   EXPECT_EQ(ran, (std::vector<std::string>{"fresh", "continue", "blank"}));
+}
+
+TEST(EditorModePicker, EachChoiceShowsItsTitleAsWrittenOverItsHint) {
+  i18n::setCurrentLanguage("en");
+  EditorModePicker picker(nullptr);
+  QStringList shown;
+  for (const QLabel* label : picker.freshButton->findChildren<QLabel*>()) shown << label->text();
+  // The ampersand is shown, not taken as a keyboard mnemonic.
+  EXPECT_EQ(shown, (QStringList{QString::fromStdString(i18n::translate("editor.mode_fresh")),
+                                QString::fromStdString(i18n::translate("editor.mode_fresh_hint"))}));
+  EXPECT_EQ(shown.first(), QStringLiteral("Discard & start fresh"));
+  for (const QLabel* label : picker.freshButton->findChildren<QLabel*>()) {
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->buddy(), nullptr);
+  }
 }
 
 }  // namespace

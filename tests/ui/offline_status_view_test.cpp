@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "i18n/translate.h"
+#include "ui/settings_sheet.h"
+#include "ui_test_support.h"
 
 namespace crestova::ui {
 namespace {
@@ -39,7 +43,7 @@ TEST(OfflineStatusView, EachStateDrawsItsLine) {
   renderOfflineStatus(&box, {Kind::Idle, 0, 0, 75});
   EXPECT_EQ(texts(box), QStringList{"75 tiles cached"});
   renderOfflineStatus(&box, {Kind::Idle, 0, 0, 0});
-  EXPECT_TRUE(texts(box).isEmpty());
+  EXPECT_EQ(texts(box), QStringList{"0 tiles cached"});
 }
 
 TEST(OfflineStatusView, AnEmptyPlanShowsAnEmptyBar) {
@@ -47,6 +51,37 @@ TEST(OfflineStatusView, AnEmptyPlanShowsAnEmptyBar) {
   EXPECT_EQ(offlinePercent(1, 3), 33);
   EXPECT_EQ(offlinePercent(2, 3), 67);
   EXPECT_EQ(offlinePercent(5, 5), 100);
+}
+
+// Share of the bar's middle row that reads as filled on the dark sheet: lit pixels, 0 to 1.
+double filledShare(QProgressBar* bar) {
+  const QImage image = bar->grab().toImage();
+  int filled = 0;
+  const int y = image.height() / 2;
+  for (int x = 0; x < image.width(); ++x) {
+    if (image.pixelColor(x, y).lightnessF() > 0.4) ++filled;
+  }
+  return static_cast<double>(filled) / image.width();
+}
+
+TEST(OfflineStatusView, TheBarInTheSheetIsFilledToItsShare) {
+  testing::ScreenFixture f(480, 900);
+  SettingsSheet* sheet = f.screen->settingsSheet();
+  sheet->open();
+  struct Case {
+    std::int64_t fetched;
+    std::int64_t total;
+    double share;
+  };
+  for (const Case& c : {Case{0, 120, 0.0}, Case{0, 0, 0.0}, Case{60, 120, 0.5}, Case{120, 120, 1.0}}) {
+    SCOPED_TRACE(std::to_string(c.fetched) + " of " + std::to_string(c.total));
+    f.screen->renderOfflineStatus({Kind::Preparing, c.fetched, c.total});
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    auto* bar = sheet->offlineStatus->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->width(), 100);
+    EXPECT_NEAR(filledShare(bar), c.share, 0.05);
+  }
 }
 
 }  // namespace

@@ -152,6 +152,51 @@ TEST(FlagModal, ABlankTitleShowsTheRequiredMessageAndStaysOpen) {
   EXPECT_TRUE(f.saved.empty());
 }
 
+// Each widget lies whole inside the modal and overlaps no other.
+void expectApartInside(const FlagModal* modal, const std::vector<const QWidget*>& parts) {
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const QRect a = parts[i]->geometry();
+    EXPECT_TRUE(modal->rect().contains(a)) << parts[i]->objectName().toStdString() << " leaves the modal";
+    for (std::size_t j = i + 1; j < parts.size(); ++j) {
+      EXPECT_FALSE(a.intersects(parts[j]->geometry())) << i << " overlaps " << j;
+    }
+  }
+}
+
+TEST(FlagModal, TheRequiredMessageCoversNothingAndGoesOnceATitleIsTyped) {
+  for (const QSize window : {QSize(1280, 800), QSize(400, 700)}) {
+    SCOPED_TRACE(window.width());
+    FlagFixture f;
+    f.screen->resize(window);
+    f.screen->openFlagModal(7, 46, std::nullopt);
+    QApplication::processEvents();
+    FlagModal* modal = f.modal();
+    const int closedHeight = modal->height();
+    ASSERT_GE(closedHeight, modal->minimumSizeHint().height());
+    testing::click(modal->saveButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(modal->errorLine->isHidden());
+    EXPECT_GT(modal->height(), closedHeight);
+    expectApartInside(modal, {modal->titleField, modal->descriptionField, modal->errorLine, modal->saveButton,
+                              modal->cancelButton});
+    EXPECT_GE(modal->errorLine->height(), modal->errorLine->sizeHint().height());
+
+    QTest::keyClicks(modal->titleField, QStringLiteral(" "));
+    EXPECT_FALSE(modal->errorLine->isHidden()) << "a blank is no title";
+    QTest::keyClicks(modal->titleField, QStringLiteral("Camp"));
+    QApplication::processEvents();
+    EXPECT_TRUE(modal->errorLine->isHidden());
+    EXPECT_EQ(modal->height(), closedHeight);
+    expectApartInside(modal,
+                      {modal->titleField, modal->descriptionField, modal->saveButton, modal->cancelButton});
+
+    // A new size of the window keeps the whole modal.
+    f.screen->resize(window.width() - 10, window.height() - 10);
+    QApplication::processEvents();
+    EXPECT_EQ(modal->height(), closedHeight);
+  }
+}
+
 TEST(FlagModal, SavesTrimmedTextsForANewFlag) {
   FlagFixture f;
   f.screen->openFlagModal(7.5, 46.25, std::nullopt);

@@ -7,8 +7,11 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include "app/trip_info_view.h"
 #include "i18n/translate.h"
 #include "track/track_stats.h"
+#include "ui/trip_info_sheet.h"
+#include "ui_test_support.h"
 
 namespace crestova::ui {
 namespace {
@@ -19,6 +22,17 @@ QList<T*> shown(QWidget* box, const QString& name = {}) {
   QList<T*> out;
   for (T* w : box->findChildren<T*>(name))
     if (w->isVisibleTo(box)) out.append(w);
+  return out;
+}
+
+// The texts of one day of the weather strip, top to bottom, leaving out its picture and an empty rain line.
+QStringList dayTexts(QWidget* box, int day) {
+  QStringList out;
+  for (QLabel* label : shown<QLabel>(box)) {
+    if (label->property("weatherDay") == day && label->objectName() != "weatherPicture" &&
+        !label->text().isEmpty())
+      out.append(label->text());
+  }
   return out;
 }
 
@@ -107,12 +121,75 @@ TEST_F(TripInfoRenderersTest, WeatherStatesAndOneTilePerDay) {
   renderers.renderWeather(days);
   const auto tiles = shown(&weather, "weatherDay");
   ASSERT_EQ(tiles.size(), 8);
-  EXPECT_EQ(texts(tiles[0]), (QStringList{"Mon", "01/06", "\U0001F32B\uFE0F", "18° / 7°"}));
-  EXPECT_EQ(texts(tiles[1]).last(), "0.1 mm");
-  EXPECT_EQ(texts(tiles[2])[3], "— / 7°");
-  EXPECT_EQ(texts(tiles[3])[2], "—");
+  ASSERT_EQ(dayTexts(&weather, 0), (QStringList{"Mon", "01/06", "18° / 7°"}));
+  EXPECT_EQ(dayTexts(&weather, 1), (QStringList{"Tue", "02/06", "18° / 7°", "0.1 mm"}));
+  EXPECT_EQ(dayTexts(&weather, 2), (QStringList{"Wed", "03/06", "— / 7°"}));
+  // The picture is drawn; its emoji stays the name read out.
+  const QList<QLabel*> pictures = shown<QLabel>(&weather, "weatherPicture");
+  ASSERT_EQ(pictures.size(), 8);
+  EXPECT_FALSE(pictures[0]->pixmap().isNull());
+  EXPECT_EQ(pictures[0]->accessibleName(), "\U0001F32B\uFE0F");
+  EXPECT_TRUE(pictures[3]->pixmap().isNull());
+  EXPECT_EQ(pictures[3]->text(), "—");
 }
 
+TEST(WeatherStrip, PicturesAreReadableAndEachLineStandsLevelAcrossTheDays) {
+  i18n::setCurrentLanguage("en");
+  const int codes[] = {0, 2, 3, 45, 53, 63, 73, 95};
+  std::vector<ForecastDay> days(8);
+  for (int i = 0; i < 8; ++i) {
+    days[i].date = i18n::CalendarDate(2026, 6, 1 + i);
+    days[i].code = codes[i];
+    days[i].tempMaxC = i == 4 ? -5 : 18.4 + i;
+    days[i].tempMinC = i == 4 ? -16 : 6.6;
+    days[i].precipitationMm = i % 3 == 0 ? 2.4 : 0.0;
+  }
+  for (const int width : {1280, 420}) {
+    SCOPED_TRACE(width);
+    testing::ScreenFixture f(width, 1400);
+    f.screen->tripInfo()->renderWeather(days);
+    TripInfoSheet* sheet = f.screen->tripInfoSheet();
+    sheet->open();
+    for (int k = 0; k < 5; ++k) QApplication::processEvents();
+    if (const QByteArray dir = qgetenv("CRESTOVA_SCREENSHOT_DIR"); !dir.isEmpty())
+      sheet->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/weather-%1.png").arg(width));
+    QWidget* box = shown(sheet, "weatherDay").first()->parentWidget();
+    // Each day's lines, top to bottom; the n-th line of every day at the same height.
+    std::vector<std::vector<QLabel*>> lines(8);
+    for (QLabel* label : shown<QLabel>(box)) {
+      const QVariant day = label->property("weatherDay");
+      if (day.isValid()) lines.at(day.toInt()).push_back(label);
+    }
+    // Weekday, date, picture, temperatures and rain.
+    ASSERT_EQ(lines[0].size(), 5u);
+    for (int day = 0; day < 8; ++day) {
+      ASSERT_EQ(lines[day].size(), lines[0].size()) << day;
+      for (std::size_t n = 0; n < lines[0].size(); ++n) {
+        EXPECT_EQ(lines[day][n]->y(), lines[0][n]->y()) << "day " << day << " line " << n;
+      }
+    }
+    for (QLabel* picture : shown<QLabel>(box, "weatherPicture")) {
+      ASSERT_FALSE(picture->pixmap().isNull());
+      EXPECT_GE(picture->pixmap().deviceIndependentSize().height(), 24);
+      // Drawn, not a blank square: the picture has colour of its own.
+      const QImage image = picture->pixmap().toImage();
+      int coloured = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) coloured += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+      }
+      EXPECT_GT(coloured, image.width() * image.height() / 10) << picture->accessibleName().toStdString();
+    }
+    if (width == 1280) {
+      // In the wide sheet every temperature fits on one line, "-5° / -16°" too.
+      for (int day = 0; day < 8; ++day) {
+        QLabel* temperature = lines[day][3];
+        const QRect wrapped = temperature->fontMetrics().boundingRect(
+            temperature->contentsRect(), Qt::TextWordWrap | Qt::AlignHCenter, temperature->text());
+        EXPECT_EQ(wrapped.height(), temperature->fontMetrics().height()) << temperature->text().toStdString();
+      }
+    }
+  }
+}
 
 }  // namespace
 }  // namespace crestova::ui

@@ -88,20 +88,43 @@ std::optional<std::vector<ForecastDay>> parseForecast(std::string_view text) {
   return days;
 }
 
-std::string weatherIcon(std::optional<int> code) {
-  if (!code) return "—";
+WeatherPicture weatherPicture(std::optional<int> code) {
+  if (!code) return WeatherPicture::None;
   const int c = *code;
-  if (c == 0) return "\u2600\uFE0F";
-  if (c < 0) return "\U0001F324\uFE0F";  // "2 or less" takes negative codes too
-  if (c <= 2) return "\U0001F324\uFE0F";
-  if (c == 3) return "\u2601\uFE0F";
-  if (c <= 48) return "\U0001F32B\uFE0F";
-  if (c <= 57) return "\U0001F326\uFE0F";
-  if (c <= 67) return "\U0001F327\uFE0F";
-  if (c <= 77) return "\U0001F328\uFE0F";
-  if (c <= 82) return "\U0001F327\uFE0F";
-  if (c <= 86) return "\U0001F328\uFE0F";
-  if (c <= 99) return "\u26C8\uFE0F";
+  if (c == 0) return WeatherPicture::Sun;
+  if (c <= 2) return WeatherPicture::SunBehindCloud;  // "2 or less" takes negative codes too
+  if (c == 3) return WeatherPicture::Cloud;
+  if (c <= 48) return WeatherPicture::Fog;
+  if (c <= 57) return WeatherPicture::SunBehindRain;
+  if (c <= 67) return WeatherPicture::Rain;
+  if (c <= 77) return WeatherPicture::Snow;
+  if (c <= 82) return WeatherPicture::Rain;
+  if (c <= 86) return WeatherPicture::Snow;
+  if (c <= 99) return WeatherPicture::Thunder;
+  return WeatherPicture::None;
+}
+
+std::string weatherIcon(std::optional<int> code) {
+  switch (weatherPicture(code)) {
+    case WeatherPicture::Sun:
+      return "\u2600\uFE0F";
+    case WeatherPicture::SunBehindCloud:
+      return "\U0001F324\uFE0F";
+    case WeatherPicture::Cloud:
+      return "\u2601\uFE0F";
+    case WeatherPicture::Fog:
+      return "\U0001F32B\uFE0F";
+    case WeatherPicture::SunBehindRain:
+      return "\U0001F326\uFE0F";
+    case WeatherPicture::Rain:
+      return "\U0001F327\uFE0F";
+    case WeatherPicture::Snow:
+      return "\U0001F328\uFE0F";
+    case WeatherPicture::Thunder:
+      return "\u26C8\uFE0F";
+    case WeatherPicture::None:
+      break;
+  }
   return "—";
 }
 

@@ -34,7 +34,11 @@ std::string forecastUrl(std::string_view openMeteo, double lat, double lon, int 
 // left out, never shifted.
 std::optional<std::vector<ForecastDay>> parseForecast(std::string_view text);
 
-// The emoji of the code with U+FE0F, or "—".
+// What a WMO weather code shows, one picture per row of the icon table.
+enum class WeatherPicture { None, Sun, SunBehindCloud, Cloud, Fog, SunBehindRain, Rain, Snow, Thunder };
+WeatherPicture weatherPicture(std::optional<int> code);
+
+// The emoji of the code's picture with U+FE0F, or "—".
 std::string weatherIcon(std::optional<int> code);
 
 }  // namespace crestova

@@ -7,6 +7,7 @@
 
 #include "codec/json_nesting.h"
 #include "geo/tile_math.h"
+#include "i18n/translate.h"
 
 namespace crestova {
 namespace {
@@ -102,8 +103,13 @@ std::int64_t offlineSizeMb(std::int64_t tiles) {
   return std::llround(static_cast<double>(tiles) * 25.0 / 1024.0);
 }
 
-OfflinePlan makeOfflinePlan(const Bounds& trackBounds, std::vector<std::string> vectorTemplates,
-                            OfflinePlan zooms) {
+std::string offlineConfirmation(std::int64_t tiles) {
+  const std::int64_t mb = offlineSizeMb(tiles);
+  if (mb == 0) return i18n::translate("offline.confirm_small", {{"n", std::to_string(tiles)}});
+  return i18n::translate("offline.confirm", {{"n", std::to_string(tiles)}, {"mb", std::to_string(mb)}});
+}
+
+OfflinePlan makeOfflinePlan(const Bounds& trackBounds, std::vector<std::string> vectorTemplates, OfflinePlan zooms) {
   OfflinePlan plan = std::move(zooms);
   plan.bbox = padOfflineBounds(trackBounds);
   plan.vectorTemplates = std::move(vectorTemplates);

@@ -46,6 +46,8 @@ std::int64_t countTiles(const Bounds& box, int minZoom, int maxZoom);
 std::string fillTileTemplate(std::string tileTemplate, int z, int x, int y);
 // The size shown in the confirmation: round(tiles × 25 / 1024) MB.
 std::int64_t offlineSizeMb(std::int64_t tiles);
+// The question before a download: the estimate and its size; a size that rounds to 0 MB reads "< 1 MB".
+std::string offlineConfirmation(std::int64_t tiles);
 // The plan with its estimate for a padded box; the zoom bounds as given in `plan`.
 OfflinePlan makeOfflinePlan(const Bounds& trackBounds, std::vector<std::string> vectorTemplates,
                             OfflinePlan zooms = {});

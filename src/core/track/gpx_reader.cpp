@@ -323,7 +323,7 @@ TrackReadResult GpxReader::finish() {
     const std::uint64_t count = line.end - line.begin;
     if (count >= 2 && count > bestCount) best = &line, bestCount = count, bestIsRoute = true;
   }
-  if (!best) throw TrackReadError(kNoTrackMessage);
+  if (!best) throw TrackReadError::translated(kNoTrackKey);
 
   TrackReadResult result;
   // Nested segments can repeat points; only the points that exist are reserved up front.

@@ -245,7 +245,7 @@ TrackReadResult KmlReader::finish() {
       bestCount = geometry->lineCount;
     }
   }
-  if (best == kNoIndex) throw TrackReadError(kNoTrackMessage);
+  if (best == kNoIndex) throw TrackReadError::translated(kNoTrackKey);
 
   TrackReadResult result;
   const Geometry& line = *geometryOf(best);

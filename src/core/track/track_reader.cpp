@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "codec/utf8.h"
+#include "i18n/translate.h"
 #include "track/gpx_reader.h"
 #include "track/kml_reader.h"
 #include "track/track_reading.h"
@@ -14,6 +15,9 @@
 #include "track/xml_stream.h"
 
 namespace crestova {
+
+TrackReadError TrackReadError::translated(const char* key) { return TrackReadError(i18n::translate(key)); }
+
 namespace {
 
 bool endsWithKml(std::string_view name) {
@@ -31,7 +35,7 @@ std::size_t budgetFor(std::string_view text) { return 4 * text.size() + (std::si
 
 TrackReadResult readDom(std::string_view text, std::string_view name) {
   xml::DomDocument document;
-  if (!document.parse(text)) throw TrackReadError(kMalformedXmlMessage);
+  if (!document.parse(text)) throw TrackReadError::translated(kMalformedXmlKey);
   if (endsWithKml(name) || isKmlRootName(document.rootName())) {
     detail::KmlReader reader(budgetFor(text));
     document.walk(reader);
@@ -106,7 +110,7 @@ TrackFileResult readTrackFile(const std::filesystem::path& path) {
   if (length < bytes.size() && std::ferror(file.get())) fail(errno ? errno : EIO);
   const std::string_view first(bytes.data(), length);
   if (const std::size_t nul = first.find('\0'); nul != std::string_view::npos && nul < first.find('<')) {
-    throw TrackReadError(kMalformedXmlMessage);
+    throw TrackReadError::translated(kMalformedXmlKey);
   }
   // Then the rest straight into the text's own buffer, sized from the file; a file that grows
   // meanwhile is read to its end all the same.

@@ -11,13 +11,16 @@
 
 namespace crestova {
 
-inline constexpr const char* kMalformedXmlMessage = "Fichier invalide (XML mal formé)";
-inline constexpr const char* kNoTrackMessage = "Aucune trace (track) trouvée dans le fichier";
+// Translation keys of the reader's two failures.
+inline constexpr const char* kMalformedXmlKey = "error.malformed_xml";
+inline constexpr const char* kNoTrackKey = "error.no_track_found";
 
-// Carries one of the two messages above (or, for files, why the file could not be read).
+// Carries the text of one of the two keys above (or, for files, why the file could not be read).
 class TrackReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // The text of key in the language current when it is thrown: the caller shows it as it comes.
+  static TrackReadError translated(const char* key);
 };
 
 struct TrackReadResult {
@@ -33,7 +36,7 @@ struct TrackFileResult {
 
 // name: a file name or display name; a name ending in ".kml" (any case), or a <kml> root element,
 // means KML, anything else is read as GPX. Bytes of text that are not UTF-8 read as U+FFFD.
-// Throws TrackReadError with kMalformedXmlMessage or kNoTrackMessage.
+// Throws TrackReadError::translated(kMalformedXmlKey or kNoTrackKey).
 TrackReadResult readTrackText(std::string_view text, std::string_view name);
 // The whole file decoded by codec::utf8FromBytesLossy, then read under its file name. Throws
 // TrackReadError (with the file name and the system's reason) when the file cannot be read.

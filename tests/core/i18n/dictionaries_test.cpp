@@ -142,8 +142,12 @@ const char* const kCatalogue[] = {
     "track.loading",
     "library.no_results",
     "library.card_load_aria",
-    "library.attribution", "library.attribution_tracks",
+    "library.attribution",
+    "library.attribution_tracks",
     "error.empty_track",
+    "error.malformed_xml",
+    "error.no_track_found",
+    "error.share_link_unreadable",
     "error.load_failed",
     "error.no_file_record",
     "error.recording_unsupported",
@@ -157,7 +161,8 @@ const char* const kCatalogue[] = {
     "error.traileasy_http_error",
     "error.traileasy_empty_track",
     "error.unknown_track_source",
-    "error.library_unavailable", "error.library_bad_manifest",
+    "error.library_unavailable",
+    "error.library_bad_manifest",
     "time.hours_short",
     "time.minutes_short",
     "time.seconds_short",
@@ -224,6 +229,7 @@ const char* const kCatalogue[] = {
     "offline.clear_btn",
     "offline.cancel_btn",
     "offline.confirm",
+    "offline.confirm_small",
     "offline.done",
     "offline.hint",
     "offline.unsupported",
@@ -281,7 +287,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 228u);
+  ASSERT_EQ(catalogue.size(), 232u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
@@ -373,6 +379,7 @@ TEST(DictionariesTest, FixedEnglishTexts) {
       {"editor.mode_blank", "Start a blank track"},
       {"editor.mode_fresh", "Discard & start fresh"},
       {"offline.confirm", "About {n} tiles will be downloaded (~{mb} MB). Continue?"},
+      {"offline.confirm_small", "About {n} tiles will be downloaded (< 1 MB). Continue?"},
       {"offline.preparing", "Preparing {fetched} / {total} tiles…"},
       {"offline.cached_count", "{n} tiles cached"},
       {"offline.done", "Offline cache ready ({n} tiles)."},

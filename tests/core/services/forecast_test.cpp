@@ -35,6 +35,31 @@ TEST(Forecast, IconTable) {
   for (const auto& [code, icon] : cases) EXPECT_EQ(weatherIcon(code), icon) << code.value_or(-999);
 }
 
+TEST(Forecast, EachCodeHasThePictureOfItsRow) {
+  using P = WeatherPicture;
+  const std::vector<std::pair<std::optional<int>, P>> cases = {{0, P::Sun},
+                                                               {-3, P::SunBehindCloud},
+                                                               {2, P::SunBehindCloud},
+                                                               {3, P::Cloud},
+                                                               {45, P::Fog},
+                                                               {48, P::Fog},
+                                                               {51, P::SunBehindRain},
+                                                               {57, P::SunBehindRain},
+                                                               {61, P::Rain},
+                                                               {67, P::Rain},
+                                                               {71, P::Snow},
+                                                               {77, P::Snow},
+                                                               {80, P::Rain},
+                                                               {82, P::Rain},
+                                                               {85, P::Snow},
+                                                               {86, P::Snow},
+                                                               {95, P::Thunder},
+                                                               {99, P::Thunder},
+                                                               {100, P::None},
+                                                               {std::nullopt, P::None}};
+  for (const auto& [code, picture] : cases) EXPECT_EQ(weatherPicture(code), picture) << code.value_or(-999);
+}
+
 TEST(Forecast, UnequalArraysLeaveGapsNotShifts) {
   const auto days = parseForecast(R"({"daily":{
     "time":["2026-06-01","2026-06-02","2026-02-30","2026-06-04"],

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/services/service_fakes.h"
+#include "i18n/translate.h"
 
 namespace crestova {
 namespace {
@@ -60,6 +61,25 @@ TEST(OfflineTiles, PlansTheVectorAndTerrainTilesOfThePaddedBox) {
   // Two templates double the vector part.
   EXPECT_EQ(makeOfflinePlan(kAlps, {"a/{z}/{x}/{y}", "b/{z}/{x}/{y}"}).estimatedTiles, 125);
   EXPECT_EQ(makeOfflinePlan(kAlps, {}).estimatedTiles, 25);
+}
+
+TEST(OfflineTiles, TheQuestionGivesTheSizeAndLessThanOneMegabyteForAFewTiles) {
+  struct Case {
+    const char* language;
+    std::int64_t tiles;
+    const char* question;
+  };
+  for (const Case& c : {
+           Case{"en", 0, "About 0 tiles will be downloaded (< 1 MB). Continue?"},
+           Case{"en", 20, "About 20 tiles will be downloaded (< 1 MB). Continue?"},
+           Case{"en", 21, "About 21 tiles will be downloaded (~1 MB). Continue?"},
+           Case{"en", 75, "About 75 tiles will be downloaded (~2 MB). Continue?"},
+           Case{"fr", 8, "Environ 8 tuiles vont être téléchargées (< 1 Mo). Continuer ?"},
+       }) {
+    i18n::setCurrentLanguage(c.language);
+    EXPECT_EQ(offlineConfirmation(c.tiles), c.question) << c.language << " " << c.tiles;
+  }
+  i18n::setCurrentLanguage("en");
 }
 
 TEST(OfflineTiles, ABoxPastTheDateLineIsClampedNotWrapped) {

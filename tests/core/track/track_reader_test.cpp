@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/track/track_reading_support.h"
+#include "i18n/translate.h"
 #include "support/scratch_folder.h"
 #include "track/track_stats.h"
 
@@ -110,7 +111,7 @@ TEST(GpxTrackChoice, SegmentsLeftWithFewerThanTwoValidPointsAreDropped) {
                points("trkpt", 10, 2) + "</trkseg><trkseg><trkpt lat=\"45\" lon=\"20\"/></trkseg></trk>"));
   EXPECT_EQ(longitudes(result.track), range(10, 2));
   EXPECT_EQ(failure(gpx("<trk><trkseg><trkpt lon=\"1\"/><trkpt lat=\"45\" lon=\"2\"/></trkseg></trk>")),
-            kNoTrackMessage);
+            i18n::translate(kNoTrackKey));
 }
 
 TEST(GpxTrackChoice, FilesWithoutALineFailWithTheNoTrackMessage) {
@@ -119,7 +120,7 @@ TEST(GpxTrackChoice, FilesWithoutALineFailWithTheNoTrackMessage) {
                                   // a prefixed track element is not a track
                                   gpx("<gpx:trk><trkseg>" + points("trkpt", 0, 5) + "</trkseg></gpx:trk>"),
                                   std::string("<?xml version=\"1.0\"?><html><body>hello</body></html>")}) {
-    EXPECT_EQ(failure(text), kNoTrackMessage) << text;
+    EXPECT_EQ(failure(text), i18n::translate(kNoTrackKey)) << text;
   }
 }
 
@@ -360,9 +361,10 @@ TEST(KmlDetection, TheNameOrTheRootElementMakesKml) {
       2u);
   // GPX in a file named .KML is read as KML and holds no placemark.
   EXPECT_EQ(failure(gpx("<trk><trkseg>" + points("trkpt", 0, 5) + "</trkseg></trk>"), "walk.KML"),
-            kNoTrackMessage);
+            i18n::translate(kNoTrackKey));
   // A kml element that is not the root does not make KML.
-  EXPECT_EQ(failure("<gpx>" + lineKml.substr(lineKml.find("<kml")) + "</gpx>", "walk.gpx"), kNoTrackMessage);
+  EXPECT_EQ(failure("<gpx>" + lineKml.substr(lineKml.find("<kml")) + "</gpx>", "walk.gpx"),
+            i18n::translate(kNoTrackKey));
 }
 
 TEST(KmlGeometry, LineStringTuplesAndTheirNumbers) {
@@ -381,7 +383,7 @@ TEST(KmlGeometry, PlacemarksWithSeveralGeometriesAreNeverTheTrack) {
       failure(kml("<Placemark><MultiGeometry><LineString><coordinates>1,2 3,4 5,6</coordinates></LineString>"
                   "<LineString><coordinates>7,8 9,10</coordinates></LineString></MultiGeometry></Placemark>"),
               "a.kml"),
-      kNoTrackMessage);
+      i18n::translate(kNoTrackKey));
   // One line inside nested multi-geometries is still the placemark's only geometry.
   EXPECT_EQ(
       read(kml("<Placemark><MultiGeometry><MultiGeometry><LineString><coordinates>1,2 3,4 5,6</coordinates>"
@@ -394,7 +396,7 @@ TEST(KmlGeometry, PlacemarksWithSeveralGeometriesAreNeverTheTrack) {
       failure(kml("<Placemark><Folder><LineString><coordinates>1,2 3,4</coordinates></LineString></Folder>"
                   "</Placemark>"),
               "a.kml"),
-      kNoTrackMessage);
+      i18n::translate(kNoTrackKey));
 }
 
 TEST(KmlGeometry, TracksOfOneOrTwoPositionsArePointsAndLongerOnesLines) {
@@ -524,7 +526,8 @@ TEST(TrackFixtures, EveryFixtureReadsOrFailsWithOneOfTheTwoMessages) {
     ++files;
     const Outcome outcome = readEveryWay(testing::readBytes(entry.path()), name);
     if (outcome.index() == 1) {
-      EXPECT_TRUE(std::get<1>(outcome) == kMalformedXmlMessage || std::get<1>(outcome) == kNoTrackMessage);
+      EXPECT_TRUE(std::get<1>(outcome) == i18n::translate(kMalformedXmlKey) ||
+                  std::get<1>(outcome) == i18n::translate(kNoTrackKey));
     } else {
       EXPECT_GE(std::get<0>(outcome).track.coordinates.size(), 2u);
     }
@@ -543,7 +546,8 @@ TEST(TrackFixtures, OptionalCorpusReadsTheSameEveryWay) {
     SCOPED_TRACE(entry.path().filename().string());
     const Outcome outcome = readEveryWay(testing::readBytes(entry.path()), entry.path().filename().string());
     if (outcome.index() == 1) {
-      EXPECT_TRUE(std::get<1>(outcome) == kMalformedXmlMessage || std::get<1>(outcome) == kNoTrackMessage);
+      EXPECT_TRUE(std::get<1>(outcome) == i18n::translate(kMalformedXmlKey) ||
+                  std::get<1>(outcome) == i18n::translate(kNoTrackKey));
     }
   }
 }
@@ -586,11 +590,11 @@ TEST_F(TrackFileTest, ASparseFileIsRefusedUnread) {
       readTrackFile(dir_ / name);
       ADD_FAILURE() << name << " read as a track";
     } catch (const TrackReadError& e) {
-      EXPECT_STREQ(e.what(), kMalformedXmlMessage) << name;
+      EXPECT_EQ(e.what(), i18n::translate(kMalformedXmlKey)) << name;
     }
   }
   // Text before the NUL is read as a file's would be; markup first is read whole.
-  EXPECT_STREQ(failureOf(write("text.gpx", std::string("abc \0<gpx/>", 11))), kMalformedXmlMessage);
+  EXPECT_EQ(failureOf(write("text.gpx", std::string("abc \0<gpx/>", 11))), i18n::translate(kMalformedXmlKey));
   EXPECT_EQ(
       readTrackFile(write("after.gpx", gpx("<trk><trkseg>" + points("trkpt", 0, 2) + "</trkseg></trk>") +
                                            std::string(100000, '\0')))
@@ -619,7 +623,7 @@ TEST_F(TrackFileTest, TheFileNameDecidesKml) {
     readTrackFile(write("walk.Kml", gpxText));
     ADD_FAILURE() << "read GPX as a track from a .kml file";
   } catch (const TrackReadError& error) {
-    EXPECT_STREQ(error.what(), kNoTrackMessage);
+    EXPECT_EQ(error.what(), i18n::translate(kNoTrackKey));
   }
 }
 
@@ -688,9 +692,28 @@ TEST(BadInput, MalformedTextFailsWithTheMalformedMessage) {
       trackFixture("garmin_hr.gpx").substr(0, 900),
   };
   for (const std::string& text : cases) {
-    EXPECT_EQ(failure(text), kMalformedXmlMessage) << text;
-    EXPECT_EQ(failure(text, "x.kml"), kMalformedXmlMessage) << text;
+    EXPECT_EQ(failure(text), i18n::translate(kMalformedXmlKey)) << text;
+    EXPECT_EQ(failure(text, "x.kml"), i18n::translate(kMalformedXmlKey)) << text;
   }
+}
+
+TEST(BadInput, TheTwoFailuresSpeakTheCurrentLanguage) {
+  struct Case {
+    const char* language;
+    const char* malformed;
+    const char* noTrack;
+  };
+  for (const Case& c : {
+           Case{"en", "Invalid file (malformed XML)", "No track found in the file"},
+           Case{"fr", "Fichier invalide (XML mal formé)", "Aucune trace (track) trouvée dans le fichier"},
+           Case{"de", "Ungültige Datei (fehlerhaftes XML)", "Kein Track in der Datei gefunden"},
+       }) {
+    i18n::setCurrentLanguage(c.language);
+    EXPECT_EQ(failure("<gpx><trk></gpx>"), c.malformed) << c.language;
+    EXPECT_EQ(failure(gpx(points("wpt", 0, 2))), c.noTrack) << c.language;
+    EXPECT_EQ(failure("<kml><Document/></kml>", "x.kml"), c.noTrack) << c.language;
+  }
+  i18n::setCurrentLanguage("en");
 }
 
 TEST(BadInput, RandomBytesAndMutatedFilesNeverCrash) {
@@ -717,7 +740,8 @@ TEST(BadInput, RandomBytesAndMutatedFilesNeverCrash) {
     SCOPED_TRACE(round);
     const Outcome outcome = readEveryWay(text, round % 2 ? "r.gpx" : "r.kml");
     if (outcome.index() == 1) {
-      EXPECT_TRUE(std::get<1>(outcome) == kMalformedXmlMessage || std::get<1>(outcome) == kNoTrackMessage);
+      EXPECT_TRUE(std::get<1>(outcome) == i18n::translate(kMalformedXmlKey) ||
+                  std::get<1>(outcome) == i18n::translate(kNoTrackKey));
     } else {
       // Whatever was read is valid UTF-8, so it can be written out as JSON.
       EXPECT_NO_THROW((void)std::get<0>(outcome).track.extraProperties.dump());
@@ -758,8 +782,8 @@ TEST(BadInput, DeeplyNestedElementsAreReadWithoutRecursion) {
   for (int i = 0; i < kDepth; ++i) open += "<a>", close += "</a>";
   const std::string track = "<trk><trkseg>" + points("trkpt", 0, 2) + "</trkseg></trk>";
   EXPECT_EQ(read(gpx(open + track + close)).track.coordinates.size(), 2u);
-  EXPECT_EQ(failure(gpx(open + track)), kMalformedXmlMessage);
-  EXPECT_EQ(failure("<kml>" + open + close + "</kml>", "deep.kml"), kNoTrackMessage);
+  EXPECT_EQ(failure(gpx(open + track)), i18n::translate(kMalformedXmlKey));
+  EXPECT_EQ(failure("<kml>" + open + close + "</kml>", "deep.kml"), i18n::translate(kNoTrackKey));
 }
 
 TEST(BadInput, NestedTracksCostLinearTime) {
