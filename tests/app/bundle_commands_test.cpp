@@ -128,6 +128,7 @@ class BundleCommandsTest : public ::testing::Test {
 
   void start(std::optional<std::filesystem::path> startFile = std::nullopt) {
     controller.reset();
+    map.forgetHandlers();
     ControllerParts parts;
     parts.store = store.get();
     parts.clock = &clock;
