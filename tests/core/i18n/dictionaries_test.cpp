@@ -142,7 +142,8 @@ const char* const kCatalogue[] = {
     "track.loading",
     "library.no_results",
     "library.card_load_aria",
-    "library.attribution", "library.attribution_tracks",
+    "library.attribution",
+    "library.attribution_tracks",
     "error.empty_track",
     "error.load_failed",
     "error.no_file_record",
@@ -157,7 +158,8 @@ const char* const kCatalogue[] = {
     "error.traileasy_http_error",
     "error.traileasy_empty_track",
     "error.unknown_track_source",
-    "error.library_unavailable", "error.library_bad_manifest",
+    "error.library_unavailable",
+    "error.library_bad_manifest",
     "time.hours_short",
     "time.minutes_short",
     "time.seconds_short",
@@ -233,6 +235,8 @@ const char* const kCatalogue[] = {
     "update.dismiss_aria",
     "error.save_failed",
     "error.store_set_aside",
+    "map.renderer_stopped",
+    "map.reload",
     "video.cancel",
     "video.export_btn",
     "video.export_failed",
@@ -281,7 +285,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 228u);
+  ASSERT_EQ(catalogue.size(), 230u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
