@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include <ctime>
 
 #include "app/controller.h"
+#include "i18n/translate.h"
 #include "map/map_editor_adapter.h"
 #include "map/map_frame_capture.h"
 #include "map/map_live_recorder.h"
@@ -48,6 +50,7 @@
 #include "ui/elevation_profile.h"
 #include "ui/file_dialogs.h"
 #include "ui/screen_widget.h"
+#include "ui/toasts.h"
 
 namespace crestova {
 
@@ -204,6 +207,17 @@ void Application::openHandedOver(const QStringList& arguments) {
 void Application::build() {
   mapView_ = new MapView(*http_, hosts_);
   connect(mapView_, &MapView::failed, this, &Application::mapFailed);
+  // A lost renderer is not a lost window: the user is told and reloads the map, which draws the same
+  // scene again from the controller's state.
+  connect(mapView_, &MapView::rendererLost, this, [this](const QString& why) {
+    std::fprintf(stderr, "Crestova: %s\n", qPrintable(why));
+    if (!screen_) return;
+    screen_->showLastingNotice(QString::fromStdString(i18n::translate("map.renderer_stopped")),
+                               QString::fromStdString(i18n::translate("map.reload")),
+                               [view = QPointer<MapView>(mapView_)] {
+                                 if (view) view->reloadMap();
+                               });
+  });
   scene_ = std::make_unique<MapSceneAdapter>(*mapView_);
   playerMap_ = std::make_unique<PlayerMapAdapter>(*mapView_);
   editorMap_ = std::make_unique<MapEditorAdapter>(*mapView_);

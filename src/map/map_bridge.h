@@ -13,7 +13,9 @@ class MapBridgeListener {
   virtual void onPageReady(const QString& glRenderer, double devicePixelRatio) = 0;
   virtual void onStyleLoaded() = 0;
   virtual void onIdle() = 0;
-  virtual void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) = 0;
+  // elevation: of the centre point, metres above sea level.
+  virtual void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch,
+                         double elevation) = 0;
   virtual void onFrame(double timestamp) = 0;
   virtual void onClick(double lon, double lat, double x, double y, const QString& featuresJson) = 0;
   // Where the followed map point is drawn now, in the view's pixels.
@@ -44,8 +46,8 @@ class MapBridge : public QObject {
   }
   void styleLoaded() { listener_.onStyleLoaded(); }
   void idle() { listener_.onIdle(); }
-  void moveEnd(double lon, double lat, double zoom, double bearing, double pitch) {
-    listener_.onMoveEnd(lon, lat, zoom, bearing, pitch);
+  void moveEnd(double lon, double lat, double zoom, double bearing, double pitch, double elevation) {
+    listener_.onMoveEnd(lon, lat, zoom, bearing, pitch, elevation);
   }
   void frame(double timestamp) { listener_.onFrame(timestamp); }
   void click(double lon, double lat, double x, double y, const QString& featuresJson) {

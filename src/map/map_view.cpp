@@ -71,10 +71,13 @@ MapView::MapView(HttpClient& http, ServiceHosts hosts, QWidget* parent)
   });
   connect(page_, &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
-            if (status != QWebEnginePage::NormalTerminationStatus) {
-              emit failed(
-                  QString("The map's renderer process ended (status %1, code %2).").arg(status).arg(code));
-            }
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            // Whatever was asked of the dead page is never answered: answer it with nothing now.
+            auto pending = std::move(queries_);
+            queries_.clear();
+            for (auto& [id, done] : pending) done(nlohmann::json());
+            emit rendererLost(
+                QString("The map's renderer process ended (status %1, code %2).").arg(status).arg(code));
           });
 
   if (TrackpadGestureFilter::isWanted()) {
@@ -109,6 +112,9 @@ MapView::~MapView() {
 
 void MapView::send(const char* op, const nlohmann::json& args) {
   const QString text = toText(args);
+  static const std::set<std::string> kPageSettings = {"controlInsets", "interactiveLayers", "frames",
+                                                      "setPixelRatio", "mapControlsHidden"};
+  if (kPageSettings.count(op) > 0) pageSettings_[op] = text;
   if (!mapStarted_) {
     queued_.emplace_back(op, text);
     return;
@@ -132,6 +138,24 @@ void MapView::startMap() {
   creation.antialias = !isSoftwareRenderer(glRenderer_.toStdString());
   bridge_->send("create", toText({{"options", mapOptions(creation)}, {"controls", mapControls()}}));
   mapStarted_ = true;
+  if (reloading_) {
+    reloading_ = false;
+    CameraOptions camera;
+    camera.lon = camera_.lon;
+    camera.lat = camera_.lat;
+    camera.zoom = camera_.zoom;
+    camera.bearing = camera_.bearing;
+    camera.pitch = camera_.pitch;
+    bridge_->send("jumpTo", toText(cameraJson(camera)));
+    // The centre's elevation holds only once the terrain is back and the centre no longer clamped to
+    // the ground: after the owner has redrawn the scene on the style load.
+    camera.elevation = centreElevation_;
+    restoredCamera_ = camera;
+    for (const auto& [op, args] : pageSettings_) bridge_->send(op.c_str(), args);
+    for (const auto& [id, args] : images_) bridge_->send("addImage", args);
+    for (const auto& [id, marker] : markers_)
+      bridge_->send("addMarker", toText(markerArgs(id, marker.element, marker.lon, marker.lat)));
+  }
   for (const auto& [op, args] : queued_) bridge_->send(op, args);
   queued_.clear();
 }
@@ -242,12 +266,17 @@ void MapView::addImage(const std::string& id, const QImage& image, double pixelR
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) return;
-  send("addImage", {{"id", id},
-                    {"url", "data:image/png;base64," + png.toBase64().toStdString()},
-                    {"pixelRatio", pixelRatio}});
+  const nlohmann::json args = {{"id", id},
+                               {"url", "data:image/png;base64," + png.toBase64().toStdString()},
+                               {"pixelRatio", pixelRatio}};
+  images_[id] = toText(args);
+  send("addImage", args);
 }
 
-void MapView::removeImage(const std::string& id) { send("removeImage", {{"id", id}}); }
+void MapView::removeImage(const std::string& id) {
+  images_.erase(id);
+  send("removeImage", {{"id", id}});
+}
 
 void MapView::jumpTo(const CameraOptions& camera) {
   if (camera.lon && camera.lat) {
@@ -272,12 +301,28 @@ void MapView::fitBounds(const Bounds& bounds, const FitOptions& options) {
 }
 
 void MapView::addMarker(const std::string& id, const nlohmann::json& element, double lon, double lat) {
-  markers_.insert(id);
+  markers_[id] = {element, lon, lat};
   send("addMarker", markerArgs(id, element, lon, lat));
 }
 
 void MapView::moveMarker(const std::string& id, double lon, double lat) {
+  if (auto it = markers_.find(id); it != markers_.end()) {
+    it->second.lon = lon;
+    it->second.lat = lat;
+  }
   send("moveMarker", moveMarkerArgs(id, lon, lat));
+}
+
+void MapView::reloadMap() {
+  pageReady_ = false;
+  mapStarted_ = false;
+  styleLoaded_ = false;
+  sources_.clear();
+  layers_.clear();
+  queued_.clear();
+  quietJumps_.forget();
+  reloading_ = true;
+  page_->load(appUrl("/index.html"));
 }
 
 void MapView::removeMarker(const std::string& id) {
@@ -292,6 +337,7 @@ void MapView::jumpQuietly(const CameraOptions& camera, bool yieldToFlight) {
   if (camera.zoom) camera_.zoom = *camera.zoom;
   if (camera.bearing) camera_.bearing = *camera.bearing;
   if (camera.pitch) camera_.pitch = *camera.pitch;
+  if (camera.elevation) centreElevation_ = camera.elevation;
   nlohmann::json args = quietJumps_.args(camera);
   if (yieldToFlight) {
     args["yieldToFlight"] = true;
@@ -401,12 +447,17 @@ void MapView::onPageReady(const QString& glRenderer, double) {
 void MapView::onStyleLoaded() {
   styleLoaded_ = true;
   emit styleLoaded();
+  if (restoredCamera_) {
+    send("jumpTo", cameraJson(*restoredCamera_));
+    restoredCamera_.reset();
+  }
 }
 
 void MapView::onIdle() { emit idle(); }
 
-void MapView::onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) {
+void MapView::onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch, double elevation) {
   camera_ = {lon, lat, zoom, bearing, pitch};
+  centreElevation_ = elevation;
   emit moveEnd();
 }
 

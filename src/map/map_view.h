@@ -141,6 +141,9 @@ class MapView : public QWidget, private MapBridgeListener {
              nlohmann::json args = nlohmann::json::object());
   // A command of the page's further scripts (capture.js); `request` also waits for its answer.
   void sendCommand(const char* op, const nlohmann::json& args) { send(op, args); }
+  // Loads the page again after its renderer was lost: the map is created anew at the same camera, with
+  // the page's settings and markers; the style load that follows lets the owner redraw its layers.
+  void reloadMap();
   void request(const char* op, nlohmann::json args, std::function<void(const nlohmann::json&)> done);
   // As of the last "moveend" and the view's own camera calls.
   const MapCamera& camera() const { return camera_; }
@@ -159,8 +162,11 @@ class MapView : public QWidget, private MapBridgeListener {
   void contextMenuRequested(double lon, double lat, const QString& featuresJson);
   // Where the point given to followPoint is drawn after a camera move, in the view's pixels.
   void followedPointMoved(double x, double y);
-  // The page could not be loaded or its renderer process ended; the map is gone.
+  // The page could not be loaded; the map is gone.
   void failed(const QString& message);
+  // The page's renderer process ended (killed, out of memory, a crash of the GL driver); reloadMap
+  // brings the map back.
+  void rendererLost(const QString& message);
   // Diagnostics: a command the page could not run, a script error, the map's own errors.
   void scriptError(const QString& message);
   // The live recording's reports: "chunk" (Base64 data), "stop", "error" (the encoder's message).
@@ -175,7 +181,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void onPageReady(const QString& glRenderer, double devicePixelRatio) override;
   void onStyleLoaded() override;
   void onIdle() override;
-  void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch) override;
+  void onMoveEnd(double lon, double lat, double zoom, double bearing, double pitch,
+                 double elevation) override;
   void onFrame(double timestamp) override;
   void onClick(double lon, double lat, double x, double y, const QString& featuresJson) override;
   void onFollowedPointMoved(double x, double y) override { emit followedPointMoved(x, y); }
@@ -184,7 +191,9 @@ class MapView : public QWidget, private MapBridgeListener {
   void onCommandFailed(const QString& op, const QString& message) override;
   void onMapError(const QString& message) override;
   void onRecorder(const QString& event, const QString& data) override;
-  void onEditorInput(const QString& kind, const QString& argsJson) override { emit editorInput(kind, argsJson); }
+  void onEditorInput(const QString& kind, const QString& argsJson) override {
+    emit editorInput(kind, argsJson);
+  }
 
   ServiceHosts hosts_;
   AppSchemeHandler* handler_ = nullptr;
@@ -206,12 +215,23 @@ class MapView : public QWidget, private MapBridgeListener {
   std::optional<layout::MapControlInsets> controlInsets_;
   std::set<std::string> sources_;
   std::set<std::string> layers_;
-  std::set<std::string> markers_;
-  QuietJumps quietJumps_;  // page elements; they outlive a style switch
+  struct PlacedMarker {
+    nlohmann::json element;
+    double lon = 0, lat = 0;
+  };
+  std::map<std::string, PlacedMarker> markers_;
+  // The last arguments of the commands whose effect lasts for the page, replayed on a new page.
+  std::map<std::string, QString> pageSettings_;
+  std::map<std::string, QString> images_;  // the icons the page holds, by id
+  bool reloading_ = false;
+  std::optional<CameraOptions> restoredCamera_;  // placed again after a reload's style load
+  QuietJumps quietJumps_;                        // page elements; they outlive a style switch
   int nextQueryId_ = 1;
   int nextDataId_ = 1;
   std::map<int, std::function<void(const nlohmann::json&)>> queries_;
   MapCamera camera_;
+  // The centre's elevation with terrain: a camera placed again without it stands nearer the ground.
+  std::optional<double> centreElevation_;
   CumulativeGesture pinch_;
 };
 

@@ -146,6 +146,12 @@ void ScreenWidget::showLastingNotice(const std::string& text) {
   placeToasts();
 }
 
+void ScreenWidget::showLastingNotice(const QString& text, const QString& actionLabel,
+                                     std::function<void()> action) {
+  notices_->add(text, actionLabel, std::move(action));
+  placeToasts();
+}
+
 void ScreenWidget::setStatus(const std::optional<std::string>& text) {
   statusToast_->setText(text ? qs(*text) : QString());
   placeToasts();

@@ -71,6 +71,8 @@ class ScreenWidget : public QWidget, public app::Screen {
   void setDropOverlayVisible(bool visible) override;
   void showError(const std::optional<std::string>& text) override;
   void showLastingNotice(const std::string& text) override;
+  // A lasting notice with a button that runs action and closes it.
+  void showLastingNotice(const QString& text, const QString& actionLabel, std::function<void()> action);
   void setStatus(const std::optional<std::string>& text) override;
   void setSpeed(double kmh) override;
   void setDurationHint(const std::string& text) override;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -180,13 +181,15 @@ LastingNotices::LastingNotices(QString closeLabel, QWidget* parent)
   hide();
 }
 
-void LastingNotices::add(const QString& text) {
+void LastingNotices::add(const QString& text, const QString& actionLabel, std::function<void()> action) {
   auto* row = new QFrame(this);
   row->setObjectName(QStringLiteral("lastingNotice"));
   row->setStyleSheet(
       QStringLiteral("#lastingNotice { background: %1; border-radius: 12px; }"
                      "#lastingNotice QLabel { color: white; font-size: 14px; font-weight: bold; }"
-                     "#lastingNotice QToolButton { color: white; border: none; font-size: 16px; }")
+                     "#lastingNotice QToolButton { color: white; border: none; font-size: 16px; }"
+                     "#lastingNotice QPushButton { color: white; background: transparent;"
+                     " border: 1px solid white; border-radius: 8px; padding: 4px 10px; }")
           .arg(theme::kDanger.name()));
   auto* line = new QHBoxLayout(row);
   line->setContentsMargins(kPadX, 8, 8, 8);
@@ -195,18 +198,29 @@ void LastingNotices::add(const QString& text) {
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   line->addWidget(label, 1);
+  const auto remove = [this, row] {
+    rows_->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+    place(topCentre_, windowWidth_);
+  };
+  if (action) {
+    auto* act = new QPushButton(actionLabel, row);
+    act->setObjectName(QStringLiteral("lastingNoticeAction"));
+    act->setCursor(Qt::PointingHandCursor);
+    line->addWidget(act, 0, Qt::AlignVCenter);
+    connect(act, &QPushButton::clicked, this, [remove, action = std::move(action)] {
+      remove();
+      action();
+    });
+  }
   auto* close = new QToolButton(row);
   close->setText(QStringLiteral("\u00D7"));
   close->setToolTip(closeLabel_);
   close->setAccessibleName(closeLabel_);
   close->setCursor(Qt::PointingHandCursor);
   line->addWidget(close, 0, Qt::AlignTop);
-  connect(close, &QToolButton::clicked, this, [this, row] {
-    rows_->removeWidget(row);
-    row->hide();
-    row->deleteLater();
-    place(topCentre_, windowWidth_);
-  });
+  connect(close, &QToolButton::clicked, this, remove);
   rows_->addWidget(row);
   place(topCentre_, windowWidth_);
   raise();
@@ -223,6 +237,11 @@ QStringList LastingNotices::texts() const {
 QWidget* LastingNotices::closeButton(int index) const {
   if (index < 0 || index >= rows_->count()) return nullptr;
   return rows_->itemAt(index)->widget()->findChild<QToolButton*>();
+}
+
+QWidget* LastingNotices::actionButton(int index) const {
+  if (index < 0 || index >= rows_->count()) return nullptr;
+  return rows_->itemAt(index)->widget()->findChild<QPushButton*>();
 }
 
 void LastingNotices::place(const QPoint& topCentre, int windowWidth) {

@@ -3,6 +3,7 @@
 // notices below them (until the user closes each).
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,10 +79,12 @@ class LastingNotices : public QWidget {
   // closeLabel: the close buttons' tooltip and accessible name.
   LastingNotices(QString closeLabel, QWidget* parent = nullptr);
 
-  void add(const QString& text);
+  // With an action: a button of that label runs it and closes the notice.
+  void add(const QString& text, const QString& actionLabel = {}, std::function<void()> action = {});
   QStringList texts() const;
-  // The close button of the index-th notice, for the user and the tests.
+  // The close and action buttons of the index-th notice, for the user and the tests.
   QWidget* closeButton(int index) const;
+  QWidget* actionButton(int index) const;
   // At most 560 px wide and 90 % of the window, top centre at topCentre; hidden when empty.
   void place(const QPoint& topCentre, int windowWidth);
 

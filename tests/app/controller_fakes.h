@@ -148,6 +148,14 @@ class FakeMap : public MapScene {
     styleLoaded = true;
     for (auto& h : styleLoadedHandlers) h();
   }
+  // The controller that registered the handlers is gone: none of them may run again.
+  void forgetHandlers() {
+    styleLoadedHandlers.clear();
+    idleHandlers.clear();
+    moveEndHandlers.clear();
+    clickHandlers.clear();
+    followedMoveHandlers.clear();
+  }
   void becomeIdle() {
     for (auto& h : idleHandlers) h();
   }

@@ -34,6 +34,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
 #include <fstream>
@@ -1426,6 +1427,68 @@ TEST_F(AppWindow, ImpossibleHeightsAndADeepBundleLeaveTheWindowAnswering) {
   QPushButton* settings = app_->screen()->toolbar()->settings;
   QTimer::singleShot(0, settings, [settings] { QTest::mouseClick(settings, Qt::LeftButton); });
   ASSERT_TRUE(waitFor([&] { return app_->screen()->settingsSheet()->isOpen(); }, "the settings sheet"));
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// The map's renderer process killed: the window says so and offers a reload, which draws the same
+// track again where the camera stood; the window and the user's track stay.
+TEST_F(AppWindow, AKilledRendererIsToldAndTheReloadedMapShowsTheSameTrack) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
+  ASSERT_TRUE(waitForTheScene());
+  ASSERT_TRUE(settle());
+  // The camera as the page's map has it.
+  const auto pageCamera = [&](nlohmann::json& camera) -> ::testing::AssertionResult {
+    auto answer = std::make_shared<std::optional<nlohmann::json>>();
+    app_->mapView()->query("camera", [answer](const nlohmann::json& a) { *answer = a; });
+    if (auto answered = waitFor([&] { return answer->has_value(); }, "the page's camera"); !answered) return answered;
+    camera = **answer;
+    if (!camera.is_object()) return ::testing::AssertionFailure() << "no camera: " << camera.dump();
+    return ::testing::AssertionSuccess();
+  };
+  nlohmann::json before;
+  ASSERT_TRUE(pageCamera(before));
+  const QImage beforeKill = picture("crestova-e2e-before-kill.png");
+  auto* view = app_->window()->findChild<QWebEngineView*>();
+  ASSERT_NE(view, nullptr);
+  const qint64 pid = view->page()->renderProcessPid();
+  ASSERT_GT(pid, 0);
+  ASSERT_NE(pid, QCoreApplication::applicationPid()) << "the renderer runs in a process of its own";
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+
+  ui::LastingNotices* notices = app_->screen()->lastingNotices();
+  ASSERT_TRUE(waitFor([&] { return !notices->texts().isEmpty(); }, "the notice of the stopped map"));
+  EXPECT_EQ(notices->texts().front(), QStringLiteral("The map stopped drawing; your track and settings are kept."));
+  EXPECT_EQ(controller().trackName(), "day-hike.gpx");
+  auto* reload = qobject_cast<QPushButton*>(notices->actionButton(0));
+  ASSERT_NE(reload, nullptr);
+  EXPECT_EQ(reload->text(), QStringLiteral("Reload the map"));
+  idlesAtStyleLoad_ = -1;
+  QTest::mouseClick(reload, Qt::LeftButton);
+  EXPECT_TRUE(notices->texts().isEmpty());
+  ASSERT_TRUE(waitForTheScene());
+  ASSERT_TRUE(settle());
+  EXPECT_NE(view->page()->renderProcessPid(), pid);
+
+  auto layers = std::make_shared<std::optional<QStringList>>();
+  app_->mapView()->queryLayerIds([layers](const QStringList& ids) { *layers = ids; });
+  ASSERT_TRUE(waitFor([&] { return layers->has_value(); }, "the page's layers"));
+  for (const char* id : kTrackLayers) EXPECT_TRUE((*layers)->contains(id)) << id;
+  EXPECT_TRUE((*layers)->contains("terrain-hillshade"));
+  nlohmann::json after;
+  ASSERT_TRUE(pageCamera(after));
+  for (const char* key : {"lon", "lat", "zoom", "bearing", "pitch", "elevation"}) {
+    EXPECT_NEAR(after[key].get<double>(), before[key].get<double>(), 1e-3) << key;
+  }
+  // The same picture: track, head, icons and pins, on the same relief.
+  const QImage reloaded = picture("crestova-e2e-reloaded.png");
+  EXPECT_GT(cyanPixels(reloaded), 200) << "the track is drawn again";
+  const long changed = changedPixels(beforeKill, reloaded);
+  std::printf("changed after the reload: %ld of %lld pixels\n", changed,
+              static_cast<long long>(reloaded.width()) * reloaded.height());
+  EXPECT_LT(changed, reloaded.width() * reloaded.height() / 50);
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 #include "ui_test_support.h"
@@ -114,6 +115,22 @@ TEST(LastingNotices, StayThroughToastsAndTimersUntilEachIsClosed) {
   QTest::mouseClick(notices->closeButton(0), Qt::LeftButton);
   EXPECT_TRUE(notices->texts().isEmpty());
   EXPECT_FALSE(notices->isVisible());
+}
+
+TEST(LastingNotices, AnActionButtonRunsItsActionAndClosesTheNotice) {
+  ScreenFixture f(600, 800);
+  LastingNotices* notices = f.screen->lastingNotices();
+  int runs = 0;
+  f.screen->showLastingNotice(QStringLiteral("The map stopped"), QStringLiteral("Reload the map"),
+                              [&] { ++runs; });
+  f.screen->showLastingNotice("Kept aside");
+  auto* action = qobject_cast<QPushButton*>(notices->actionButton(0));
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->text(), QStringLiteral("Reload the map"));
+  EXPECT_EQ(notices->actionButton(1), nullptr) << "a notice without an action has no button for one";
+  QTest::mouseClick(action, Qt::LeftButton);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(notices->texts(), QStringList{QStringLiteral("Kept aside")});
 }
 
 }  // namespace

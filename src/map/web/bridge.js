@@ -221,7 +221,7 @@
         // A resize of the map's element ends a "move" of a camera that stayed. Reported, it could
         // reach the application after a jump it has already sent, and take it back.
         if (known) return;
-        host.moveEnd(camera[0], camera[1], camera[2], camera[3], camera[4]);
+        host.moveEnd(camera[0], camera[1], camera[2], camera[3], camera[4], map.getCenterElevation());
       });
       map.on('move', reportFollowedPoint);
       map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, e.point.x, e.point.y, featuresAt(e.point)));
@@ -387,7 +387,10 @@
           }
         } else if (a.what === 'camera') {
           const c = map.getCenter();
-          answer = { lon: c.lng, lat: c.lat, zoom: map.getZoom(), bearing: map.getBearing(), pitch: map.getPitch() };
+          answer = {
+            lon: c.lng, lat: c.lat, zoom: map.getZoom(), bearing: map.getBearing(), pitch: map.getPitch(),
+            elevation: map.getCenterElevation(),
+          };
         }
       } catch (e) {
         answer = null;  // no style yet: the caller gets nothing rather than waiting forever

@@ -239,6 +239,8 @@ const char* const kCatalogue[] = {
     "update.dismiss_aria",
     "error.save_failed",
     "error.store_set_aside",
+    "map.renderer_stopped",
+    "map.reload",
     "video.cancel",
     "video.export_btn",
     "video.export_failed",
@@ -287,7 +289,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 232u);
+  ASSERT_EQ(catalogue.size(), 234u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
