@@ -259,7 +259,7 @@ TEST_F(Walkthrough, ANewUsersFirstSession) {
 
   // The three-day trek dropped on the map.
   dropOnTheMap({sample("three-day-trek.gpx")});
-  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the dropped track"));
+  ASSERT_TRUE(waitFor([&] { return controller().trackName() == "three-day-trek.gpx"; }, "the dropped track"));
   EXPECT_EQ(controller().trackName(), "three-day-trek.gpx");
   EXPECT_FALSE(screen().dropOverlay()->isVisible());
   EXPECT_TRUE(trackControlsEnabled());

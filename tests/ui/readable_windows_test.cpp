@@ -169,25 +169,42 @@ TEST(ReadableWindows, ChoiceListsOpenOnTheTheme) {
   }
 }
 
-TEST(ReadableWindows, CreditLinksAreDrawnInTheAccent) {
-  ScreenFixture f(480, 2400);
-  SettingsSheet* sheet = f.screen->settingsSheet();
-  sheet->open();
-  settle();
-  const QImage image = sheet->credits->grab().toImage();
-  int accent = 0;
+// Pixels of an image within a small distance of a colour.
+int pixelsNear(const QImage& image, const QColor& colour) {
+  int n = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if (std::abs(c.red() - theme::kAccent.red()) + std::abs(c.green() - theme::kAccent.green()) +
-              std::abs(c.blue() - theme::kAccent.blue()) <
+      if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+              std::abs(c.blue() - colour.blue()) <
           40) {
-        ++accent;
+        ++n;
       }
     }
   }
-  EXPECT_GT(accent, 20) << "the links are not in the accent colour";
-  expectReadable(sheet, "settings");
+  return n;
+}
+
+TEST(ReadableWindows, CreditLinksAreDrawnInTheAccent) {
+  ScreenFixture f(480, 2400);
+  SettingsSheet* settings = f.screen->settingsSheet();
+  LibrarySheet* library = f.screen->librarySheet();
+  struct Case {
+    Sheet* sheet;
+    QLabel* credits;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{settings, settings->credits, "settings"}, Case{library, library->attribution, "library"}}) {
+    SCOPED_TRACE(c.name);
+    c.sheet->open();
+    settle();
+    ASSERT_TRUE(c.credits->text().contains(QStringLiteral("<a ")));
+    EXPECT_GT(pixelsNear(c.credits->grab().toImage(), theme::kAccent), 20)
+        << "the links are not in the accent colour";
+    expectReadable(c.sheet, c.name);
+    c.sheet->close();
+  }
 }
 
 TEST(ReadableWindows, TheEditorsPopupsWearTheTheme) {
