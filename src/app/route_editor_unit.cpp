@@ -84,8 +84,10 @@ void RouteEditorUnit::continueEditing() {
 void RouteEditorUnit::open(EditorState state) {
   parts_.screen->setDropOverlayVisible(false);
   parts_.tracks->pausePlayer();
-  parts_.map->easeFlat(400);
+  // The layers first: they lay the map flat, which sets the camera at sea level and would stop an
+  // ease already under way.
   parts_.map->createEditorLayers(editorLayers());
+  parts_.map->easeFlat(400);
   parts_.screen->setEditorActive(true);
   session_.open(std::move(state));
 }

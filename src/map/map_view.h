@@ -171,6 +171,10 @@ class MapView : public QWidget, private MapBridgeListener {
  private:
   void send(const char* op, const nlohmann::json& args);
   void startMap();
+  // Terrain drawn with this exaggeration, or none: the map drawn flat.
+  void setTerrainDrawn(std::optional<double> exaggeration);
+  // Without drawn terrain a camera's centre stands at sea level.
+  CameraOptions onTheDrawnGround(CameraOptions camera) const;
   // MapBridgeListener
   void onPageReady(const QString& glRenderer, double devicePixelRatio) override;
   void onStyleLoaded() override;
@@ -184,7 +188,9 @@ class MapView : public QWidget, private MapBridgeListener {
   void onCommandFailed(const QString& op, const QString& message) override;
   void onMapError(const QString& message) override;
   void onRecorder(const QString& event, const QString& data) override;
-  void onEditorInput(const QString& kind, const QString& argsJson) override { emit editorInput(kind, argsJson); }
+  void onEditorInput(const QString& kind, const QString& argsJson) override {
+    emit editorInput(kind, argsJson);
+  }
 
   ServiceHosts hosts_;
   AppSchemeHandler* handler_ = nullptr;
@@ -200,6 +206,7 @@ class MapView : public QWidget, private MapBridgeListener {
   std::string styleId_;
   bool styleLoaded_ = false;
   bool terrainSuspended_ = false;
+  bool terrainDrawn_ = false;
   double terrainExaggeration_ = 1.0;
   QString glRenderer_;
   std::vector<std::pair<QString, QString>> queued_;

@@ -4,31 +4,29 @@
 // kept under /tmp for a look. Waits have limits of minutes; nothing is timed.
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QPlainTextEdit>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProgressBar>
-#include <QRegularExpression>
-#include <QUrl>
-#include <QStandardPaths>
 #include <QImage>
-#include <QApplication>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -36,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -43,21 +42,24 @@
 #include "app/controller.h"
 #include "e2e/app_environment.h"
 #include "e2e/relief.h"
+#include "editor/editor_route.h"
+#include "i18n/formats.h"
+#include "i18n/translate.h"
 #include "map/map_frame_capture.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "platform/qt_http_client.h"
 #include "platform/resource_library_files.h"
-#include "i18n/formats.h"
-#include "i18n/translate.h"
+#include "platform/sqlite_photo_store.h"
+#include "platform/video_probe_support.h"
+#include "scene/marker_layers.h"
 #include "scene/track_layers.h"
 #include "services/offline_tiles.h"
-#include "scene/marker_layers.h"
 #include "support/generated_track.h"
 #include "support/save_dialog_answer.h"
-#include "editor/editor_route.h"
 #include "ui/control_fade.h"
 #include "ui/drop_overlay.h"
+#include "ui/editor_mode_picker.h"
 #include "ui/editor_overlay.h"
 #include "ui/editor_toolbar.h"
 #include "ui/editor_waypoint_modal.h"
@@ -78,8 +80,6 @@
 #include "ui/trip_info_sheet.h"
 #include "ui/update_banner.h"
 #include "ui/video_export_dialog.h"
-#include "platform/sqlite_photo_store.h"
-#include "platform/video_probe_support.h"
 
 namespace crestova {
 namespace {
@@ -1548,6 +1548,230 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   play->click();
   ASSERT_TRUE(waitFor([&] { return controller().player()->state().progress > 0.05; }, "the saved route playing"));
   play->click();
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// Where the circle of a new waypoint is drawn: the middle of the pixels of the map near `around` that
+// show the waypoints' fill in `after` and did not in `before`. None when too few changed.
+std::optional<QPointF> newCircleNear(const QImage& before, const QImage& after, QPoint around, int radius,
+                                     const std::function<bool(QPoint)>& onTheMap) {
+  const QColor fill("#22d3ee");
+  double sx = 0, sy = 0;
+  int count = 0;
+  for (int y = around.y() - radius; y <= around.y() + radius; ++y) {
+    for (int x = around.x() - radius; x <= around.x() + radius; ++x) {
+      if (!after.rect().contains(x, y) || !before.rect().contains(x, y)) continue;
+      if (!near(after.pixel(x, y), fill, 40) || near(before.pixel(x, y), fill, 40)) continue;
+      if (!onTheMap(QPoint(x, y))) continue;  // the profile's line has the same colour
+      sx += x;
+      sy += y;
+      ++count;
+    }
+  }
+  if (count < 12) return std::nullopt;
+  return QPointF(sx / count, sy / count);
+}
+
+double distanceBetween(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+// The planner under a camera that kept the terrain's height at its centre: nine clicks spread over the
+// view, flat and at 60 degrees pitch, in two window sizes, each drawing its waypoint where the pointer
+// was; a click on a waypoint opens its card; a 200 px drag moves it 200 px; a pan of the map follows
+// the mouse.
+TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
+  ASSERT_TRUE(waitForTheScene());
+  ASSERT_TRUE(settle());
+  app::RouteEditorUnit* editor = controller().routeEditor();
+  ASSERT_NE(editor, nullptr);
+  ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
+  app_->screen()->toolbar()->edit->click();
+  ASSERT_TRUE(waitFor([&] { return overlay->modePicker()->isOpen(); }, "the mode picker"));
+  overlay->modePicker()->blankButton->click();
+  ASSERT_TRUE(editor->isActive());
+  QWidget* input = mapInput();
+  ASSERT_NE(input, nullptr);
+  ui::EditorWaypointModal* modal = overlay->waypointModal();
+
+  const auto grab = [&](const char* name) {
+    const QImage window = picture(name);
+    return window.copy(QRect(input->mapTo(app_->window(), QPoint(0, 0)), input->size()))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  // Clicks where the map takes them, not on the HUD, the search or the toolbar over it.
+  const auto onTheMap = [&](QPoint at) { return QApplication::widgetAt(input->mapToGlobal(at)) == input; };
+  const auto newestWaypoint =
+      [&](const std::vector<EditorWaypoint>& before) -> std::optional<EditorWaypoint> {
+    for (const auto& w : editor->session().state().waypoints) {
+      bool old = false;
+      for (const auto& b : before) old = old || b.id == w.id;
+      if (!old) return w;
+    }
+    return std::nullopt;
+  };
+
+  const QSize sizes[] = {{800, 560}, {1040, 680}};
+  for (const QSize& size : sizes) {
+    for (const double pitch : {0.0, 60.0}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " pitch " +
+                   std::to_string(static_cast<int>(pitch)));
+      app_->window()->resize(size);
+      CameraOptions tilt;
+      tilt.pitch = pitch;
+      tilt.bearing = 0;
+      app_->mapView()->jumpTo(tilt);
+      ASSERT_TRUE(
+          waitFor([&] { return std::abs(app_->mapView()->camera().pitch - pitch) < 0.5; }, "the pitch"));
+      ASSERT_TRUE(settle());
+      QImage before = grab("crestova-e2e-editor-clicks-start.png");
+      // Three columns near the left edge, in the middle and near the right edge; in each the top, the
+      // middle and the bottom of the longest free run of the map between the controls.
+      std::vector<QPoint> clicks;
+      for (const double fx : {0.08, 0.5, 0.9}) {
+        const int x = static_cast<int>(std::lround(fx * input->width()));
+        int bestTop = 0, bestLength = 0, top = -1;
+        for (int y = 0; y <= input->height(); y += 2) {
+          const bool free = y < input->height() && onTheMap(QPoint(x, y));
+          if (free && top < 0) top = y;
+          if (!free && top >= 0) {
+            if (y - top > bestLength) bestTop = top, bestLength = y - top;
+            top = -1;
+          }
+        }
+        ASSERT_GT(bestLength, 120) << "too little free map at x " << x;
+        for (const double fy : {0.0, 0.5, 1.0}) {
+          clicks.emplace_back(x, bestTop + 20 + static_cast<int>(std::lround(fy * (bestLength - 40))));
+        }
+      }
+      std::optional<EditorWaypoint> centre;
+      QPointF centreDrawn;
+      for (const QPoint& at : clicks) {
+        SCOPED_TRACE("click at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+        ASSERT_TRUE(onTheMap(at)) << "the point is not on the map";
+        const auto waypoints = editor->session().state().waypoints;
+        QTest::qWait(400);  // no double click
+        QTest::mouseClick(input, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(
+            waitFor([&] { return editor->session().state().waypoints.size() == waypoints.size() + 1; },
+                    "a new waypoint"));
+        const auto added = newestWaypoint(waypoints);
+        ASSERT_TRUE(added.has_value());
+        QPoint projected;
+        ASSERT_TRUE(pixelOf(added->lng, added->lat, projected));
+        EXPECT_LE(distanceBetween(projected, at), 3.0)
+            << "projected at " << projected.x() << "," << projected.y();
+        // Drawn where the map's projection says: the picture, not the page's arithmetic.
+        std::optional<QPointF> drawn;
+        QImage after;
+        ASSERT_TRUE(waitFor(
+            [&] {
+              after = grab("crestova-e2e-editor-clicks.png");
+              drawn = newCircleNear(before, after, at, 24, onTheMap);
+              return drawn && distanceBetween(*drawn, at) <= 3.0;
+            },
+            "the waypoint drawn under the click", 30000))
+            << (drawn ? "drawn at " + std::to_string(drawn->x()) + "," + std::to_string(drawn->y())
+                      : std::string("not drawn within 24 px"));
+        before = after;
+        if (at == clicks[4]) {  // the middle of the view
+          centre = added;
+          centreDrawn = *drawn;
+        }
+      }
+      ASSERT_TRUE(centre.has_value());
+
+      // A click on the drawn waypoint opens its card and adds nothing.
+      const std::size_t count = editor->session().state().waypoints.size();
+      QTest::qWait(400);
+      QTest::mouseClick(input, Qt::LeftButton, {}, centreDrawn.toPoint());
+      ASSERT_TRUE(waitFor([&] { return modal->isOpen(); }, "the waypoint's card"));
+      EXPECT_EQ(editor->session().state().waypoints.size(), count);
+      modal->cancelButton->click();
+      ASSERT_FALSE(modal->isOpen());
+
+      // A drag of 200 px to the right moves it 200 px.
+      const QPoint from = centreDrawn.toPoint();
+      const QPoint to = from + QPoint(200, 0);
+      QTest::qWait(400);
+      QTest::mousePress(input, Qt::LeftButton, {}, from);
+      for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(input, from + QPoint(step * 20, 0));
+        QTest::qWait(50);
+      }
+      QTest::mouseRelease(input, Qt::LeftButton, {}, to);
+      const auto movedIndex = waypointIndex(editor->session().state(), centre->id);
+      ASSERT_TRUE(movedIndex.has_value());
+      ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints[*movedIndex].lng != centre->lng; },
+                          "the dragged waypoint"));
+      EXPECT_EQ(editor->session().state().waypoints.size(), count) << "the drag added a waypoint";
+      const EditorWaypoint moved = editor->session().state().waypoints[*movedIndex];
+      QPoint movedAt;
+      ASSERT_TRUE(pixelOf(moved.lng, moved.lat, movedAt));
+      EXPECT_LE(distanceBetween(movedAt, to), 3.0) << "projected at " << movedAt.x() << "," << movedAt.y();
+      std::optional<QPointF> drawnAfterDrag;
+      ASSERT_TRUE(waitFor(
+          [&] {
+            const QImage after = grab("crestova-e2e-editor-drag.png");
+            drawnAfterDrag = newCircleNear(before, after, to, 24, onTheMap);
+            return drawnAfterDrag && distanceBetween(*drawnAfterDrag, to) <= 3.0;
+          },
+          "the dragged waypoint drawn under the pointer", 30000))
+          << (drawnAfterDrag ? "drawn at " + std::to_string(drawnAfterDrag->x()) + "," +
+                                   std::to_string(drawnAfterDrag->y())
+                             : std::string("not drawn within 24 px"));
+
+      // Back to an empty plan for the next view.
+      while (overlay->toolbar()->undoButton->isEnabled()) overlay->toolbar()->undoButton->click();
+      ASSERT_TRUE(editor->session().state().waypoints.empty());
+    }
+  }
+
+  // A pan of the flat map moves a waypoint by as much as the mouse.
+  CameraOptions flat;
+  flat.pitch = 0;
+  app_->mapView()->jumpTo(flat);
+  ASSERT_TRUE(waitFor([&] { return std::abs(app_->mapView()->camera().pitch) < 0.5; }, "the flat view"));
+  const QPoint placed(input->width() / 2, input->height() / 2);
+  ASSERT_TRUE(settle());
+  QImage before = grab("crestova-e2e-editor-pan-start.png");
+  QTest::qWait(400);
+  QTest::mouseClick(input, Qt::LeftButton, {}, placed);
+  ASSERT_TRUE(
+      waitFor([&] { return editor->session().state().waypoints.size() == 1; }, "the waypoint to pan"));
+  const EditorWaypoint panned = editor->session().state().waypoints[0];
+  const QPoint grabAt = placed + QPoint(-150, 60);
+  ASSERT_TRUE(onTheMap(grabAt) && onTheMap(grabAt + QPoint(0, -150)));
+  QTest::qWait(400);
+  QTest::mousePress(input, Qt::LeftButton, {}, grabAt);
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(input, grabAt + QPoint(0, -step * 15));
+    QTest::qWait(50);
+  }
+  QTest::qWait(400);  // a mouse held still lets go without the map's inertia
+  QTest::mouseRelease(input, Qt::LeftButton, {}, grabAt + QPoint(0, -150));
+  const QPoint expectedAfterPan = placed + QPoint(0, -150);
+  QPoint pannedAt;
+  ASSERT_TRUE(waitFor(
+      [&] { return pixelOf(panned.lng, panned.lat, pannedAt) && distanceBetween(pannedAt, placed) > 50; },
+      "the map to pan"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(pixelOf(panned.lng, panned.lat, pannedAt));
+  EXPECT_LE(distanceBetween(pannedAt, expectedAfterPan), 3.0)
+      << "after the pan at " << pannedAt.x() << "," << pannedAt.y();
+  std::optional<QPointF> drawnAfterPan;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        drawnAfterPan =
+            newCircleNear(before, grab("crestova-e2e-editor-pan.png"), expectedAfterPan, 24, onTheMap);
+        return drawnAfterPan && distanceBetween(*drawnAfterPan, expectedAfterPan) <= 3.0;
+      },
+      "the waypoint drawn where the pan took it", 30000))
+      << (drawnAfterPan
+              ? "drawn at " + std::to_string(drawnAfterPan->x()) + "," + std::to_string(drawnAfterPan->y())
+              : std::string("not drawn within 24 px"));
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
