@@ -41,7 +41,7 @@ RouteEditorUnit::RouteEditorUnit(RouteEditorParts parts)
     : parts_(std::move(parts)),
       session_(*parts_.router, *parts_.store, parts_.newId,
                EditorSession::Hooks{[this](const EditorState& s, const EditorStatus& st) { render(s, st); },
-                                    [this] {
+                                    [this](const RoutingError&) {
                                       parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
                                       parts_.statusTimer->start(kStatusClearMs,
                                                                 [this] { parts_.screen->showEditorStatus(""); });
@@ -53,7 +53,9 @@ RouteEditorUnit::~RouteEditorUnit() { parts_.map->setInput(nullptr); }
 
 void RouteEditorUnit::render(const EditorState& state, const EditorStatus& status) {
   parts_.screen->renderEditorState(editorControlsView(state, status));
-  parts_.map->setEditorData(editorWaypointsData(state), editorSegmentsData(state));
+  std::vector<std::size_t> failed;
+  for (const auto& [index, error] : status.failed) failed.push_back(index);
+  parts_.map->setEditorData(editorWaypointsData(state), editorSegmentsData(state, failed));
   parts_.tracks->showPlannedProfile(routeAsTrack(state, i18n::translate("editor.default_name")));
 }
 

@@ -47,7 +47,7 @@ TEST_F(RouteEditorUnitTest, WithoutATrackClicksPlanAndSaveLoadsTheRoute) {
   EXPECT_FALSE(screen.picker);
   EXPECT_TRUE(screen.active);
   EXPECT_FALSE(screen.dropOverlay);
-  EXPECT_EQ(map.layers, 5u);
+  EXPECT_EQ(map.layers, 6u);
   EXPECT_EQ(screen.views.back().distance, "0.0 km");
   for (double lng : {6.80, 6.81, 6.82}) unit.onMapClick(lng, 45.85, "mouse");
   EXPECT_EQ(tracks.haptics, (std::vector<std::string>{"light", "light", "light"}));

@@ -1775,6 +1775,88 @@ TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
+// Any pixel of the colour in the box of `radius` around a point.
+bool colourNear(const QImage& image, QPoint at, QColor colour, int radius) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const QPoint p = at + QPoint(dx, dy);
+      if (image.rect().contains(p) && near(image.pixel(p), colour, 50)) return true;
+    }
+  }
+  return false;
+}
+
+// With the routing service stopped a new leg shows as failed: drawn red and dashed, the HUD says why
+// and offers a retry, save stays refused. Once the service is back the retry routes the leg.
+TEST_F(AppWindow, ALegThatFailedWhileTheRoutingServiceWasDownIsRoutedByARetry) {
+  ApplicationOptions options;
+  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+  ASSERT_TRUE(launch(options));
+  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
+  ASSERT_TRUE(waitForTheScene());
+  app::RouteEditorUnit* editor = controller().routeEditor();
+  ASSERT_NE(editor, nullptr);
+  ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
+  app_->screen()->toolbar()->edit->click();
+  ASSERT_TRUE(waitFor([&] { return overlay->modePicker()->isOpen(); }, "the mode picker"));
+  overlay->modePicker()->blankButton->click();
+  ASSERT_TRUE(editor->isActive());
+  ASSERT_TRUE(settle());
+  QWidget* input = mapInput();
+  const QPoint first(input->width() / 2 - 150, input->height() / 2 - 40);
+  const QPoint second(input->width() / 2, input->height() / 2 - 20);
+  const QPoint third(input->width() / 2 + 150, input->height() / 2 - 40);
+  for (const QPoint& at : {first, second}) {
+    QTest::qWait(400);
+    QTest::mouseClick(input, Qt::LeftButton, {}, at);
+  }
+  ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints.size() == 2; }, "two waypoints"));
+  ASSERT_TRUE(waitFor([&] { return allRouted(editor->session().state()); }, "the first leg routed"));
+
+  // The service goes away; the next leg fails.
+  server_.stop();
+  bool serviceDown = true;
+  pageErrors_.expected = [&serviceDown](const QString& m) {
+    return serviceDown && m.contains("could not load");
+  };
+  QTest::qWait(400);
+  QTest::mouseClick(input, Qt::LeftButton, {}, third);
+  ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints.size() == 3; }, "the third waypoint"));
+  ui::EditorHud* hud = overlay->hud();
+  ASSERT_TRUE(waitFor([&] { return hud->retry->isVisible(); }, "the retry offered"));
+  EXPECT_TRUE(hud->failure->text().contains("1 segment(s) not routed: Could not reach the routing service"))
+      << hud->failure->text().toStdString();
+  EXPECT_FALSE(hud->status->isVisible()) << "still shown as routing: " << hud->status->text().toStdString();
+  EXPECT_FALSE(overlay->toolbar()->saveButton->isEnabled());
+  EXPECT_EQ(app_->screen()->statusToast()->text().toStdString(), "Could not reach the routing service");
+  ASSERT_TRUE(editor->session().state().segments[1].loading);
+  QPoint from, to;
+  ASSERT_TRUE(
+      pixelOf(editor->session().state().waypoints[1].lng, editor->session().state().waypoints[1].lat, from));
+  ASSERT_TRUE(
+      pixelOf(editor->session().state().waypoints[2].lng, editor->session().state().waypoints[2].lat, to));
+  const QPoint offset = input->mapTo(app_->window(), QPoint(0, 0));
+  const QPoint middle = (from + to) / 2 + offset;
+  ASSERT_TRUE(waitFor(
+      [&] { return colourNear(picture("crestova-e2e-editor-failed.png"), middle, QColor("#ef4444"), 5); },
+      "the failed leg drawn red", 60000));
+
+  // Back again: the retry button routes the leg, and the plan can be saved.
+  ASSERT_TRUE(server_.startAgain()) << server_.error().toStdString();
+  serviceDown = false;
+  QTest::mouseClick(hud->retry, Qt::LeftButton);
+  ASSERT_TRUE(
+      waitFor([&] { return allRouted(editor->session().state()); }, "the failed leg routed by the retry"));
+  EXPECT_EQ(editor->session().state().segments[1].routing, SegmentRouting::Auto);
+  EXPECT_GT(editor->session().state().segments[1].geometry.size(), 5u) << "not routed along the paths";
+  EXPECT_FALSE(hud->retry->isVisible());
+  EXPECT_FALSE(hud->failure->isVisible());
+  EXPECT_TRUE(overlay->toolbar()->saveButton->isEnabled());
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(pictureOfThePlan(editor->session().state(), "crestova-e2e-editor-retried.png"));
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
 // A picture file as a camera leaves it, without a position of its own.
 QString writePicture(const QString& path, QColor colour) {
   QImage image(320, 240, QImage::Format_RGB32);

@@ -51,6 +51,9 @@ const char* const kCatalogue[] = {
     "editor.hud_duration",
     "editor.routing_in_progress",
     "editor.network_error",
+    "editor.routing_failed",
+    "editor.routing_answer_error",
+    "editor.retry",
     "editor.confirm_cancel",
     "editor.confirm_clear",
     "editor.delete_waypoint",
@@ -142,7 +145,8 @@ const char* const kCatalogue[] = {
     "track.loading",
     "library.no_results",
     "library.card_load_aria",
-    "library.attribution", "library.attribution_tracks",
+    "library.attribution",
+    "library.attribution_tracks",
     "error.empty_track",
     "error.load_failed",
     "error.no_file_record",
@@ -157,7 +161,8 @@ const char* const kCatalogue[] = {
     "error.traileasy_http_error",
     "error.traileasy_empty_track",
     "error.unknown_track_source",
-    "error.library_unavailable", "error.library_bad_manifest",
+    "error.library_unavailable",
+    "error.library_bad_manifest",
     "time.hours_short",
     "time.minutes_short",
     "time.seconds_short",
@@ -281,7 +286,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 228u);
+  ASSERT_EQ(catalogue.size(), 231u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
