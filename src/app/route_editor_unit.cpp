@@ -11,6 +11,7 @@ namespace crestova::app {
 namespace {
 
 constexpr int kStatusClearMs = 3000;
+constexpr int kOpenEaseMs = 400;
 constexpr double kContinueToleranceM = 250.0;
 constexpr std::size_t kContinueMaxWaypoints = 40;
 
@@ -89,7 +90,12 @@ void RouteEditorUnit::open(EditorState state) {
   // The layers first: they lay the map flat, which sets the camera at sea level and would stop an
   // ease already under way.
   parts_.map->createEditorLayers(editorLayers());
-  parts_.map->easeFlat(400);
+  // A plan opened from a draft may lie far from the view the loaded track left: it is shown.
+  if (const auto box = planBounds(state)) {
+    parts_.map->frameFlat(*box, kOpenEaseMs);
+  } else {
+    parts_.map->easeFlat(kOpenEaseMs);
+  }
   parts_.screen->setEditorActive(true);
   session_.open(std::move(state));
 }
