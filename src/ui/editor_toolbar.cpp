@@ -70,6 +70,7 @@ EditorToolbar::EditorToolbar(EditorToolbarHandlers handlers, QWidget* parent)
   displayButton = makeToolbarButton("layers", translated("toolbar.display"), {}, this);
   undoButton = makeToolbarButton("reset", translated("editor.undo"), {}, this);
   redoButton = makeToolbarButton("reset", translated("editor.redo"), {}, this);
+  mirrorToolbarButtonIcon(redoButton);
   clearButton = makeToolbarButton("close", translated("editor.clear"), {}, this);
   downloadButton = makeToolbarButton("download", translated("editor.download"), {}, this);
   cancelButton = new QPushButton(translated("editor.cancel"), this);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
 #include "editor/editor_state.h"
 #include "i18n/translate.h"
+#include "ui/toolbar_button.h"
 
 namespace crestova::ui {
 namespace {
@@ -51,6 +54,21 @@ TEST_F(EditorToolbarTest, SaveAndHistoryButtonsFollowTheState) {
   toolbar.redoButton->click();
   toolbar.profileChoice->setCurrentIndex(3);
   EXPECT_EQ(raised, (std::vector<std::string>{"save", "redo", "profile trekking-mtb"}));
+}
+
+// Redo wears undo's arrow turned the other way, in every state of the button.
+TEST_F(EditorToolbarTest, RedoShowsTheUndoIconMirrored) {
+  EditorToolbar toolbar({});
+  const QSize size = toolbar.undoButton->iconSize();
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+    const QImage undo = toolbar.undoButton->icon().pixmap(size, 2.0, mode).toImage();
+    const QImage redo = toolbar.redoButton->icon().pixmap(size, 2.0, mode).toImage();
+    ASSERT_FALSE(undo.isNull());
+    EXPECT_NE(undo, redo) << "undo and redo look alike";
+    EXPECT_EQ(undo.mirrored(true, false), redo);
+  }
+  EXPECT_TRUE(isToolbarButtonIconMirrored(toolbar.redoButton));
+  EXPECT_FALSE(isToolbarButtonIconMirrored(toolbar.undoButton));
 }
 
 TEST_F(EditorToolbarTest, ClearAndCancelAskFirst) {
