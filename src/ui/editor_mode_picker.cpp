@@ -15,7 +15,8 @@ namespace crestova::ui {
 namespace {
 
 QPushButton* choiceButton(const char* title, const char* hint, QWidget* parent) {
-  auto* button = new QPushButton(translated(title) + QStringLiteral("\n") + translated(hint), parent);
+  auto* button =
+      new QPushButton(buttonText(translated(title) + QStringLiteral("\n") + translated(hint)), parent);
   addStyleClasses(button, QStringLiteral("editor-mode-choice"));
   return button;
 }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
+#include <QWidget>
 
 #include "i18n/translate.h"
+#include "ui/backdrop.h"
+#include "ui/motion.h"
 
 namespace crestova::ui {
 namespace {
@@ -20,6 +24,9 @@ TEST(EditorModePicker, ChoosingClosesThenRunsOnlyTheChosenAction) {
   picker.open(actions());
   EXPECT_TRUE(picker.isOpen());
   EXPECT_TRUE(picker.continueButton->text().startsWith("Continue editing this track"));
+  // Shown as written: a lone "&" would be taken for a shortcut mark and vanish.
+  EXPECT_TRUE(picker.freshButton->text().startsWith("Discard && start fresh"))
+      << picker.freshButton->text().toStdString();
   picker.freshButton->click();
   EXPECT_FALSE(picker.isOpen());
   picker.blankButton->click();  // forgotten with the close
@@ -40,6 +47,28 @@ TEST(EditorModePicker, ChoosingClosesThenRunsOnlyTheChosenAction) {
   EXPECT_TRUE(picker.isOpen());
   picker.blankButton->click();
   EXPECT_EQ(ran, (std::vector<std::string>{"fresh", "continue", "blank"}));
+}
+
+// A press on the backdrop before its shade has come in does not close the picker: on a window too
+// busy to show the picker yet, a second click on the button that opened it landed there and took
+// the picker away unseen. Once the shade is in, a press closes it.
+TEST(EditorModePicker, APressOnTheBackdropCountsOnlyOnceItIsShown) {
+  i18n::setCurrentLanguage("en");
+  const bool animations = animationsEnabled();
+  setAnimationsEnabled(true);
+  QWidget window;
+  window.resize(800, 600);
+  auto* backdrop = new Backdrop(&window);
+  backdrop->setGeometry(window.rect());
+  EditorModePicker picker(backdrop, &window);
+  window.show();
+  picker.open({[] {}, [] {}, [] {}});
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(20, 580));
+  EXPECT_TRUE(picker.isOpen()) << "closed by a press on a shade not shown yet";
+  QTest::qWait(400);  // the shade's fade
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(20, 580));
+  EXPECT_FALSE(picker.isOpen());
+  setAnimationsEnabled(animations);
 }
 
 }  // namespace
