@@ -417,6 +417,25 @@ class AppWindow : public testing_support::WindowTest {
     return drawn;
   }
 
+  // The day hike given at start, drawn; then the planner opened on a blank plan over it.
+  [[nodiscard]] ::testing::AssertionResult planOverTheDayHike() {
+    ApplicationOptions options;
+    options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+    if (auto launched = launch(options); !launched) return launched;
+    if (auto loaded = waitFor([&] { return controller().track() != nullptr; }, "the sample's load"); !loaded)
+      return loaded;
+    if (auto drawn = waitForTheScene(); !drawn) return drawn;
+    if (!controller().routeEditor()) return ::testing::AssertionFailure() << "the editor is not offered";
+    ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
+    app_->screen()->toolbar()->edit->click();
+    if (auto asked = waitFor([&] { return overlay->modePicker()->isOpen(); }, "the mode picker"); !asked)
+      return asked;
+    overlay->modePicker()->blankButton->click();
+    if (!controller().routeEditor()->isActive())
+      return ::testing::AssertionFailure() << "the planner did not open";
+    return settle();
+  }
+
   // Where an element of the page stands, in the map view's pixels.
   [[nodiscard]] ::testing::AssertionResult boxOf(const char* selector, nlohmann::json& box) {
     auto answer = std::make_shared<std::optional<nlohmann::json>>();
@@ -1579,19 +1598,9 @@ double distanceBetween(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), 
 // was; a click on a waypoint opens its card; a 200 px drag moves it 200 px; a pan of the map follows
 // the mouse.
 TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
-  ApplicationOptions options;
-  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
-  ASSERT_TRUE(launch(options));
-  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
-  ASSERT_TRUE(waitForTheScene());
-  ASSERT_TRUE(settle());
+  ASSERT_TRUE(planOverTheDayHike());
   app::RouteEditorUnit* editor = controller().routeEditor();
-  ASSERT_NE(editor, nullptr);
   ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
-  app_->screen()->toolbar()->edit->click();
-  ASSERT_TRUE(waitFor([&] { return overlay->modePicker()->isOpen(); }, "the mode picker"));
-  overlay->modePicker()->blankButton->click();
-  ASSERT_TRUE(editor->isActive());
   QWidget* input = mapInput();
   ASSERT_NE(input, nullptr);
   ui::EditorWaypointModal* modal = overlay->waypointModal();
@@ -1603,6 +1612,25 @@ TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
   };
   // Clicks where the map takes them, not on the HUD, the search or the toolbar over it.
   const auto onTheMap = [&](QPoint at) { return QApplication::widgetAt(input->mapToGlobal(at)) == input; };
+  // Waits until the picture shows a new waypoint within 3 px of `target`: `after` is that picture,
+  // `drawn` the circle's centre.
+  const auto drawnUnder = [&](const QImage& before, QPoint target, const char* name, const char* what,
+                              QImage& after, QPointF& drawn) {
+    std::optional<QPointF> found;
+    auto seen = waitFor(
+        [&] {
+          after = grab(name);
+          found = newCircleNear(before, after, target, 24, onTheMap);
+          return found && distanceBetween(*found, target) <= 3.0;
+        },
+        what, 30000);
+    if (!seen) {
+      return seen << (found ? "; drawn at " + std::to_string(found->x()) + "," + std::to_string(found->y())
+                            : std::string("; not drawn within 24 px"));
+    }
+    drawn = *found;
+    return seen;
+  };
   const auto newestWaypoint =
       [&](const std::vector<EditorWaypoint>& before) -> std::optional<EditorWaypoint> {
     for (const auto& w : editor->session().state().waypoints) {
@@ -1664,21 +1692,14 @@ TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
         EXPECT_LE(distanceBetween(projected, at), 3.0)
             << "projected at " << projected.x() << "," << projected.y();
         // Drawn where the map's projection says: the picture, not the page's arithmetic.
-        std::optional<QPointF> drawn;
+        QPointF drawn;
         QImage after;
-        ASSERT_TRUE(waitFor(
-            [&] {
-              after = grab("crestova-e2e-editor-clicks.png");
-              drawn = newCircleNear(before, after, at, 24, onTheMap);
-              return drawn && distanceBetween(*drawn, at) <= 3.0;
-            },
-            "the waypoint drawn under the click", 30000))
-            << (drawn ? "drawn at " + std::to_string(drawn->x()) + "," + std::to_string(drawn->y())
-                      : std::string("not drawn within 24 px"));
+        ASSERT_TRUE(drawnUnder(before, at, "crestova-e2e-editor-clicks.png",
+                               "the waypoint drawn under the click", after, drawn));
         before = after;
         if (at == clicks[4]) {  // the middle of the view
           centre = added;
-          centreDrawn = *drawn;
+          centreDrawn = drawn;
         }
       }
       ASSERT_TRUE(centre.has_value());
@@ -1711,17 +1732,10 @@ TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
       QPoint movedAt;
       ASSERT_TRUE(pixelOf(moved.lng, moved.lat, movedAt));
       EXPECT_LE(distanceBetween(movedAt, to), 3.0) << "projected at " << movedAt.x() << "," << movedAt.y();
-      std::optional<QPointF> drawnAfterDrag;
-      ASSERT_TRUE(waitFor(
-          [&] {
-            const QImage after = grab("crestova-e2e-editor-drag.png");
-            drawnAfterDrag = newCircleNear(before, after, to, 24, onTheMap);
-            return drawnAfterDrag && distanceBetween(*drawnAfterDrag, to) <= 3.0;
-          },
-          "the dragged waypoint drawn under the pointer", 30000))
-          << (drawnAfterDrag ? "drawn at " + std::to_string(drawnAfterDrag->x()) + "," +
-                                   std::to_string(drawnAfterDrag->y())
-                             : std::string("not drawn within 24 px"));
+      QImage afterDrag;
+      QPointF drawnAfterDrag;
+      ASSERT_TRUE(drawnUnder(before, to, "crestova-e2e-editor-drag.png",
+                             "the dragged waypoint drawn under the pointer", afterDrag, drawnAfterDrag));
 
       // Back to an empty plan for the next view.
       while (overlay->toolbar()->undoButton->isEnabled()) overlay->toolbar()->undoButton->click();
@@ -1761,17 +1775,10 @@ TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
   ASSERT_TRUE(pixelOf(panned.lng, panned.lat, pannedAt));
   EXPECT_LE(distanceBetween(pannedAt, expectedAfterPan), 3.0)
       << "after the pan at " << pannedAt.x() << "," << pannedAt.y();
-  std::optional<QPointF> drawnAfterPan;
-  ASSERT_TRUE(waitFor(
-      [&] {
-        drawnAfterPan =
-            newCircleNear(before, grab("crestova-e2e-editor-pan.png"), expectedAfterPan, 24, onTheMap);
-        return drawnAfterPan && distanceBetween(*drawnAfterPan, expectedAfterPan) <= 3.0;
-      },
-      "the waypoint drawn where the pan took it", 30000))
-      << (drawnAfterPan
-              ? "drawn at " + std::to_string(drawnAfterPan->x()) + "," + std::to_string(drawnAfterPan->y())
-              : std::string("not drawn within 24 px"));
+  QImage afterPan;
+  QPointF drawnAfterPan;
+  ASSERT_TRUE(drawnUnder(before, expectedAfterPan, "crestova-e2e-editor-pan.png",
+                         "the waypoint drawn where the pan took it", afterPan, drawnAfterPan));
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 
@@ -1789,19 +1796,9 @@ bool colourNear(const QImage& image, QPoint at, QColor colour, int radius) {
 // With the routing service stopped a new leg shows as failed: drawn red and dashed, the HUD says why
 // and offers a retry, save stays refused. Once the service is back the retry routes the leg.
 TEST_F(AppWindow, ALegThatFailedWhileTheRoutingServiceWasDownIsRoutedByARetry) {
-  ApplicationOptions options;
-  options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
-  ASSERT_TRUE(launch(options));
-  ASSERT_TRUE(waitFor([&] { return controller().track() != nullptr; }, "the sample's load"));
-  ASSERT_TRUE(waitForTheScene());
+  ASSERT_TRUE(planOverTheDayHike());
   app::RouteEditorUnit* editor = controller().routeEditor();
-  ASSERT_NE(editor, nullptr);
   ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
-  app_->screen()->toolbar()->edit->click();
-  ASSERT_TRUE(waitFor([&] { return overlay->modePicker()->isOpen(); }, "the mode picker"));
-  overlay->modePicker()->blankButton->click();
-  ASSERT_TRUE(editor->isActive());
-  ASSERT_TRUE(settle());
   QWidget* input = mapInput();
   const QPoint first(input->width() / 2 - 150, input->height() / 2 - 40);
   const QPoint second(input->width() / 2, input->height() / 2 - 20);
