@@ -143,7 +143,8 @@ void MapView::setStyle(const std::string& styleId) {
   layers_.clear();
   // The renderer fails drawing terrain while the next style has not loaded yet; the terrain
   // comes back with applyTerrain after "style.load".
-  setTerrainDrawn(std::nullopt);
+  // A flight under way keeps going: the next style's terrain sets the centre's height again.
+  setTerrainDrawn(std::nullopt, true);
   send("setStyle", {{"url", styleUrlFor(styleId_, hosts_)}});
 }
 
@@ -170,13 +171,16 @@ void MapView::suspendTerrain(bool suspended) {
   setTerrainDrawn(suspended ? std::nullopt : std::optional<double>(terrainExaggeration_));
 }
 
-void MapView::setTerrainDrawn(std::optional<double> exaggeration) {
+void MapView::setTerrainDrawn(std::optional<double> exaggeration, bool yieldToFlight) {
   terrainDrawn_ = exaggeration.has_value();
   send("setTerrain", {{"terrain", exaggeration ? terrainSetting(*exaggeration) : nlohmann::json()}});
   // The camera's centre is not clamped to the ground, so it keeps the height the terrain gave it;
   // without terrain the map is drawn at sea level while clicks, drags and pans are still read at that
   // height, and land short of the pointer. The flat map's camera stands on the flat map.
-  if (!terrainDrawn_) send("jump", quietJumpArgs(onTheDrawnGround({})));
+  if (terrainDrawn_) return;
+  nlohmann::json ground = quietJumpArgs(onTheDrawnGround({}));
+  if (yieldToFlight) ground["yieldToFlight"] = true;
+  send("jump", ground);
 }
 
 CameraOptions MapView::onTheDrawnGround(CameraOptions camera) const {

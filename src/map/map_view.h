@@ -171,8 +171,9 @@ class MapView : public QWidget, private MapBridgeListener {
  private:
   void send(const char* op, const nlohmann::json& args);
   void startMap();
-  // Terrain drawn with this exaggeration, or none: the map drawn flat.
-  void setTerrainDrawn(std::optional<double> exaggeration);
+  // Terrain drawn with this exaggeration, or none: the map drawn flat, its camera set at sea level
+  // (unless a flight is under way and yieldToFlight).
+  void setTerrainDrawn(std::optional<double> exaggeration, bool yieldToFlight = false);
   // Without drawn terrain a camera's centre stands at sea level.
   CameraOptions onTheDrawnGround(CameraOptions camera) const;
   // MapBridgeListener
