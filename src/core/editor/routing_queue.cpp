@@ -38,6 +38,7 @@ void RoutingQueue::route(const EditorState& state, const std::vector<std::size_t
   for (std::size_t index : indices) {
     if (index >= state.segments.size()) continue;
     Key key{state.segments[index].fromId, state.segments[index].toId};
+    failed_.erase(key);  // asked again: waiting, no longer failed
     if (std::find(queue_.begin(), queue_.end(), key) == queue_.end()) queue_.push_back(std::move(key));
   }
   pump();

@@ -193,6 +193,21 @@ TEST(RoutingQueue, FailuresFollowTheirSegmentsAndARetryAsksAgain) {
   EXPECT_TRUE(rig.queue.failures(rig.state).empty());
 }
 
+// Six failed legs retried: four go out at once, and the two waiting for a free request no longer
+// count as failed either.
+TEST(RoutingQueue, ARetriedLegWaitingItsTurnIsNoLongerFailed) {
+  QueueRig rig;
+  rig.state = line(7);
+  rig.queue.routeUnrouted(rig.state);
+  while (auto* call = rig.router.openCall())
+    rig.router.answer(call->id, RoutingError{RoutingErrorType::Network, "down"});
+  ASSERT_EQ(rig.queue.failures(rig.state).size(), 6u);
+  rig.queue.retryFailed(rig.state);
+  EXPECT_EQ(rig.queue.inFlight(), 4u);
+  EXPECT_EQ(rig.queue.queued(), 2u);
+  EXPECT_TRUE(rig.queue.failures(rig.state).empty());
+}
+
 TEST(RoutingQueue, CancelAllDropsQueuedAndInFlight) {
   QueueRig rig;
   rig.state = line(8);
