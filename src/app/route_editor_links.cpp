@@ -108,11 +108,13 @@ void ControllerEditorTracks::haptic(const std::string& intensity) {
 
 void LookupPoiExplorer::explore(const MapView& view, const std::vector<std::string>& kinds,
                                 std::function<void(bool ok)> done) {
-  lookup_.fetchPois(Bounds{view.west, view.south, view.east, view.north}, kinds,
-                    [this, done = std::move(done)](std::vector<PoiRecord> pois) {
-                      state_.pois = std::move(pois);
-                      done(true);
-                    });
+  // A failed lookup keeps the POIs already shown.
+  lookup_.explorePois(Bounds{view.west, view.south, view.east, view.north}, kinds,
+                      [this, done = std::move(done)](std::optional<std::vector<PoiRecord>> pois) {
+                        if (!pois) return done(false);
+                        state_.pois = std::move(*pois);
+                        done(true);
+                      });
 }
 
 // --- Place search

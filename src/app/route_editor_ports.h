@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/editor_controls.h"
+#include "geo/bounds.h"
 #include "track/gpx_writer.h"
 #include "track/track.h"
 
@@ -71,6 +72,8 @@ class EditorMapPort {
   virtual void setEditorData(const nlohmann::json& waypoints, const nlohmann::json& segments) = 0;
   virtual void removeEditorLayers(const std::vector<std::string>& layerIds) = 0;
   virtual void easeFlat(int durationMs) = 0;
+  // The box in view, flat (pitch and bearing 0), eased over durationMs.
+  virtual void frameFlat(const Bounds& box, int durationMs) = 0;
   virtual void flyTo(double lng, double lat, double zoom, int durationMs) = 0;
 };
 

@@ -11,6 +11,7 @@ namespace crestova::app {
 namespace {
 
 constexpr int kStatusClearMs = 3000;
+constexpr int kOpenEaseMs = 400;
 constexpr double kContinueToleranceM = 250.0;
 constexpr std::size_t kContinueMaxWaypoints = 40;
 
@@ -41,7 +42,7 @@ RouteEditorUnit::RouteEditorUnit(RouteEditorParts parts)
     : parts_(std::move(parts)),
       session_(*parts_.router, *parts_.store, parts_.newId,
                EditorSession::Hooks{[this](const EditorState& s, const EditorStatus& st) { render(s, st); },
-                                    [this] {
+                                    [this](const RoutingError&) {
                                       parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
                                       parts_.statusTimer->start(kStatusClearMs,
                                                                 [this] { parts_.screen->showEditorStatus(""); });
@@ -53,7 +54,9 @@ RouteEditorUnit::~RouteEditorUnit() { parts_.map->setInput(nullptr); }
 
 void RouteEditorUnit::render(const EditorState& state, const EditorStatus& status) {
   parts_.screen->renderEditorState(editorControlsView(state, status));
-  parts_.map->setEditorData(editorWaypointsData(state), editorSegmentsData(state));
+  std::vector<std::size_t> failed;
+  for (const auto& [index, error] : status.failed) failed.push_back(index);
+  parts_.map->setEditorData(editorWaypointsData(state), editorSegmentsData(state, failed));
   parts_.tracks->showPlannedProfile(routeAsTrack(state, i18n::translate("editor.default_name")));
 }
 
@@ -84,8 +87,15 @@ void RouteEditorUnit::continueEditing() {
 void RouteEditorUnit::open(EditorState state) {
   parts_.screen->setDropOverlayVisible(false);
   parts_.tracks->pausePlayer();
-  parts_.map->easeFlat(400);
+  // The layers first: they lay the map flat, which sets the camera at sea level and would stop an
+  // ease already under way.
   parts_.map->createEditorLayers(editorLayers());
+  // A plan opened from a draft may lie far from the view the loaded track left: it is shown.
+  if (const auto box = planBounds(state)) {
+    parts_.map->frameFlat(*box, kOpenEaseMs);
+  } else {
+    parts_.map->easeFlat(kOpenEaseMs);
+  }
   parts_.screen->setEditorActive(true);
   session_.open(std::move(state));
 }

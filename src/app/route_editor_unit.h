@@ -42,6 +42,7 @@ class RouteEditorUnit : public EditorEvents, public EditorMapInput {
   void onEditorWaypointDelete(const std::string& id) override { session_.deleteWaypoint(id); }
   void onEditorSearchSelect(double lng, double lat) override;
   void onEditorCloseLoop() override;
+  void onEditorRetry() override { session_.retryFailed(); }
 
   void onMapClick(double lng, double lat, const std::string& pointerKind) override;
   void onWaypointClick(const std::string& id) override;

@@ -125,6 +125,8 @@ class EditorEvents {
   virtual void onEditorWaypointDelete(const std::string& waypointId) = 0;
   virtual void onEditorSearchSelect(double lng, double lat) = 0;
   virtual void onEditorCloseLoop() = 0;
+  // Route again the segments whose routing failed.
+  virtual void onEditorRetry() = 0;
 };
 
 // The editor's place-search field.

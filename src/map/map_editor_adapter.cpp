@@ -72,6 +72,17 @@ void MapEditorAdapter::easeFlat(int durationMs) {
   view_.easeTo(flat, durationMs);
 }
 
+void MapEditorAdapter::frameFlat(const Bounds& box, int durationMs) {
+  // Room for the banner and search above, the profile and the editor's toolbar below.
+  FitOptions options;
+  options.padding = Padding{110, 64, 190, 64};
+  options.maxZoom = 15;
+  options.pitch = 0;
+  options.bearing = 0;
+  options.durationMs = durationMs;
+  view_.fitBounds(box, options);
+}
+
 void MapEditorAdapter::flyTo(double lng, double lat, double zoom, int durationMs) {
   view_.sendCommand("flyTo",
                     {{"center", {lng, lat}}, {"zoom", zoom}, {"pitch", 0}, {"duration", durationMs}});

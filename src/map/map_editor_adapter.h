@@ -28,6 +28,7 @@ class MapEditorAdapter : public QObject, public app::EditorMapPort {
   void setEditorData(const nlohmann::json& waypoints, const nlohmann::json& segments) override;
   void removeEditorLayers(const std::vector<std::string>& layerIds) override;
   void easeFlat(int durationMs) override;
+  void frameFlat(const Bounds& box, int durationMs) override;
   void flyTo(double lng, double lat, double zoom, int durationMs) override;
 
  private:

@@ -168,7 +168,8 @@ void MapView::setStyle(const std::string& styleId) {
   layers_.clear();
   // The renderer fails drawing terrain while the next style has not loaded yet; the terrain
   // comes back with applyTerrain after "style.load".
-  send("setTerrain", {{"terrain", nullptr}});
+  // A flight under way keeps going: the next style's terrain sets the centre's height again.
+  setTerrainDrawn(std::nullopt, true);
   send("setStyle", {{"url", styleUrlFor(styleId_, hosts_)}});
 }
 
@@ -178,21 +179,39 @@ void MapView::applyTerrain(double exaggeration, const std::string& styleId) {
   if (wanted && !hasLayer(kTerrainHillshadeLayerId)) addLayer(terrainHillshadeLayer());
   if (!wanted && hasLayer(kTerrainHillshadeLayerId)) removeLayer(kTerrainHillshadeLayerId);
   terrainExaggeration_ = exaggeration;
-  send("setTerrain", {{"terrain", terrainSuspended_ ? nlohmann::json() : terrainSetting(exaggeration)}});
+  setTerrainDrawn(terrainSuspended_ ? std::nullopt : std::optional<double>(exaggeration));
   send("setCenterClampedToGround", {{"clamped", false}});
 }
 
 void MapView::updateTerrainExaggeration(double exaggeration) {
   terrainExaggeration_ = exaggeration;
   if (!hasSource(kTerrainSourceId) || terrainSuspended_) return;
-  send("setTerrain", {{"terrain", terrainSetting(exaggeration)}});
+  setTerrainDrawn(exaggeration);
 }
 
 void MapView::suspendTerrain(bool suspended) {
   if (terrainSuspended_ == suspended) return;
   terrainSuspended_ = suspended;
   if (!hasSource(kTerrainSourceId)) return;
-  send("setTerrain", {{"terrain", suspended ? nlohmann::json() : terrainSetting(terrainExaggeration_)}});
+  setTerrainDrawn(suspended ? std::nullopt : std::optional<double>(terrainExaggeration_));
+}
+
+void MapView::setTerrainDrawn(std::optional<double> exaggeration, bool yieldToFlight) {
+  terrainDrawn_ = exaggeration.has_value();
+  send("setTerrain", {{"terrain", exaggeration ? terrainSetting(*exaggeration) : nlohmann::json()}});
+  // The camera's centre is not clamped to the ground, so it keeps the height the terrain gave it;
+  // without terrain the map is drawn at sea level while clicks, drags and pans are still read at that
+  // height, and land short of the pointer. The flat map's camera stands on the flat map.
+  if (terrainDrawn_) return;
+  centreElevation_ = 0.0;
+  nlohmann::json ground = quietJumpArgs(onTheDrawnGround({}));
+  if (yieldToFlight) ground["yieldToFlight"] = true;
+  send("jump", ground);
+}
+
+CameraOptions MapView::onTheDrawnGround(CameraOptions camera) const {
+  if (!terrainDrawn_) camera.elevation = 0.0;
+  return camera;
 }
 
 void MapView::setControlInsets(const layout::MapControlInsets& insets) {
@@ -287,12 +306,12 @@ void MapView::jumpTo(const CameraOptions& camera) {
   if (camera.bearing) camera_.bearing = *camera.bearing;
   if (camera.pitch) camera_.pitch = *camera.pitch;
   quietJumps_.forget();
-  send("jumpTo", cameraJson(camera));
+  send("jumpTo", cameraJson(camera.elevation ? onTheDrawnGround(camera) : camera));
 }
 
 void MapView::easeTo(const CameraOptions& camera, double durationMs) {
   quietJumps_.forget();
-  send("easeTo", cameraJson(camera, durationMs));
+  send("easeTo", cameraJson(camera.elevation ? onTheDrawnGround(camera) : camera, durationMs));
 }
 
 void MapView::fitBounds(const Bounds& bounds, const FitOptions& options) {
@@ -337,8 +356,9 @@ void MapView::jumpQuietly(const CameraOptions& camera, bool yieldToFlight) {
   if (camera.zoom) camera_.zoom = *camera.zoom;
   if (camera.bearing) camera_.bearing = *camera.bearing;
   if (camera.pitch) camera_.pitch = *camera.pitch;
-  if (camera.elevation) centreElevation_ = camera.elevation;
-  nlohmann::json args = quietJumps_.args(camera);
+  const CameraOptions placed = camera.elevation ? onTheDrawnGround(camera) : camera;
+  if (placed.elevation) centreElevation_ = placed.elevation;
+  nlohmann::json args = quietJumps_.args(placed);
   if (yieldToFlight) {
     args["yieldToFlight"] = true;
     quietJumps_.forget();  // the page may drop this one, padding and all

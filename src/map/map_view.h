@@ -177,6 +177,11 @@ class MapView : public QWidget, private MapBridgeListener {
  private:
   void send(const char* op, const nlohmann::json& args);
   void startMap();
+  // Terrain drawn with this exaggeration, or none: the map drawn flat, its camera set at sea level
+  // (unless a flight is under way and yieldToFlight).
+  void setTerrainDrawn(std::optional<double> exaggeration, bool yieldToFlight = false);
+  // Without drawn terrain a camera's centre stands at sea level.
+  CameraOptions onTheDrawnGround(CameraOptions camera) const;
   // MapBridgeListener
   void onPageReady(const QString& glRenderer, double devicePixelRatio) override;
   void onStyleLoaded() override;
@@ -209,6 +214,7 @@ class MapView : public QWidget, private MapBridgeListener {
   std::string styleId_;
   bool styleLoaded_ = false;
   bool terrainSuspended_ = false;
+  bool terrainDrawn_ = false;
   double terrainExaggeration_ = 1.0;
   QString glRenderer_;
   std::vector<std::pair<QString, QString>> queued_;

@@ -52,6 +52,9 @@ void Backdrop::paintEvent(QPaintEvent*) {
 
 void Backdrop::mousePressEvent(QMouseEvent* event) {
   event->accept();
+  // A press while the shade is still coming in was aimed at what lay there before, often the very
+  // button that opened the modal, clicked again on a window too busy to show it yet.
+  if (fade_->state() == QAbstractAnimation::Running) return;
   emit pressed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The dimming layer under a sheet or modal; a press on it asks to close what lies above.
+// The dimming layer under a sheet or modal; a press on it, once it is shown, asks to close what lies
+// above.
 
 #include <QWidget>
 

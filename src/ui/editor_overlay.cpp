@@ -60,7 +60,7 @@ EditorOverlay::EditorOverlay(QWidget* root, const app::ScreenEvents& events, Con
   searchOffered_ = search != nullptr;
   connect(search_, &PlaceSearchBox::heightChanged, this, &EditorOverlay::placeSearch);
 
-  hud_ = new EditorHud(root);
+  hud_ = new EditorHud([editor] { editor->onEditorRetry(); }, root);
   hud_->setAttribute(Qt::WA_StyledBackground);
   hud_->setStyleSheet(QStringLiteral("#editor-hud { background: rgba(11, 18, 32, 0.85); border-radius: 10px; }"
                                      " QLabel { color: white; }"));
@@ -129,12 +129,16 @@ void EditorOverlay::place(const layout::ScreenLayout& places, int width) {
   toolbar_->setProperty("narrow", width <= 640);
   toolbar_->profileLabel->setVisible(width > 640);
   toolbar_->profileChoice->setMaximumWidth(width <= 640 ? 130 : QWIDGETSIZE_MAX);
-  const QSize hudSize(kHudWidth, hud_->sizeHint().height());
-  hud_->setGeometry(kMargin, kMargin, hudSize.width(), hudSize.height());
+  hud_->setGeometry(kMargin, kMargin, kHudWidth, hudHeight());
   const QSize bannerSize = banner_->sizeHint();
   const int bannerWidth = std::min(bannerSize.width(), width - 2 * kMargin);
   banner_->setGeometry((width - bannerWidth) / 2, kMargin, bannerWidth, bannerSize.height());
   placeSearch();
+}
+
+// The failure's text wraps: its height follows from the HUD's width.
+int EditorOverlay::hudHeight() const {
+  return hud_->hasHeightForWidth() ? hud_->heightForWidth(kHudWidth) : hud_->sizeHint().height();
 }
 
 void EditorOverlay::placeSearch() {
@@ -148,8 +152,7 @@ void EditorOverlay::placeSearch() {
 void EditorOverlay::renderEditorState(const EditorControlsView& view) {
   hud_->render(view);
   toolbar_->render(view);
-  hud_->adjustSize();
-  hud_->setGeometry(kMargin, kMargin, kHudWidth, hud_->sizeHint().height());
+  hud_->setGeometry(kMargin, kMargin, kHudWidth, hudHeight());
 }
 
 void EditorOverlay::openEditorModePicker(app::EditorModeActions actions) {

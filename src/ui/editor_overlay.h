@@ -58,6 +58,7 @@ class EditorOverlay : public QObject, public app::EditorPanels {
 
  private:
   void placeSearch();
+  int hudHeight() const;
 
   QWidget* root_;
   bool searchOffered_ = false;

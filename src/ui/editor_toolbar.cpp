@@ -18,7 +18,7 @@ const char* const kProfileLabels[] = {"editor.profile_hiking_mountain", "editor.
 
 }  // namespace
 
-EditorHud::EditorHud(QWidget* parent) : QWidget(parent) {
+EditorHud::EditorHud(std::function<void()> retryAction, QWidget* parent) : QWidget(parent) {
   setObjectName("editor-hud");
   auto* column = new QVBoxLayout(this);
   distance = new QLabel(this);
@@ -28,7 +28,16 @@ EditorHud::EditorHud(QWidget* parent) : QWidget(parent) {
   descent->setStyleSheet("color: #34d399;");
   duration = new QLabel(this);
   status = new QLabel(this);
-  for (QLabel* label : {distance, ascent, descent, duration, status}) column->addWidget(label);
+  failure = new QLabel(this);
+  failure->setObjectName("editor-hud-failure");
+  failure->setWordWrap(true);
+  failure->setStyleSheet("color: #fca5a5;");
+  for (QLabel* label : {distance, ascent, descent, duration, status, failure}) column->addWidget(label);
+  retry = new QPushButton(translated("editor.retry"), this);
+  column->addWidget(retry);
+  connect(retry, &QPushButton::clicked, this, [retryAction = std::move(retryAction)] {
+    if (retryAction) retryAction();
+  });
   render(editorControlsView(EditorState{}, EditorStatus{}));
 }
 
@@ -40,6 +49,10 @@ void EditorHud::render(const EditorControlsView& view) {
   // The hourglass marks the loading state.
   status->setText(view.statusLoading ? QString::fromUtf8("⏳ ") + qs(view.status) : QString());
   status->setProperty("loading", view.statusLoading);
+  status->setVisible(view.statusLoading);
+  failure->setText(view.failure.empty() ? QString() : QString::fromUtf8("⚠ ") + qs(view.failure));
+  failure->setVisible(!view.failure.empty());
+  retry->setVisible(view.retryOffered);
 }
 
 EditorToolbar::EditorToolbar(EditorToolbarHandlers handlers, QWidget* parent)
@@ -57,6 +70,7 @@ EditorToolbar::EditorToolbar(EditorToolbarHandlers handlers, QWidget* parent)
   displayButton = makeToolbarButton("layers", translated("toolbar.display"), {}, this);
   undoButton = makeToolbarButton("reset", translated("editor.undo"), {}, this);
   redoButton = makeToolbarButton("reset", translated("editor.redo"), {}, this);
+  mirrorToolbarButtonIcon(redoButton);
   clearButton = makeToolbarButton("close", translated("editor.clear"), {}, this);
   downloadButton = makeToolbarButton("download", translated("editor.download"), {}, this);
   cancelButton = new QPushButton(translated("editor.cancel"), this);

@@ -26,7 +26,8 @@ class EditorHud : public QWidget {
   Q_OBJECT
 
  public:
-  explicit EditorHud(QWidget* parent = nullptr);
+  // retry: the retry button's action.
+  explicit EditorHud(std::function<void()> retry, QWidget* parent = nullptr);
   void render(const EditorControlsView& view);
 
   QLabel* distance;
@@ -34,6 +35,8 @@ class EditorHud : public QWidget {
   QLabel* descent;
   QLabel* duration;
   QLabel* status;
+  QLabel* failure;     // why segments could not be routed
+  QPushButton* retry;  // shown with the failure
 };
 
 class EditorToolbar : public QWidget {

@@ -63,13 +63,24 @@ QPixmap toolbarPixmap(const QString& name, const QColor& color, int size, qreal 
   return pixmap;
 }
 
-QIcon toolbarIcon(const QString& name, const QColor& color, int size) {
+QPixmap mirroredToolbarPixmap(const QString& name, const QColor& color, int size, qreal dpr) {
+  const QPixmap pixmap = toolbarPixmap(name, color, size, dpr);
+  if (pixmap.isNull()) return pixmap;
+  QPixmap mirrored = QPixmap::fromImage(pixmap.toImage().mirrored(true, false));
+  mirrored.setDevicePixelRatio(pixmap.devicePixelRatio());
+  return mirrored;
+}
+
+QIcon toolbarIcon(const QString& name, const QColor& color, int size, bool mirrored) {
+  const auto pixmap = [&](const QColor& c) {
+    return mirrored ? mirroredToolbarPixmap(name, c, size) : toolbarPixmap(name, c, size);
+  };
   QIcon icon;
-  icon.addPixmap(toolbarPixmap(name, color, size), QIcon::Normal);
-  icon.addPixmap(toolbarPixmap(name, color, size), QIcon::Active);
+  icon.addPixmap(pixmap(color), QIcon::Normal);
+  icon.addPixmap(pixmap(color), QIcon::Active);
   QColor dimmed = color;
   dimmed.setAlphaF(0.35);
-  icon.addPixmap(toolbarPixmap(name, dimmed, size), QIcon::Disabled);
+  icon.addPixmap(pixmap(dimmed), QIcon::Disabled);
   return icon;
 }
 

@@ -9,9 +9,9 @@
 namespace crestova::ui {
 namespace {
 constexpr const char* kIconProperty = "toolbarIcon";
-}
+constexpr const char* kMirroredProperty = "toolbarIconMirrored";
 
-void setToolbarButtonIcon(QPushButton* button, const QString& icon, const QString& label) {
+void showIcon(QPushButton* button, const QString& icon, bool mirrored) {
   const bool primary = hasStyleClass(button, QStringLiteral("tb-btn-primary"));
   const bool record = hasStyleClass(button, QStringLiteral("tb-btn-record"));
   // The play button draws its icon in the background colour on the gradient.
@@ -19,11 +19,24 @@ void setToolbarButtonIcon(QPushButton* button, const QString& icon, const QStrin
   const int size = icon == QLatin1String("download") ? 20
                    : icon == QLatin1String("search") ? 18
                                                      : theme::kIconSize;
-  button->setIcon(toolbarIcon(icon, color, size));
+  button->setIcon(toolbarIcon(icon, color, size, mirrored));
   button->setIconSize(QSize(size, size));
   button->setProperty(kIconProperty, icon);
+  button->setProperty(kMirroredProperty, mirrored);
+}
+
+}  // namespace
+
+void setToolbarButtonIcon(QPushButton* button, const QString& icon, const QString& label) {
+  showIcon(button, icon, false);
   button->setAccessibleName(label);
   button->setToolTip(label);
+}
+
+void mirrorToolbarButtonIcon(QPushButton* button) { showIcon(button, toolbarButtonIcon(button), true); }
+
+bool isToolbarButtonIconMirrored(const QPushButton* button) {
+  return button->property(kMirroredProperty).toBool();
 }
 
 QString toolbarButtonIcon(const QPushButton* button) { return button->property(kIconProperty).toString(); }

@@ -16,4 +16,8 @@ void setToolbarButtonIcon(QPushButton* button, const QString& icon, const QStrin
 // The icon name a toolbar button shows.
 QString toolbarButtonIcon(const QPushButton* button);
 
+// Shows the button's icon mirrored, left and right swapped (redo beside undo).
+void mirrorToolbarButtonIcon(QPushButton* button);
+bool isToolbarButtonIconMirrored(const QPushButton* button);
+
 }  // namespace crestova::ui

@@ -111,6 +111,7 @@ struct QuietEditorMap : EditorMapPort {
   void setEditorData(const nlohmann::json&, const nlohmann::json&) override {}
   void removeEditorLayers(const std::vector<std::string>&) override {}
   void easeFlat(int) override {}
+  void frameFlat(const Bounds&, int) override {}
   void flyTo(double, double, double, int) override {}
 };
 

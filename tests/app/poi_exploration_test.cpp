@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/route_editor_links.h"
+#include "core/prefs/memory_key_value_store.h"
+#include "core/services/fake_http_client.h"
+
 namespace crestova::app {
 namespace {
 
@@ -81,6 +85,36 @@ TEST(PoiExploration, TheExplorerOfThisBuildAnswersNothing) {
   exploration.onMoveEnd();
   timer.pending();
   EXPECT_EQ(shown, 0);
+}
+
+// While planning, the POIs of the view replace those shown only when Overpass answered: a failed
+// lookup leaves the huts already on the map.
+TEST(LookupPoiExplorer, AFailedLookupKeepsThePoisShown) {
+  testing_support::FakeHttpClient http;
+  testing_support::MemoryKeyValueStore store;
+  bool down = false;
+  http.answer = [&](const HttpRequest&) {
+    return down ? testing_support::FakeHttpClient::refused()
+                : testing_support::FakeHttpClient::ok(
+                      R"({"elements":[{"type":"node","id":1,"lat":45.85,"lon":6.85,)"
+                      R"("tags":{"tourism":"alpine_hut","name":"Hut"}}]})");
+  };
+  PoiLookup lookup(OutsideDataParts{
+      &http, &store, {"http://a/i", "http://b/i", "http://c/i"}, [] { return 0.0; }, [] { return 0u; }});
+  SessionState state;
+  LookupPoiExplorer explorer(state, lookup);
+  std::vector<bool> answers;
+  explorer.explore({6.85, 45.85, 12, 6.8, 45.8, 6.9, 45.9}, {"hut"}, [&](bool ok) { answers.push_back(ok); });
+  http.runPending();
+  ASSERT_EQ(state.pois.size(), 1u);
+  EXPECT_EQ(state.pois[0].name, "Hut");
+
+  down = true;
+  explorer.explore({7.35, 45.85, 12, 7.3, 45.8, 7.4, 45.9}, {"hut"}, [&](bool ok) { answers.push_back(ok); });
+  http.runPending();
+  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+  ASSERT_EQ(state.pois.size(), 1u) << "a failed lookup removed the huts shown";
+  EXPECT_EQ(state.pois[0].name, "Hut");
 }
 
 }  // namespace

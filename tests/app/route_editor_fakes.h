@@ -36,9 +36,12 @@ struct FakeMap : EditorMapPort {
     segments = s;
   }
   void removeEditorLayers(const std::vector<std::string>& ids) override { layers -= ids.size(); }
-  void easeFlat(int) override {}
+  void easeFlat(int) override { ++easedFlat; }
+  void frameFlat(const Bounds& box, int) override { framed = box; }
   void flyTo(double lng, double lat, double zoom, int ms) override { flown = {lng, lat, zoom, double(ms)}; }
   std::size_t layers = 0;
+  int easedFlat = 0;
+  std::optional<Bounds> framed;
   nlohmann::json waypoints, segments;
   std::vector<double> flown;
   EditorMapInput* input = nullptr;

@@ -119,10 +119,10 @@ class RouteEditorNoRoute : public RouteEditorRoutingBase, public ::testing::Test
   void TearDown() override { unit.reset(); }
 };
 
-// With the routing service failing, a moved waypoint's legs stay loading (empty, not straight) while
-// the status says so in words; save is refused with its reason; the moved and added waypoints are in
-// the draft. Once the service is back, undo and redo route them.
-TEST_P(RouteEditorRouting, WithTheServiceDownLegsStayLoadingAndNothingIsLost) {
+// With the routing service failing, a moved waypoint's legs stay unrouted (empty, not straight) and
+// show as failed, with why and a retry; save is refused with its reason; the moved and added waypoints
+// are in the draft. Once the service is back, the retry routes them.
+TEST_P(RouteEditorRouting, WithTheServiceDownLegsShowAsFailedAndARetryRoutesThem) {
   unit->onEditorEnter();
   unit->onMapClick(kStart.lon, kStart.lat, "mouse");
   unit->onMapClick(kEnd.lon, kEnd.lat, "mouse");
@@ -152,8 +152,11 @@ TEST_P(RouteEditorRouting, WithTheServiceDownLegsStayLoadingAndNothingIsLost) {
   EXPECT_EQ(state.segments[0].distanceM, routed.distanceM);
   EXPECT_FALSE(screen.views.back().saveEnabled);
   EXPECT_EQ(screen.views.back().saveTooltip, i18n::translate("editor.unsaved_segments_hint"));
-  EXPECT_EQ(screen.views.back().status, "Routing 2 segment(s)…");
-  for (const auto& feature : map.segments["features"]) EXPECT_EQ(feature["properties"]["state"], "pending");
+  EXPECT_EQ(screen.views.back().status, "") << "still shown as routing";
+  EXPECT_EQ(screen.views.back().failure.rfind("2 segment(s) not routed: ", 0), 0u)
+      << screen.views.back().failure;
+  EXPECT_TRUE(screen.views.back().retryOffered);
+  for (const auto& feature : map.segments["features"]) EXPECT_EQ(feature["properties"]["state"], "failed");
   unit->onEditorSave();
   EXPECT_TRUE(unit->isActive()) << "saved with legs unrouted";
   const auto draft = loadEditorDraft(*store);
@@ -164,10 +167,17 @@ TEST_P(RouteEditorRouting, WithTheServiceDownLegsStayLoadingAndNothingIsLost) {
   delay.pending();
   EXPECT_EQ(screen.status, "");
 
+  // A retry while the service is still down fails again and says so again.
+  unit->onEditorRetry();
+  ASSERT_TRUE(answers(2));
+  EXPECT_EQ(screen.status, "Could not reach the routing service");
+  EXPECT_TRUE(screen.views.back().retryOffered);
+
   router->down = false;
-  unit->onEditorUndo();
-  unit->onEditorRedo();
+  unit->onEditorRetry();
   ASSERT_TRUE(waitUntil([&] { return allRouted(unit->session().state()); })) << "not routed again";
+  EXPECT_TRUE(screen.views.back().failure.empty());
+  EXPECT_FALSE(screen.views.back().retryOffered);
   EXPECT_EQ(unit->session().state().waypoints, draft->waypoints);
   for (const auto& segment : unit->session().state().segments) {
     EXPECT_EQ(segment.routing, SegmentRouting::Auto);

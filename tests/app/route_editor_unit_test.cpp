@@ -47,7 +47,7 @@ TEST_F(RouteEditorUnitTest, WithoutATrackClicksPlanAndSaveLoadsTheRoute) {
   EXPECT_FALSE(screen.picker);
   EXPECT_TRUE(screen.active);
   EXPECT_FALSE(screen.dropOverlay);
-  EXPECT_EQ(map.layers, 5u);
+  EXPECT_EQ(map.layers, 6u);
   EXPECT_EQ(screen.views.back().distance, "0.0 km");
   for (double lng : {6.80, 6.81, 6.82}) unit.onMapClick(lng, 45.85, "mouse");
   EXPECT_EQ(tracks.haptics, (std::vector<std::string>{"light", "light", "light"}));
@@ -99,13 +99,19 @@ TEST_F(RouteEditorUnitTest, ContinueOpensTheDraftAndFreshDiscardsTrackAndDraft) 
   unit.onEditorEnter();
   screen.picker->onContinue();
   EXPECT_EQ(unit.session().state().waypoints, draft.waypoints);
+  // The camera goes to the draft, away from the loaded track.
+  EXPECT_EQ(map.framed, (Bounds{6.8, 45.8, 6.9, 45.8}));
+  EXPECT_EQ(map.easedFlat, 0);
   unit.onEditorCancel();
   EXPECT_FALSE(loadEditorDraft(store));
   EXPECT_EQ(tracks.restores, 1);
 
   saveEditorDraft(store, draft);
   unit.onEditorEnter();
+  map.framed.reset();
   screen.picker->onFresh();
+  EXPECT_FALSE(map.framed) << "an empty plan framed";
+  EXPECT_EQ(map.easedFlat, 1);
   EXPECT_FALSE(tracks.loaded);
   EXPECT_TRUE(unit.session().state().waypoints.empty());
   EXPECT_TRUE(loadEditorDraft(store)->waypoints.empty());

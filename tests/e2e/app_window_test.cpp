@@ -4,31 +4,29 @@
 // kept under /tmp for a look. Waits have limits of minutes; nothing is timed.
 #include <gtest/gtest.h>
 
-#include <QColor>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QPlainTextEdit>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QProgressBar>
-#include <QRegularExpression>
-#include <QUrl>
-#include <QStandardPaths>
 #include <QImage>
-#include <QApplication>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWidget>
@@ -38,6 +36,7 @@
 #include <cstdio>
 #include <exiv2/exiv2.hpp>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,22 +46,25 @@
 #include "codec/gzip.h"
 #include "e2e/app_environment.h"
 #include "e2e/relief.h"
+#include "editor/editor_route.h"
+#include "i18n/formats.h"
+#include "i18n/translate.h"
 #include "map/map_frame_capture.h"
 #include "map/map_view.h"
 #include "platform/fixture_server_support.h"
 #include "platform/qt_http_client.h"
 #include "platform/resource_library_files.h"
-#include "i18n/formats.h"
-#include "i18n/translate.h"
 #include "profile/elevation_grid.h"
+#include "platform/sqlite_photo_store.h"
+#include "platform/video_probe_support.h"
+#include "scene/marker_layers.h"
 #include "scene/track_layers.h"
 #include "services/offline_tiles.h"
-#include "scene/marker_layers.h"
 #include "support/generated_track.h"
 #include "support/save_dialog_answer.h"
-#include "editor/editor_route.h"
 #include "ui/control_fade.h"
 #include "ui/drop_overlay.h"
+#include "ui/editor_mode_picker.h"
 #include "ui/editor_overlay.h"
 #include "ui/editor_toolbar.h"
 #include "ui/editor_waypoint_modal.h"
@@ -83,8 +85,6 @@
 #include "ui/trip_info_sheet.h"
 #include "ui/update_banner.h"
 #include "ui/video_export_dialog.h"
-#include "platform/sqlite_photo_store.h"
-#include "platform/video_probe_support.h"
 
 namespace crestova {
 namespace {
@@ -420,6 +420,25 @@ class AppWindow : public testing_support::WindowTest {
         "the plan drawn", 60000);
     if (!drawn) return drawn << ": not drawn:" << missing;
     return drawn;
+  }
+
+  // The day hike given at start, drawn; then the planner opened on a blank plan over it.
+  [[nodiscard]] ::testing::AssertionResult planOverTheDayHike() {
+    ApplicationOptions options;
+    options.startFile = std::filesystem::path(CRESTOVA_SOURCE_DIR) / "samples" / "day-hike.gpx";
+    if (auto launched = launch(options); !launched) return launched;
+    if (auto loaded = waitFor([&] { return controller().track() != nullptr; }, "the sample's load"); !loaded)
+      return loaded;
+    if (auto drawn = waitForTheScene(); !drawn) return drawn;
+    if (!controller().routeEditor()) return ::testing::AssertionFailure() << "the editor is not offered";
+    ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
+    app_->screen()->toolbar()->edit->click();
+    if (auto asked = waitFor([&] { return overlay->modePicker()->isOpen(); }, "the mode picker"); !asked)
+      return asked;
+    overlay->modePicker()->blankButton->click();
+    if (!controller().routeEditor()->isActive())
+      return ::testing::AssertionFailure() << "the planner did not open";
+    return settle();
   }
 
   // Where an element of the page stands, in the map view's pixels.
@@ -1664,6 +1683,290 @@ TEST_F(AppWindow, ARoutePlannedOnTheMapIsRoutedEditedAndSavedAsTheTrack) {
   play->click();
   ASSERT_TRUE(waitFor([&] { return controller().player()->state().progress > 0.05; }, "the saved route playing"));
   play->click();
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// Where the circle of a new waypoint is drawn: the middle of the pixels of the map near `around` that
+// show the waypoints' fill in `after` and did not in `before`. None when too few changed.
+std::optional<QPointF> newCircleNear(const QImage& before, const QImage& after, QPoint around, int radius,
+                                     const std::function<bool(QPoint)>& onTheMap) {
+  const QColor fill("#22d3ee");
+  double sx = 0, sy = 0;
+  int count = 0;
+  for (int y = around.y() - radius; y <= around.y() + radius; ++y) {
+    for (int x = around.x() - radius; x <= around.x() + radius; ++x) {
+      if (!after.rect().contains(x, y) || !before.rect().contains(x, y)) continue;
+      if (!near(after.pixel(x, y), fill, 40) || near(before.pixel(x, y), fill, 40)) continue;
+      if (!onTheMap(QPoint(x, y))) continue;  // the profile's line has the same colour
+      sx += x;
+      sy += y;
+      ++count;
+    }
+  }
+  if (count < 12) return std::nullopt;
+  return QPointF(sx / count, sy / count);
+}
+
+double distanceBetween(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
+
+// The planner under a camera that kept the terrain's height at its centre: nine clicks spread over the
+// view, flat and at 60 degrees pitch, in two window sizes, each drawing its waypoint where the pointer
+// was; a click on a waypoint opens its card; a 200 px drag moves it 200 px; a pan of the map follows
+// the mouse.
+TEST_F(AppWindow, EveryClickOfThePlannerLandsWhereThePointerIs) {
+  ASSERT_TRUE(planOverTheDayHike());
+  app::RouteEditorUnit* editor = controller().routeEditor();
+  ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
+  QWidget* input = mapInput();
+  ASSERT_NE(input, nullptr);
+  ui::EditorWaypointModal* modal = overlay->waypointModal();
+
+  const auto grab = [&](const char* name) {
+    const QImage window = picture(name);
+    return window.copy(QRect(input->mapTo(app_->window(), QPoint(0, 0)), input->size()))
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  // Clicks where the map takes them, not on the HUD, the search or the toolbar over it.
+  const auto onTheMap = [&](QPoint at) { return QApplication::widgetAt(input->mapToGlobal(at)) == input; };
+  // Waits until the picture shows a new waypoint within 3 px of `target`: `after` is that picture,
+  // `drawn` the circle's centre.
+  const auto drawnUnder = [&](const QImage& before, QPoint target, const char* name, const char* what,
+                              QImage& after, QPointF& drawn) {
+    std::optional<QPointF> found;
+    auto seen = waitFor(
+        [&] {
+          after = grab(name);
+          found = newCircleNear(before, after, target, 24, onTheMap);
+          return found && distanceBetween(*found, target) <= 3.0;
+        },
+        what, 30000);
+    if (!seen) {
+      return seen << (found ? "; drawn at " + std::to_string(found->x()) + "," + std::to_string(found->y())
+                            : std::string("; not drawn within 24 px"));
+    }
+    drawn = *found;
+    return seen;
+  };
+  const auto newestWaypoint =
+      [&](const std::vector<EditorWaypoint>& before) -> std::optional<EditorWaypoint> {
+    for (const auto& w : editor->session().state().waypoints) {
+      bool old = false;
+      for (const auto& b : before) old = old || b.id == w.id;
+      if (!old) return w;
+    }
+    return std::nullopt;
+  };
+
+  const QSize sizes[] = {{800, 560}, {1040, 680}};
+  for (const QSize& size : sizes) {
+    for (const double pitch : {0.0, 60.0}) {
+      SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " pitch " +
+                   std::to_string(static_cast<int>(pitch)));
+      app_->window()->resize(size);
+      CameraOptions tilt;
+      tilt.pitch = pitch;
+      tilt.bearing = 0;
+      app_->mapView()->jumpTo(tilt);
+      ASSERT_TRUE(
+          waitFor([&] { return std::abs(app_->mapView()->camera().pitch - pitch) < 0.5; }, "the pitch"));
+      ASSERT_TRUE(settle());
+      QImage before = grab("crestova-e2e-editor-clicks-start.png");
+      // Three columns near the left edge, in the middle and near the right edge; in each the top, the
+      // middle and the bottom of the longest free run of the map between the controls.
+      std::vector<QPoint> clicks;
+      for (const double fx : {0.08, 0.5, 0.9}) {
+        const int x = static_cast<int>(std::lround(fx * input->width()));
+        int bestTop = 0, bestLength = 0, top = -1;
+        for (int y = 0; y <= input->height(); y += 2) {
+          const bool free = y < input->height() && onTheMap(QPoint(x, y));
+          if (free && top < 0) top = y;
+          if (!free && top >= 0) {
+            if (y - top > bestLength) bestTop = top, bestLength = y - top;
+            top = -1;
+          }
+        }
+        ASSERT_GT(bestLength, 120) << "too little free map at x " << x;
+        for (const double fy : {0.0, 0.5, 1.0}) {
+          clicks.emplace_back(x, bestTop + 20 + static_cast<int>(std::lround(fy * (bestLength - 40))));
+        }
+      }
+      std::optional<EditorWaypoint> centre;
+      QPointF centreDrawn;
+      for (const QPoint& at : clicks) {
+        SCOPED_TRACE("click at " + std::to_string(at.x()) + "," + std::to_string(at.y()));
+        ASSERT_TRUE(onTheMap(at)) << "the point is not on the map";
+        const auto waypoints = editor->session().state().waypoints;
+        QTest::qWait(400);  // no double click
+        QTest::mouseClick(input, Qt::LeftButton, {}, at);
+        ASSERT_TRUE(
+            waitFor([&] { return editor->session().state().waypoints.size() == waypoints.size() + 1; },
+                    "a new waypoint"));
+        const auto added = newestWaypoint(waypoints);
+        ASSERT_TRUE(added.has_value());
+        QPoint projected;
+        ASSERT_TRUE(pixelOf(added->lng, added->lat, projected));
+        EXPECT_LE(distanceBetween(projected, at), 3.0)
+            << "projected at " << projected.x() << "," << projected.y();
+        // Drawn where the map's projection says: the picture, not the page's arithmetic.
+        QPointF drawn;
+        QImage after;
+        ASSERT_TRUE(drawnUnder(before, at, "crestova-e2e-editor-clicks.png",
+                               "the waypoint drawn under the click", after, drawn));
+        before = after;
+        if (at == clicks[4]) {  // the middle of the view
+          centre = added;
+          centreDrawn = drawn;
+        }
+      }
+      ASSERT_TRUE(centre.has_value());
+
+      // A click on the drawn waypoint opens its card and adds nothing.
+      const std::size_t count = editor->session().state().waypoints.size();
+      QTest::qWait(400);
+      QTest::mouseClick(input, Qt::LeftButton, {}, centreDrawn.toPoint());
+      ASSERT_TRUE(waitFor([&] { return modal->isOpen(); }, "the waypoint's card"));
+      EXPECT_EQ(editor->session().state().waypoints.size(), count);
+      modal->cancelButton->click();
+      ASSERT_FALSE(modal->isOpen());
+
+      // A drag of 200 px to the right moves it 200 px.
+      const QPoint from = centreDrawn.toPoint();
+      const QPoint to = from + QPoint(200, 0);
+      QTest::qWait(400);
+      QTest::mousePress(input, Qt::LeftButton, {}, from);
+      for (int step = 1; step <= 10; ++step) {
+        QTest::mouseMove(input, from + QPoint(step * 20, 0));
+        QTest::qWait(50);
+      }
+      QTest::mouseRelease(input, Qt::LeftButton, {}, to);
+      const auto movedIndex = waypointIndex(editor->session().state(), centre->id);
+      ASSERT_TRUE(movedIndex.has_value());
+      ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints[*movedIndex].lng != centre->lng; },
+                          "the dragged waypoint"));
+      EXPECT_EQ(editor->session().state().waypoints.size(), count) << "the drag added a waypoint";
+      const EditorWaypoint moved = editor->session().state().waypoints[*movedIndex];
+      QPoint movedAt;
+      ASSERT_TRUE(pixelOf(moved.lng, moved.lat, movedAt));
+      EXPECT_LE(distanceBetween(movedAt, to), 3.0) << "projected at " << movedAt.x() << "," << movedAt.y();
+      QImage afterDrag;
+      QPointF drawnAfterDrag;
+      ASSERT_TRUE(drawnUnder(before, to, "crestova-e2e-editor-drag.png",
+                             "the dragged waypoint drawn under the pointer", afterDrag, drawnAfterDrag));
+
+      // Back to an empty plan for the next view.
+      while (overlay->toolbar()->undoButton->isEnabled()) overlay->toolbar()->undoButton->click();
+      ASSERT_TRUE(editor->session().state().waypoints.empty());
+    }
+  }
+
+  // A pan of the flat map moves a waypoint by as much as the mouse.
+  CameraOptions flat;
+  flat.pitch = 0;
+  app_->mapView()->jumpTo(flat);
+  ASSERT_TRUE(waitFor([&] { return std::abs(app_->mapView()->camera().pitch) < 0.5; }, "the flat view"));
+  const QPoint placed(input->width() / 2, input->height() / 2);
+  ASSERT_TRUE(settle());
+  QImage before = grab("crestova-e2e-editor-pan-start.png");
+  QTest::qWait(400);
+  QTest::mouseClick(input, Qt::LeftButton, {}, placed);
+  ASSERT_TRUE(
+      waitFor([&] { return editor->session().state().waypoints.size() == 1; }, "the waypoint to pan"));
+  const EditorWaypoint panned = editor->session().state().waypoints[0];
+  const QPoint grabAt = placed + QPoint(-150, 60);
+  ASSERT_TRUE(onTheMap(grabAt) && onTheMap(grabAt + QPoint(0, -150)));
+  QTest::qWait(400);
+  QTest::mousePress(input, Qt::LeftButton, {}, grabAt);
+  for (int step = 1; step <= 10; ++step) {
+    QTest::mouseMove(input, grabAt + QPoint(0, -step * 15));
+    QTest::qWait(50);
+  }
+  QTest::qWait(400);  // a mouse held still lets go without the map's inertia
+  QTest::mouseRelease(input, Qt::LeftButton, {}, grabAt + QPoint(0, -150));
+  const QPoint expectedAfterPan = placed + QPoint(0, -150);
+  QPoint pannedAt;
+  ASSERT_TRUE(waitFor(
+      [&] { return pixelOf(panned.lng, panned.lat, pannedAt) && distanceBetween(pannedAt, placed) > 50; },
+      "the map to pan"));
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(pixelOf(panned.lng, panned.lat, pannedAt));
+  EXPECT_LE(distanceBetween(pannedAt, expectedAfterPan), 3.0)
+      << "after the pan at " << pannedAt.x() << "," << pannedAt.y();
+  QImage afterPan;
+  QPointF drawnAfterPan;
+  ASSERT_TRUE(drawnUnder(before, expectedAfterPan, "crestova-e2e-editor-pan.png",
+                         "the waypoint drawn where the pan took it", afterPan, drawnAfterPan));
+  EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
+}
+
+// Any pixel of the colour in the box of `radius` around a point.
+bool colourNear(const QImage& image, QPoint at, QColor colour, int radius) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const QPoint p = at + QPoint(dx, dy);
+      if (image.rect().contains(p) && near(image.pixel(p), colour, 50)) return true;
+    }
+  }
+  return false;
+}
+
+// With the routing service stopped a new leg shows as failed: drawn red and dashed, the HUD says why
+// and offers a retry, save stays refused. Once the service is back the retry routes the leg.
+TEST_F(AppWindow, ALegThatFailedWhileTheRoutingServiceWasDownIsRoutedByARetry) {
+  ASSERT_TRUE(planOverTheDayHike());
+  app::RouteEditorUnit* editor = controller().routeEditor();
+  ui::EditorOverlay* overlay = app_->screen()->editorOverlay();
+  QWidget* input = mapInput();
+  const QPoint first(input->width() / 2 - 150, input->height() / 2 - 40);
+  const QPoint second(input->width() / 2, input->height() / 2 - 20);
+  const QPoint third(input->width() / 2 + 150, input->height() / 2 - 40);
+  for (const QPoint& at : {first, second}) {
+    QTest::qWait(400);
+    QTest::mouseClick(input, Qt::LeftButton, {}, at);
+  }
+  ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints.size() == 2; }, "two waypoints"));
+  ASSERT_TRUE(waitFor([&] { return allRouted(editor->session().state()); }, "the first leg routed"));
+
+  // The service goes away; the next leg fails.
+  server_.stop();
+  bool serviceDown = true;
+  pageErrors_.expected = [&serviceDown](const QString& m) {
+    return serviceDown && m.contains("could not load");
+  };
+  QTest::qWait(400);
+  QTest::mouseClick(input, Qt::LeftButton, {}, third);
+  ASSERT_TRUE(waitFor([&] { return editor->session().state().waypoints.size() == 3; }, "the third waypoint"));
+  ui::EditorHud* hud = overlay->hud();
+  ASSERT_TRUE(waitFor([&] { return hud->retry->isVisible(); }, "the retry offered"));
+  EXPECT_TRUE(hud->failure->text().contains("1 segment(s) not routed: Could not reach the routing service"))
+      << hud->failure->text().toStdString();
+  EXPECT_FALSE(hud->status->isVisible()) << "still shown as routing: " << hud->status->text().toStdString();
+  EXPECT_FALSE(overlay->toolbar()->saveButton->isEnabled());
+  EXPECT_EQ(app_->screen()->statusToast()->text().toStdString(), "Could not reach the routing service");
+  ASSERT_TRUE(editor->session().state().segments[1].loading);
+  QPoint from, to;
+  ASSERT_TRUE(
+      pixelOf(editor->session().state().waypoints[1].lng, editor->session().state().waypoints[1].lat, from));
+  ASSERT_TRUE(
+      pixelOf(editor->session().state().waypoints[2].lng, editor->session().state().waypoints[2].lat, to));
+  const QPoint offset = input->mapTo(app_->window(), QPoint(0, 0));
+  const QPoint middle = (from + to) / 2 + offset;
+  ASSERT_TRUE(waitFor(
+      [&] { return colourNear(picture("crestova-e2e-editor-failed.png"), middle, QColor("#ef4444"), 5); },
+      "the failed leg drawn red", 60000));
+
+  // Back again: the retry button routes the leg, and the plan can be saved.
+  ASSERT_TRUE(server_.startAgain()) << server_.error().toStdString();
+  serviceDown = false;
+  QTest::mouseClick(hud->retry, Qt::LeftButton);
+  ASSERT_TRUE(
+      waitFor([&] { return allRouted(editor->session().state()); }, "the failed leg routed by the retry"));
+  EXPECT_EQ(editor->session().state().segments[1].routing, SegmentRouting::Auto);
+  EXPECT_GT(editor->session().state().segments[1].geometry.size(), 5u) << "not routed along the paths";
+  EXPECT_FALSE(hud->retry->isVisible());
+  EXPECT_FALSE(hud->failure->isVisible());
+  EXPECT_TRUE(overlay->toolbar()->saveButton->isEnabled());
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(pictureOfThePlan(editor->session().state(), "crestova-e2e-editor-retried.png"));
   EXPECT_TRUE(adapterErrors().isEmpty()) << adapterErrors().join("\n").toStdString();
 }
 

@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+#include <QUrl>
 #include <QUrlQuery>
 #include <vector>
 
@@ -23,9 +24,23 @@ constexpr int kStopLimitMs = 10'000;
 
 }  // namespace
 
-FixtureServer::FixtureServer() {
+FixtureServer::FixtureServer() { start("0"); }
+
+bool FixtureServer::startAgain() {
+  if (baseUrl_.isEmpty()) return false;
+  stop();
+  const QString port = QUrl(baseUrl_).port() > 0 ? QString::number(QUrl(baseUrl_).port()) : QString();
+  const QString before = baseUrl_;
+  baseUrl_.clear();
+  error_.clear();
+  start(port);
+  if (!baseUrl_.isEmpty() && baseUrl_ != before) error_ = "started again on another address: " + baseUrl_;
+  return baseUrl_ == before;
+}
+
+void FixtureServer::start(const QString& port) {
   process_.setProgram(QStringLiteral(CRESTOVA_FIXTURE_SERVER));
-  process_.setArguments({"--port", "0"});
+  process_.setArguments({"--port", port});
   process_.setProcessChannelMode(QProcess::SeparateChannels);
   process_.setReadChannel(QProcess::StandardOutput);
   process_.start();

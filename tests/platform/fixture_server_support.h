@@ -31,8 +31,12 @@ class FixtureServer {
   int status(std::string_view pathAndQuery) const;
   // Ends the server now (as the destructor does), for checks of what works without it.
   void stop();
+  // After stop(): starts it again on the same address; false (with the error) when it could not.
+  bool startAgain();
 
  private:
+  void start(const QString& port);
+
   QProcess process_;
   QString baseUrl_;
   QString error_;

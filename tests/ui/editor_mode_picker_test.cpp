@@ -4,8 +4,12 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+#include <QWidget>
 
 #include "i18n/translate.h"
+#include "ui/backdrop.h"
+#include "ui/motion.h"
 
 namespace crestova::ui {
 namespace {
@@ -56,6 +60,28 @@ TEST(EditorModePicker, EachChoiceShowsItsTitleAsWrittenOverItsHint) {
     EXPECT_EQ(label->textFormat(), Qt::PlainText);
     EXPECT_EQ(label->buddy(), nullptr);
   }
+}
+
+// A press on the backdrop before its shade has come in does not close the picker: on a window too
+// busy to show the picker yet, a second click on the button that opened it landed there and took
+// the picker away unseen. Once the shade is in, a press closes it.
+TEST(EditorModePicker, APressOnTheBackdropCountsOnlyOnceItIsShown) {
+  i18n::setCurrentLanguage("en");
+  const bool animations = animationsEnabled();
+  setAnimationsEnabled(true);
+  QWidget window;
+  window.resize(800, 600);
+  auto* backdrop = new Backdrop(&window);
+  backdrop->setGeometry(window.rect());
+  EditorModePicker picker(backdrop, &window);
+  window.show();
+  picker.open({[] {}, [] {}, [] {}});
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(20, 580));
+  EXPECT_TRUE(picker.isOpen()) << "closed by a press on a shade not shown yet";
+  QTest::qWait(400);  // the shade's fade
+  QTest::mouseClick(backdrop, Qt::LeftButton, {}, QPoint(20, 580));
+  EXPECT_FALSE(picker.isOpen());
+  setAnimationsEnabled(animations);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
 #include "editor/editor_state.h"
 #include "i18n/translate.h"
+#include "ui/toolbar_button.h"
 
 namespace crestova::ui {
 namespace {
@@ -53,6 +56,21 @@ TEST_F(EditorToolbarTest, SaveAndHistoryButtonsFollowTheState) {
   EXPECT_EQ(raised, (std::vector<std::string>{"save", "redo", "profile trekking-mtb"}));
 }
 
+// Redo wears undo's arrow turned the other way, in every state of the button.
+TEST_F(EditorToolbarTest, RedoShowsTheUndoIconMirrored) {
+  EditorToolbar toolbar({});
+  const QSize size = toolbar.undoButton->iconSize();
+  for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+    const QImage undo = toolbar.undoButton->icon().pixmap(size, 2.0, mode).toImage();
+    const QImage redo = toolbar.redoButton->icon().pixmap(size, 2.0, mode).toImage();
+    ASSERT_FALSE(undo.isNull());
+    EXPECT_NE(undo, redo) << "undo and redo look alike";
+    EXPECT_EQ(undo.mirrored(true, false), redo);
+  }
+  EXPECT_TRUE(isToolbarButtonIconMirrored(toolbar.redoButton));
+  EXPECT_FALSE(isToolbarButtonIconMirrored(toolbar.undoButton));
+}
+
 TEST_F(EditorToolbarTest, ClearAndCancelAskFirst) {
   std::vector<std::string> raised;
   bool answer = false;
@@ -77,7 +95,7 @@ TEST_F(EditorToolbarTest, ClearAndCancelAskFirst) {
 }
 
 TEST_F(EditorToolbarTest, HudTotalsAndStatus) {
-  EditorHud hud;
+  EditorHud hud({});
   EXPECT_EQ(hud.distance->text(), "0.0 km");
   EXPECT_EQ(hud.duration->text(), QString::fromUtf8("—"));
   EditorState state = twoWaypoints();
@@ -89,6 +107,29 @@ TEST_F(EditorToolbarTest, HudTotalsAndStatus) {
   EXPECT_TRUE(hud.status->property("loading").toBool());
   hud.render(editorControlsView(state, {false, false, 0}));
   EXPECT_TRUE(hud.status->text().isEmpty());
+}
+
+TEST_F(EditorToolbarTest, AFailedSegmentIsShownWithWhyAndARetryThatAsksAgain) {
+  int retries = 0;
+  EditorHud hud([&retries] { ++retries; });
+  hud.show();
+  EXPECT_FALSE(hud.retry->isVisible()) << "a retry offered with nothing failed";
+  EXPECT_FALSE(hud.failure->isVisible());
+  EditorStatus status;
+  status.failed = {{0, RoutingError{RoutingErrorType::Network, "Connection refused"}}};
+  hud.render(editorControlsView(twoWaypoints(), status));
+  EXPECT_TRUE(hud.failure->isVisible());
+  EXPECT_TRUE(hud.failure->text().endsWith(
+      "1 segment(s) not routed: Could not reach the routing service (Connection refused)"))
+      << hud.failure->text().toStdString();
+  EXPECT_FALSE(hud.status->isVisible()) << "shown as still routing";
+  ASSERT_TRUE(hud.retry->isVisible());
+  hud.retry->click();
+  EXPECT_EQ(retries, 1);
+  hud.render(editorControlsView(twoWaypoints(), EditorStatus{false, false, 1}));
+  EXPECT_FALSE(hud.retry->isVisible());
+  EXPECT_FALSE(hud.failure->isVisible());
+  EXPECT_TRUE(hud.status->isVisible());
 }
 
 }  // namespace

@@ -265,6 +265,7 @@ void EventLog::onEditorSearchSelect(double lng, double lat) {
   calls.push_back("onEditorSearchSelect(" + point(lng, lat) + ")");
 }
 void EventLog::onEditorCloseLoop() { calls.push_back("onEditorCloseLoop()"); }
+void EventLog::onEditorRetry() { calls.push_back("onEditorRetry()"); }
 void EventLog::onRecordStart() { calls.push_back("onRecordStart()"); }
 void EventLog::onRecordStop() { calls.push_back("onRecordStop()"); }
 void EventLog::onCinemaKey() { calls.push_back("onCinemaKey()"); }

@@ -163,6 +163,7 @@ class EventLog : public app::PlaybackEvents,
   void onEditorWaypointDelete(const std::string& waypointId) override;
   void onEditorSearchSelect(double lng, double lat) override;
   void onEditorCloseLoop() override;
+  void onEditorRetry() override;
   void onRecordStart() override;
   void onRecordStop() override;
   void onCinemaKey() override;

@@ -120,6 +120,7 @@ struct FakeEditorMap : app::EditorMapPort {
   void setEditorData(const nlohmann::json&, const nlohmann::json&) override { ++calls; }
   void removeEditorLayers(const std::vector<std::string>&) override { ++calls; }
   void easeFlat(int) override { ++calls; }
+  void frameFlat(const Bounds&, int) override { ++calls; }
   void flyTo(double, double, double, int) override { ++calls; }
   app::EditorMapInput* input = nullptr;
   int calls = 0;

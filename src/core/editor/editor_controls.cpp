@@ -25,14 +25,32 @@ EditorControlsView editorControlsView(const EditorState& state, const EditorStat
     view.status = translate("editor.routing_in_progress", {{"n", std::to_string(status.loadingCount)}});
     view.statusLoading = true;
   }
+  if (!status.failed.empty()) {
+    view.failure =
+        translate("editor.routing_failed", {{"n", std::to_string(status.failed.size())},
+                                            {"reason", routingFailureText(status.failed.front().second)}});
+    view.retryOffered = true;
+  }
   view.undoEnabled = status.canUndo;
   view.redoEnabled = status.canRedo;
-  view.saveEnabled = state.waypoints.size() >= 2 && status.loadingCount == 0;
+  const bool unrouted = status.loadingCount > 0 || !status.failed.empty();
+  view.saveEnabled = state.waypoints.size() >= 2 && !unrouted;
   if (state.waypoints.size() < 2) view.saveTooltip = translate("editor.empty_save_hint");
-  else if (status.loadingCount > 0) view.saveTooltip = translate("editor.unsaved_segments_hint");
+  else if (unrouted)
+    view.saveTooltip = translate("editor.unsaved_segments_hint");
   else view.saveTooltip = translate("editor.save");
   view.profile = state.profile;
   return view;
+}
+
+std::string routingFailureText(const RoutingError& error) {
+  if (error.type == RoutingErrorType::Network) {
+    // The platform's own words (refused, timed out, host not found) after ours.
+    std::string text = translate("editor.network_error");
+    if (!error.message.empty()) text += " (" + error.message + ")";
+    return text;
+  }
+  return translate("editor.routing_answer_error", {{"error", error.message}});
 }
 
 }  // namespace crestova

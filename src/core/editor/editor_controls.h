@@ -16,6 +16,8 @@ struct EditorControlsView {
   std::string duration;  // formatClock of the total, "—" when 0
   std::string status;    // empty unless segments are routing
   bool statusLoading = false;
+  std::string failure;  // empty unless segments could not be routed: how many and why
+  bool retryOffered = false;
   bool undoEnabled = false;
   bool redoEnabled = false;
   bool saveEnabled = false;
@@ -27,5 +29,7 @@ struct EditorControlsView {
 
 // Texts in the current interface language.
 EditorControlsView editorControlsView(const EditorState& state, const EditorStatus& status);
+// Why a segment could not be routed, in the current interface language.
+std::string routingFailureText(const RoutingError& error);
 
 }  // namespace crestova

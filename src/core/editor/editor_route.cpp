@@ -1,5 +1,7 @@
 #include "editor/editor_route.h"
 
+#include <algorithm>
+
 #include "geo/haversine.h"
 
 namespace crestova {
@@ -50,6 +52,22 @@ RouteTotals routeTotals(const EditorState& state) {
     totals.durationS += segment.durationS;
   }
   return totals;
+}
+
+std::optional<Bounds> planBounds(const EditorState& state) {
+  if (state.waypoints.empty()) return std::nullopt;
+  Bounds box{state.waypoints[0].lng, state.waypoints[0].lat, state.waypoints[0].lng, state.waypoints[0].lat};
+  const auto extend = [&box](double lng, double lat) {
+    box.west = std::min(box.west, lng);
+    box.east = std::max(box.east, lng);
+    box.south = std::min(box.south, lat);
+    box.north = std::max(box.north, lat);
+  };
+  for (const auto& w : state.waypoints) extend(w.lng, w.lat);
+  for (const auto& segment : state.segments) {
+    for (const auto& p : segment.geometry) extend(p.lon, p.lat);
+  }
+  return box;
 }
 
 }  // namespace crestova

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/editor_state.h"
+#include "geo/bounds.h"
 #include "track/gpx_writer.h"
 #include "track/track.h"
 
@@ -31,5 +32,7 @@ struct RouteTotals {
   double durationS = 0.0;
 };
 RouteTotals routeTotals(const EditorState& state);
+// The box around the waypoints and the routed legs; none without waypoints.
+std::optional<Bounds> planBounds(const EditorState& state);
 
 }  // namespace crestova

@@ -15,8 +15,10 @@ EditorSession::EditorSession(SegmentRouter& router, KeyValueStore& store, Waypoi
     state_ = std::move(next);
     render();
   };
-  queueHooks.failed = [this] {
-    if (open_ && hooks_.routingFailed) hooks_.routingFailed();
+  queueHooks.failed = [this](const RoutingError& error) {
+    if (!open_) return;
+    render();
+    if (hooks_.routingFailed) hooks_.routingFailed(error);
   };
   queueHooks.settled = [this] {
     if (open_) render();
@@ -25,7 +27,9 @@ EditorSession::EditorSession(SegmentRouter& router, KeyValueStore& store, Waypoi
 }
 
 EditorStatus EditorSession::status() const {
-  return {history_.canUndo(), history_.canRedo(), loadingCount(state_)};
+  EditorStatus status{history_.canUndo(), history_.canRedo(), loadingCount(state_), queue_->failures(state_)};
+  status.loadingCount -= status.failed.size();
+  return status;
 }
 
 void EditorSession::open(EditorState state) {
@@ -49,8 +53,9 @@ void EditorSession::edit(EditResult result) {
   if (!open_) return;
   history_.record(state_);
   state_ = std::move(result.state);
-  render();
+  // Routed first, so that the render no longer shows a failure the new request replaces.
   queue_->route(state_, result.dirty);
+  render();
 }
 
 void EditorSession::addWaypoint(double lng, double lat) {
@@ -114,6 +119,12 @@ void EditorSession::clear() {
 }
 
 void EditorSession::changeProfile(const std::string& profile) { edit(setProfile(state_, profile)); }
+
+void EditorSession::retryFailed() {
+  if (!open_) return;
+  queue_->retryFailed(state_);
+  render();
+}
 
 void EditorSession::render() {
   if (hooks_.render) hooks_.render(state_, status());

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/editor_history.h"
 #include "editor/editor_state.h"
@@ -18,7 +20,9 @@ namespace crestova {
 struct EditorStatus {
   bool canUndo = false;
   bool canRedo = false;
-  std::size_t loadingCount = 0;
+  std::size_t loadingCount = 0;  // waiting for a route, the failed ones not counted
+  // Segments whose routing failed and waits for a retry, each with why.
+  std::vector<std::pair<std::size_t, RoutingError>> failed = {};
 
   friend bool operator==(const EditorStatus&, const EditorStatus&) = default;
 };
@@ -27,7 +31,7 @@ class EditorSession {
  public:
   struct Hooks {
     std::function<void(const EditorState&, const EditorStatus&)> render;
-    std::function<void()> routingFailed;  // show that the routing service could not be reached
+    std::function<void(const RoutingError&)> routingFailed;  // show that a segment could not be routed
   };
 
   EditorSession(SegmentRouter& router, KeyValueStore& store, WaypointIdSource newId, Hooks hooks);
@@ -53,6 +57,8 @@ class EditorSession {
   void redo();
   void clear();
   void changeProfile(const std::string& profile);
+  // Routes again the segments whose routing failed.
+  void retryFailed();
 
  private:
   void edit(EditResult result);

@@ -38,6 +38,7 @@ void RoutingQueue::route(const EditorState& state, const std::vector<std::size_t
   for (std::size_t index : indices) {
     if (index >= state.segments.size()) continue;
     Key key{state.segments[index].fromId, state.segments[index].toId};
+    failed_.erase(key);  // asked again: waiting, no longer failed
     if (std::find(queue_.begin(), queue_.end(), key) == queue_.end()) queue_.push_back(std::move(key));
   }
   pump();
@@ -53,11 +54,29 @@ void RoutingQueue::routeUnrouted(const EditorState& state) {
 
 void RoutingQueue::cancelAll() {
   queue_.clear();
+  failed_.clear();
   busy_ = false;
   // Cancelling answers later with Aborted; the entries go first so that those answers are dropped.
   auto requests = std::move(inFlight_);
   inFlight_.clear();
   for (const auto& [key, request] : requests) router_.cancel(request.id);
+}
+
+std::vector<std::pair<std::size_t, RoutingError>> RoutingQueue::failures(const EditorState& state) const {
+  std::vector<std::pair<std::size_t, RoutingError>> out;
+  for (std::size_t i = 0; i < state.segments.size(); ++i) {
+    const auto& segment = state.segments[i];
+    if (!segment.loading) continue;
+    const auto failure = failed_.find(Key{segment.fromId, segment.toId});
+    if (failure != failed_.end()) out.emplace_back(i, failure->second);
+  }
+  return out;
+}
+
+void RoutingQueue::retryFailed(const EditorState& state) {
+  std::vector<std::size_t> indices;
+  for (const auto& [index, error] : failures(state)) indices.push_back(index);
+  route(state, indices);
 }
 
 void RoutingQueue::pump() {
@@ -75,6 +94,7 @@ void RoutingQueue::pump() {
 void RoutingQueue::start(const Key& key) {
   const auto located = locate(hooks_.current(), key.first, key.second);
   if (!located) return;
+  failed_.erase(key);
   // A newer request for the same segment replaces the one in flight.
   if (const auto old = inFlight_.find(key); old != inFlight_.end()) {
     const RouteRequestId oldId = old->second.id;
@@ -126,8 +146,9 @@ void RoutingQueue::finish(const Key& key, RouteRequestId id, LngLat from, LngLat
     const Position a{from.lon, from.lat, located->from->elev};
     const Position b{to.lon, to.lat, located->to->elev};
     hooks_.apply(applyRoute(state, located->index, straightSegment(a, b), SegmentRouting::Straight).state);
-  } else if (hooks_.failed) {
-    hooks_.failed();
+  } else {
+    failed_[key] = *error;
+    if (hooks_.failed) hooks_.failed(*error);
   }
   pump();
 }

@@ -27,7 +27,7 @@ class RoutingQueue {
   struct Hooks {
     std::function<const EditorState&()> current;  // the state as it stands now
     std::function<void(EditorState)> apply;       // a routed (or straight) segment changed the state
-    std::function<void()> failed;                 // a failure other than cancellation or no-route
+    std::function<void(const RoutingError&)> failed;  // a failure other than cancellation or no-route
     std::function<void()> settled;                // nothing queued or in flight any more
   };
 
@@ -40,7 +40,13 @@ class RoutingQueue {
   void route(const EditorState& state, const std::vector<std::size_t>& indices);
   // Every segment of `state` that is loading or has no geometry.
   void routeUnrouted(const EditorState& state);
+  // Also forgets the failures.
   void cancelAll();
+  // The segments of `state` still unrouted whose last request failed (not cancelled, not "no route"),
+  // each with its failure, in order.
+  std::vector<std::pair<std::size_t, RoutingError>> failures(const EditorState& state) const;
+  // Asks again for every segment of `state` that failed.
+  void retryFailed(const EditorState& state);
 
   std::size_t inFlight() const { return inFlight_.size(); }
   std::size_t queued() const { return queue_.size(); }
@@ -62,6 +68,7 @@ class RoutingQueue {
   Hooks hooks_;
   std::deque<Key> queue_;
   std::map<Key, Request> inFlight_;
+  std::map<Key, RoutingError> failed_;
   bool pumping_ = false;
   bool busy_ = false;  // something went out since the last settle
   std::shared_ptr<bool> token_ = std::make_shared<bool>(true);

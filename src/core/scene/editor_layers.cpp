@@ -1,5 +1,7 @@
 #include "scene/editor_layers.h"
 
+#include <algorithm>
+
 namespace crestova {
 
 namespace {
@@ -29,7 +31,7 @@ json editorWaypointsData(const EditorState& state) {
   return featureCollection(std::move(features));
 }
 
-json editorSegmentsData(const EditorState& state) {
+json editorSegmentsData(const EditorState& state, const std::vector<std::size_t>& failed) {
   json features = json::array();
   for (std::size_t i = 0; i < state.segments.size(); ++i) {
     const auto& s = state.segments[i];
@@ -42,7 +44,7 @@ json editorSegmentsData(const EditorState& state) {
       const auto& a = state.waypoints[*from];
       const auto& b = state.waypoints[*to];
       coordinates = {{a.lng, a.lat}, {b.lng, b.lat}};
-      properties["state"] = "pending";
+      properties["state"] = std::find(failed.begin(), failed.end(), i) != failed.end() ? "failed" : "pending";
     } else {
       for (const auto& p : s.geometry) {
         coordinates.push_back(p.ele ? json::array({p.lon, p.lat, *p.ele}) : json::array({p.lon, p.lat}));
@@ -80,6 +82,14 @@ std::vector<json> editorLayers() {
        {"layout", roundLine()},
        {"paint",
         {{"line-color", "#94a3b8"}, {"line-width", 3}, {"line-dasharray", {2, 2}}, {"line-opacity", 0.85}}}},
+      // A leg whose routing failed: red and dashed, until a retry routes it.
+      {{"id", kEditorSegmentsFailedLayerId},
+       {"type", "line"},
+       {"source", kEditorSegmentsSourceId},
+       {"filter", stateIs("failed")},
+       {"layout", roundLine()},
+       {"paint",
+        {{"line-color", "#ef4444"}, {"line-width", 3}, {"line-dasharray", {2, 2}}, {"line-opacity", 0.9}}}},
       {{"id", kEditorWaypointsLayerId},
        {"type", "circle"},
        {"source", kEditorWaypointsSourceId},
@@ -104,8 +114,8 @@ std::vector<json> editorLayers() {
 }
 
 std::vector<std::string> editorLayerIdsToRemove() {
-  return {"editor-waypoints-number", kEditorWaypointsLayerId, kEditorSegmentsPendingLayerId, kEditorSegmentsLineLayerId,
-          "editor-segments-casing"};
+  return {"editor-waypoints-number",     kEditorWaypointsLayerId,    kEditorSegmentsFailedLayerId,
+          kEditorSegmentsPendingLayerId, kEditorSegmentsLineLayerId, "editor-segments-casing"};
 }
 
 }  // namespace crestova

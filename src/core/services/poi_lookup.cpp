@@ -39,12 +39,29 @@ std::vector<PoiRecord> PoiLookup::collect(const Bounds& padded, const std::vecto
   return out;
 }
 
-void PoiLookup::fetchPois(const Bounds& box, const std::vector<std::string>& kindsIn, Done done) {
+bool PoiLookup::allAnswered(const Bounds& padded, const std::vector<std::string>& kinds) const {
+  return std::none_of(kinds.begin(), kinds.end(), [&](const std::string& kind) {
+    return unanswered_.contains(poiCacheKey(padded, kind));
+  });
+}
+
+void PoiLookup::fetchPois(const Bounds& box, const std::vector<std::string>& kinds, Done done) {
+  fetch(box, kinds, [done = std::move(done)](std::vector<PoiRecord> pois, bool) { done(std::move(pois)); });
+}
+
+void PoiLookup::explorePois(const Bounds& box, const std::vector<std::string>& kinds,
+                            std::function<void(std::optional<std::vector<PoiRecord>>)> done) {
+  fetch(box, kinds, [done = std::move(done)](std::vector<PoiRecord> pois, bool answered) {
+    done(answered ? std::optional<std::vector<PoiRecord>>(std::move(pois)) : std::nullopt);
+  });
+}
+
+void PoiLookup::fetch(const Bounds& box, const std::vector<std::string>& kindsIn, Answered done) {
   std::vector<std::string> kinds;
   for (const std::string& kind : kindsIn)
     if (isPoiKind(kind) && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
   if (kinds.empty()) {
-    done({});
+    done({}, true);
     return;
   }
   const Bounds padded = padBounds(box, kPoiPaddingKm);
@@ -52,7 +69,7 @@ void PoiLookup::fetchPois(const Bounds& box, const std::vector<std::string>& kin
   for (const std::string& kind : kinds)
     if (!memory_.contains(poiCacheKey(padded, kind))) missing.push_back(kind);
   if (missing.empty()) {
-    done(collect(padded, kinds));
+    done(collect(padded, kinds), allAnswered(padded, kinds));
     return;
   }
   // Cached kinds first, then the fetched ones, each group in the order asked.
@@ -82,17 +99,21 @@ void PoiLookup::fetchPois(const Bounds& box, const std::vector<std::string>& kin
       [this, padded, ordered, missing, parsed, done = std::move(done)](bool answered) {
         if (!answered) {
           // Not asked again for this box until restart; nothing is written to disk.
-          for (const std::string& kind : missing) memory_.try_emplace(poiCacheKey(padded, kind));
-          done(collect(padded, ordered));
+          for (const std::string& kind : missing) {
+            if (memory_.try_emplace(poiCacheKey(padded, kind)).second)
+              unanswered_.insert(poiCacheKey(padded, kind));
+          }
+          done(collect(padded, ordered), false);
           return;
         }
         const double at = epochMs_();
         for (const std::string& kind : missing) {
           disk_.put(poiCacheKey(padded, kind), at, std::move(parsed->features[kind]));
           memory_[poiCacheKey(padded, kind)] = std::move(parsed->byKind[kind]);
+          unanswered_.erase(poiCacheKey(padded, kind));
         }
         disk_.write(store_);
-        done(collect(padded, ordered));
+        done(collect(padded, ordered), allAnswered(padded, ordered));
       });
 }
 

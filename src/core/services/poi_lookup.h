@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,17 +48,25 @@ class PoiLookup {
   // The records of the kinds, kind by kind in the order asked. Answered at once (before returning)
   // when every kind is cached or kinds is empty; otherwise later on the event thread.
   void fetchPois(const Bounds& box, const std::vector<std::string>& kinds, Done done);
+  // The same for the route editor's view, where a failure must not replace what is shown: none
+  // when Overpass did not answer for one of the kinds (now or, for this box, before).
+  void explorePois(const Bounds& box, const std::vector<std::string>& kinds,
+                   std::function<void(std::optional<std::vector<PoiRecord>>)> done);
 
   std::size_t memoryEntries() const { return memory_.size(); }
 
  private:
+  using Answered = std::function<void(std::vector<PoiRecord>, bool answered)>;
+  void fetch(const Bounds& box, const std::vector<std::string>& kinds, Answered done);
   std::vector<PoiRecord> collect(const Bounds& padded, const std::vector<std::string>& kinds) const;
+  bool allAnswered(const Bounds& padded, const std::vector<std::string>& kinds) const;
 
   KeyValueStore& store_;
   std::function<double()> epochMs_;
   OverpassClient overpass_;
   DiskCacheObject disk_;
   std::map<std::string, std::vector<PoiRecord>, std::less<>> memory_;
+  std::set<std::string> unanswered_;  // memory entries left empty by a failed request
 };
 
 }  // namespace crestova

@@ -8,7 +8,7 @@
   window.crestovaExtensions.push((page) => {
     const WAYPOINTS_SRC = 'editor-waypoints-src';
     const SEGMENTS_SRC = 'editor-segments-src';
-    const SEGMENT_LAYERS = ['editor-segments-line', 'editor-segments-pending'];
+    const SEGMENT_LAYERS = ['editor-segments-line', 'editor-segments-pending', 'editor-segments-failed'];
     const SEGMENT_HIT_PX = 12;
     const DRAG_MIN_PX = 4;  // less is a click on the waypoint
 

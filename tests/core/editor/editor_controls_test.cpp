@@ -52,5 +52,41 @@ TEST_F(EditorControls, SaveStatesAndTotals) {
   EXPECT_TRUE(done.status.empty());
 }
 
+TEST_F(EditorControls, AFailedSegmentSaysWhyOffersARetryAndKeepsSaveRefused) {
+  auto ids = testing::countingIds();
+  EditorState s;
+  for (double lng : {6.0, 6.1, 6.2}) s = appendWaypoint(s, lng, 45.0, std::nullopt, ids).state;
+  s = applyRoute(s, 0, {{{6, 45, {}}, {6.1, 45, {}}}, 1234.0, 0, 0, 600}, SegmentRouting::Auto).state;
+  struct Case {
+    const char* name;
+    RoutingError error;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"unreachable",
+       {RoutingErrorType::Network, "Connection refused"},
+       "1 segment(s) not routed: Could not reach the routing service (Connection refused)"},
+      {"no text",
+       {RoutingErrorType::Network, ""},
+       "1 segment(s) not routed: Could not reach the routing service"},
+      {"error status",
+       {RoutingErrorType::Unknown, "HTTP 500: busy"},
+       "1 segment(s) not routed: The routing service answered: HTTP 500: busy"},
+  };
+  for (const auto& c : cases) {
+    EditorStatus status{true, false, 0};
+    status.failed = {{1, c.error}};
+    const auto view = editorControlsView(s, status);
+    EXPECT_EQ(view.failure, c.failure) << c.name;
+    EXPECT_TRUE(view.retryOffered) << c.name;
+    EXPECT_TRUE(view.status.empty()) << c.name << ": nothing is being routed";
+    EXPECT_FALSE(view.saveEnabled) << c.name;
+    EXPECT_EQ(view.saveTooltip, "Wait for routing to finish before saving") << c.name;
+  }
+  const auto fine = editorControlsView(s, EditorStatus{true, false, 1});
+  EXPECT_TRUE(fine.failure.empty());
+  EXPECT_FALSE(fine.retryOffered);
+}
+
 }  // namespace
 }  // namespace crestova

@@ -34,6 +34,16 @@ TEST(JoinedRoute, DropsRepeatedJointsAndSkipsEmptyGeometries) {
   EXPECT_EQ(joinedRoute(later).size(), 2u);
 }
 
+TEST(PlanBounds, HoldsTheWaypointsAndTheLegsThatBulgePastThem) {
+  EXPECT_FALSE(planBounds(EditorState{}));
+  EditorState s = threeWaypoints();
+  EXPECT_EQ(planBounds(s), (Bounds{6.0, 45.0, 6.02, 45.0}));
+  s = applyRoute(s, 0, {{{6.0, 45, {}}, {6.005, 44.99, {}}, {6.01, 45.02, {}}}, 0, 0, 0, 0},
+                 SegmentRouting::Auto)
+          .state;
+  EXPECT_EQ(planBounds(s), (Bounds{6.0, 44.99, 6.02, 45.02}));
+}
+
 TEST(RouteAsTrack, NeedsTwoPositionsAndCarriesTheName) {
   EditorState s = threeWaypoints();
   EXPECT_FALSE(routeAsTrack(s, "Planned route"));

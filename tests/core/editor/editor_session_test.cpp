@@ -20,7 +20,7 @@ struct SessionRig {
                         EditorSession::Hooks{[this](const EditorState&, const EditorStatus& status) {
                                                renders.push_back(status);
                                              },
-                                             [this] { ++failures; }}};
+                                             [this](const RoutingError&) { ++failures; }}};
 
   void routeAll() {
     while (auto* call = router.openCall()) router.answerRouted(call);
@@ -89,11 +89,39 @@ TEST(EditorSession, NetworkFailureKeepsTheSegmentLoadingAndSaveRefused) {
   rig.router.answer(rig.router.calls[0].id, RoutingError{RoutingErrorType::Network, "down"});
   EXPECT_EQ(rig.failures, 1);
   EXPECT_FALSE(canSave(rig.session.state()));
-  EXPECT_EQ(rig.renders.back().loadingCount, 1u);
+  // Shown as failed, with why, and no longer counted as routing.
+  EXPECT_EQ(rig.renders.back().loadingCount, 0u);
+  ASSERT_EQ(rig.renders.back().failed.size(), 1u);
+  EXPECT_EQ(rig.renders.back().failed[0].first, 0u);
+  EXPECT_EQ(rig.renders.back().failed[0].second, (RoutingError{RoutingErrorType::Network, "down"}));
   // Moving an end routes it again.
   rig.session.moveWaypoint("w2", 6.02, 45.0);
+  EXPECT_TRUE(rig.renders.back().failed.empty());
+  EXPECT_EQ(rig.renders.back().loadingCount, 1u);
   rig.routeAll();
   EXPECT_TRUE(canSave(rig.session.state()));
+}
+
+TEST(EditorSession, RetryRoutesOnlyTheFailedSegmentsAgain) {
+  SessionRig rig;
+  rig.session.open(EditorState{});
+  for (double lng : {6.0, 6.01, 6.02}) rig.session.addWaypoint(lng, 45.0);
+  ASSERT_EQ(rig.router.openCount(), 2u);
+  rig.router.answer(rig.router.calls[0].id, RoutingError{RoutingErrorType::Unknown, "HTTP 500: busy"});
+  rig.router.answerRouted(rig.router.openCall());
+  ASSERT_EQ(rig.renders.back().failed.size(), 1u);
+  const std::size_t calls = rig.router.calls.size();
+  rig.session.retryFailed();
+  ASSERT_EQ(rig.router.calls.size(), calls + 1);
+  EXPECT_EQ(rig.router.calls.back().start.lon, 6.0);
+  EXPECT_EQ(rig.router.calls.back().end.lon, 6.01);
+  EXPECT_TRUE(rig.renders.back().failed.empty());
+  EXPECT_EQ(rig.renders.back().loadingCount, 1u);
+  rig.routeAll();
+  EXPECT_TRUE(canSave(rig.session.state()));
+  // Nothing failed: a retry asks for nothing.
+  rig.session.retryFailed();
+  EXPECT_EQ(rig.router.calls.size(), calls + 1);
 }
 
 TEST(EditorSession, CloseLoopOnlyWhenItCan) {

@@ -23,7 +23,7 @@ struct QueueRig {
                                    state = std::move(next);
                                    ++applied;
                                  },
-                                 [this] { ++failed; },
+                                 [this](const RoutingError&) { ++failed; },
                                  [this] { ++settled; },
                              }};
 };
@@ -133,13 +133,14 @@ TEST(RoutingQueue, FailureKinds) {
     RoutingErrorType type;
     bool loading;
     int failed;
+    bool listedAsFailed;  // waits for a retry
   };
   const Case cases[] = {
-      {"no route", RoutingErrorType::NoRoute, false, 0},
-      {"network", RoutingErrorType::Network, true, 1},
-      {"unknown", RoutingErrorType::Unknown, true, 1},
-      {"parse", RoutingErrorType::Parse, true, 1},
-      {"aborted", RoutingErrorType::Aborted, true, 0},
+      {"no route", RoutingErrorType::NoRoute, false, 0, false},
+      {"network", RoutingErrorType::Network, true, 1, true},
+      {"unknown", RoutingErrorType::Unknown, true, 1, true},
+      {"parse", RoutingErrorType::Parse, true, 1, true},
+      {"aborted", RoutingErrorType::Aborted, true, 0, false},
   };
   for (const auto& c : cases) {
     QueueRig rig;
@@ -149,6 +150,11 @@ TEST(RoutingQueue, FailureKinds) {
     const auto& segment = rig.state.segments[0];
     EXPECT_EQ(segment.loading, c.loading) << c.name;
     EXPECT_EQ(rig.failed, c.failed) << c.name;
+    const auto failures = rig.queue.failures(rig.state);
+    EXPECT_EQ(failures.size(), c.listedAsFailed ? 1u : 0u) << c.name;
+    if (c.listedAsFailed && !failures.empty()) {
+      EXPECT_EQ(failures[0].second.type, c.type) << c.name;
+    }
     if (c.type == RoutingErrorType::NoRoute) {
       EXPECT_EQ(segment.routing, SegmentRouting::Straight);
       EXPECT_EQ(segment.durationS, segment.distanceM);
@@ -156,6 +162,50 @@ TEST(RoutingQueue, FailureKinds) {
       EXPECT_EQ(segment.geometry.size(), 2u);
     }
   }
+}
+
+// A failure belongs to its segment: it follows it when an insert shifts the indices, goes with the
+// segment, and a retry asks again for what is still failed.
+TEST(RoutingQueue, FailuresFollowTheirSegmentsAndARetryAsksAgain) {
+  QueueRig rig;
+  auto ids = countingIds();
+  rig.state = line(3, ids);  // w1-w2 (0), w2-w3 (1)
+  rig.queue.route(rig.state, {0, 1});
+  rig.router.answer(rig.router.calls[1].id, RoutingError{RoutingErrorType::Network, "refused"});
+  rig.router.answerRouted(rig.router.openCall());
+  ASSERT_EQ(rig.queue.failures(rig.state).size(), 1u);
+  EXPECT_EQ(rig.queue.failures(rig.state)[0].first, 1u);
+  // A waypoint inserted into the routed first leg: the failed leg is now number 2.
+  rig.state = insertWaypointAfter(rig.state, std::string("w1"), 6.005, 45.0, std::nullopt, ids).state;
+  ASSERT_EQ(rig.queue.failures(rig.state).size(), 1u);
+  EXPECT_EQ(rig.queue.failures(rig.state)[0].first, 2u);
+  const std::size_t calls = rig.router.calls.size();
+  rig.queue.retryFailed(rig.state);
+  ASSERT_EQ(rig.router.calls.size(), calls + 1);
+  EXPECT_EQ(rig.router.calls.back().start.lon, 6.01);
+  EXPECT_EQ(rig.router.calls.back().end.lon, 6.02);
+  EXPECT_TRUE(rig.queue.failures(rig.state).empty()) << "still failed while asked again";
+  rig.router.answer(rig.router.calls.back().id, RoutingError{RoutingErrorType::Parse, "no geometry"});
+  ASSERT_EQ(rig.queue.failures(rig.state).size(), 1u);
+  EXPECT_EQ(rig.queue.failures(rig.state)[0].second.message, "no geometry");
+  // Its end deleted: the failed leg is gone and with it its failure.
+  rig.state = deleteWaypoint(rig.state, "w3").state;
+  EXPECT_TRUE(rig.queue.failures(rig.state).empty());
+}
+
+// Six failed legs retried: four go out at once, and the two waiting for a free request no longer
+// count as failed either.
+TEST(RoutingQueue, ARetriedLegWaitingItsTurnIsNoLongerFailed) {
+  QueueRig rig;
+  rig.state = line(7);
+  rig.queue.routeUnrouted(rig.state);
+  while (auto* call = rig.router.openCall())
+    rig.router.answer(call->id, RoutingError{RoutingErrorType::Network, "down"});
+  ASSERT_EQ(rig.queue.failures(rig.state).size(), 6u);
+  rig.queue.retryFailed(rig.state);
+  EXPECT_EQ(rig.queue.inFlight(), 4u);
+  EXPECT_EQ(rig.queue.queued(), 2u);
+  EXPECT_TRUE(rig.queue.failures(rig.state).empty());
 }
 
 TEST(RoutingQueue, CancelAllDropsQueuedAndInFlight) {

@@ -51,6 +51,9 @@ const char* const kCatalogue[] = {
     "editor.hud_duration",
     "editor.routing_in_progress",
     "editor.network_error",
+    "editor.routing_failed",
+    "editor.routing_answer_error",
+    "editor.retry",
     "editor.confirm_cancel",
     "editor.confirm_clear",
     "editor.delete_waypoint",
@@ -289,7 +292,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 234u);
+  ASSERT_EQ(catalogue.size(), 237u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 

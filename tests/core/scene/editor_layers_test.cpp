@@ -29,6 +29,15 @@ TEST(EditorLayers, PendingSegmentsAreStraightRoutedOnesFollowTheirGeometry) {
   EXPECT_EQ(features[1]["geometry"]["coordinates"][2].size(), 2u);
 }
 
+TEST(EditorLayers, AFailedSegmentIsMarkedFailedARoutedOneNever) {
+  const EditorState s = threeWaypointsOneRouted(SegmentRouting::Auto);
+  const auto features = editorSegmentsData(s, {0, 1})["features"];
+  ASSERT_EQ(features.size(), 2u);
+  EXPECT_EQ(features[0]["properties"], (nlohmann::json{{"index", 0}, {"state", "failed"}}));
+  EXPECT_EQ(features[0]["geometry"]["coordinates"], nlohmann::json::parse("[[6.0,45.0],[6.1,45.0]]"));
+  EXPECT_EQ(features[1]["properties"]["state"], "routed") << "a routed leg drawn as failed";
+}
+
 TEST(EditorLayers, NumbersFollowTheOrderAfterAnInsert) {
   int n = 10;
   EditorState s = threeWaypointsOneRouted(SegmentRouting::Auto);
@@ -43,11 +52,14 @@ TEST(EditorLayers, NumbersFollowTheOrderAfterAnInsert) {
 
 TEST(EditorLayers, ColoursByState) {
   const auto layers = editorLayers();
-  ASSERT_EQ(layers.size(), 5u);
+  ASSERT_EQ(layers.size(), 6u);
   EXPECT_EQ(layers[1]["paint"]["line-color"],
             nlohmann::json::parse(R"(["case",["==",["get","routing"],"straight"],"#f59e0b","#fb923c"])"));
   EXPECT_EQ(layers[2]["paint"]["line-color"], "#94a3b8");
   EXPECT_EQ(layers[2]["paint"]["line-dasharray"], nlohmann::json::parse("[2,2]"));
+  EXPECT_EQ(layers[3]["id"], "editor-segments-failed");
+  EXPECT_EQ(layers[3]["filter"], nlohmann::json::parse(R"(["==",["get","state"],"failed"])"));
+  EXPECT_EQ(layers[3]["paint"]["line-color"], "#ef4444");
   // Removal is the reverse of adding.
   auto removed = editorLayerIdsToRemove();
   for (std::size_t i = 0; i < layers.size(); ++i) EXPECT_EQ(layers[i]["id"], removed[layers.size() - 1 - i]);

@@ -89,6 +89,33 @@ TEST_F(PoiLookupTest, AKindWithoutNodesIsStoredEmptyAndNotAskedAgain) {
   EXPECT_EQ(http.requests.size(), 1u);
 }
 
+// The editor's view keeps what it shows when Overpass fails: the failure is told apart from an
+// answer without records, also when the same box is asked again from the memory cache.
+TEST_F(PoiLookupTest, AnExplorationTellsAFailureFromAnEmptyAnswer) {
+  bool down = true;
+  http.answer = [&](const HttpRequest&) {
+    return down ? FakeHttpClient::refused() : FakeHttpClient::ok(kAnswer);
+  };
+  PoiLookup lookup(parts());
+  const auto explore = [&](std::vector<std::string> kinds) {
+    std::optional<std::optional<std::vector<PoiRecord>>> result;
+    lookup.explorePois(kBox, kinds,
+                       [&](std::optional<std::vector<PoiRecord>> pois) { result = std::move(pois); });
+    http.runPending();
+    EXPECT_TRUE(result) << "no answer";
+    return result.value_or(std::nullopt);
+  };
+  EXPECT_FALSE(explore({"hut"})) << "a failure read as no huts";
+  EXPECT_FALSE(explore({"hut"})) << "the failure's empty cache entry read as no huts";
+  down = false;
+  const auto shelters = explore({"shelter"});
+  ASSERT_TRUE(shelters) << "an answer without shelters read as a failure";
+  EXPECT_TRUE(shelters->empty());
+  EXPECT_FALSE(explore({"shelter", "hut"})) << "one kind failed before";
+  // The plain lookup still gives what it has.
+  EXPECT_TRUE(fetch(lookup, {"hut"}).empty());
+}
+
 TEST_F(PoiLookupTest, FallsOverToTheNextEndpointInShuffledOrder) {
   std::vector<std::string> asked;
   http.answer = [&](const HttpRequest& r) {
