@@ -102,7 +102,7 @@ void BM_PlaybackFrame(benchmark::State& state) {
   SyntheticTerrain terrain;
   BenchClock clock;
   const bool desktop = state.range(0) == 1;
-  TrackPlayer player(map, terrain, clock, longTrack(), {"chase", 60, 0.1}, {false, desktop});
+  TrackPlayer player(map, terrain, clock, longTrack(), {FollowMode::Chase, 60, 0.1}, {false, desktop});
   player.setProgress(0.1, false);
   double p = 0.1;
   const double step = (1000.0 / 60) / (20 * 60 * 1000);
@@ -154,7 +154,7 @@ void BM_FrameMessageBytes(benchmark::State& state) {
   RecordingMap map;
   SyntheticTerrain terrain;
   BenchClock clock;
-  TrackPlayer player(map, terrain, clock, longTrack(), {"chase", 60, 0.5});
+  TrackPlayer player(map, terrain, clock, longTrack(), {FollowMode::Chase, 60, 0.5});
   player.setProgress(0.5, false);  // a jump sends the line
   const std::size_t withTrail = frameMessage(map).size();
   clock.now += 16;

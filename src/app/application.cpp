@@ -1,8 +1,8 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,6 +17,8 @@
 #include <ctime>
 
 #include "app/controller.h"
+#include "layout/screen_layout.h"
+#include "layout/toast_times.h"
 #include "map/map_editor_adapter.h"
 #include "map/map_frame_capture.h"
 #include "map/map_live_recorder.h"
@@ -24,26 +26,26 @@
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
 #include "platform/dem_sampler.h"
-#include "platform/stored_bundle_stores.h"
-#include "platform/qt_background_work.h"
-#include "platform/save_file_delivery.h"
-#include "platform/ffmpeg_video_encoder.h"
-#include "platform/video_file_delivery.h"
-#include "platform/photo_intake.h"
 #include "platform/desktop_host.h"
-#include "platform/resource_library_files.h"
-#include "platform/tile_cache_store.h"
+#include "platform/ffmpeg_video_encoder.h"
+#include "platform/photo_intake.h"
+#include "platform/qt_background_work.h"
 #include "platform/qt_http_client.h"
+#include "platform/resource_library_files.h"
+#include "platform/save_file_delivery.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
+#include "platform/stored_bundle_stores.h"
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
-#include "scene/marker_icons.h"
-#include "services/service_hosts.h"
+#include "platform/tile_cache_store.h"
+#include "platform/video_file_delivery.h"
 #include "scene/base_styles.h"
+#include "scene/marker_icons.h"
 #include "scene/terrain_layers.h"
 #include "services/hike_library.h"
 #include "services/layered_library_files.h"
+#include "services/service_hosts.h"
 #include "services/update_check.h"
 #include "ui/elevation_profile.h"
 #include "ui/file_dialogs.h"
@@ -52,12 +54,6 @@
 namespace crestova {
 
 namespace {
-
-// Small enough for the narrow layout (below 720 px): a window beside another on a laptop.
-constexpr int kMinimumWidth = 360;
-constexpr int kMinimumHeight = 480;
-constexpr int kInitialWidth = 1280;
-constexpr int kInitialHeight = 800;
 
 // Asks the camera's terrain sampler for the tiles around a track before the camera arrives there, so
 // that the safety pass at the end of the flight finds the relief instead of flattening the view.
@@ -113,8 +109,8 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
   window_ = std::make_unique<QWidget>();
   window_->setWindowTitle(QStringLiteral("Crestova"));
-  window_->setMinimumSize(kMinimumWidth, kMinimumHeight);
-  window_->resize(kInitialWidth, kInitialHeight);
+  window_->setMinimumSize(layout::kMinimumWindowWidth, layout::kMinimumWindowHeight);
+  window_->resize(layout::kDefaultWindowWidth, layout::kDefaultWindowHeight);
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   window_->installEventFilter(this);
@@ -123,36 +119,42 @@ Application::Application(ApplicationOptions options, QObject* parent)
   work_ = std::make_unique<QtBackgroundWork>();
   trackWork_ = std::make_unique<QtBackgroundWork>();
   saveDialogs_ = ui::qtFileDialogs(options_.nativeDialogs);
-  delivery_ = std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
-    saveDialogs_->chooseSave(window_.get(),
-                             {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
-                             std::move(done));
-  });
+  delivery_ =
+      std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
+        saveDialogs_->chooseSave(
+            window_.get(),
+            {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
+            std::move(done));
+      });
   // Finished videos go through the same save dialog; a word where they went, or why not.
   videoDelivery_ = std::make_unique<VideoFileDelivery>(
       *delivery_, VideoFileDelivery::Tell{[this](const std::string& message) {
                                             if (!screen_) return;
                                             screen_->setStatus(message);
-                                            QTimer::singleShot(2500, screen_.data(), [screen = screen_] {
-                                              if (screen) screen->setStatus(std::nullopt);
-                                            });
+                                            QTimer::singleShot(layout::kStatusClearMs, screen_.data(),
+                                                               [screen = screen_] {
+                                                                 if (screen) screen->setStatus(std::nullopt);
+                                                               });
                                           },
                                           [this](const std::string& message) {
                                             if (screen_) screen_->showError(message);
                                           }});
   host_ = std::make_unique<DesktopHost>(window_.get());
-  libraryFiles_ = options_.libraryFolder.isEmpty() ? std::make_unique<ResourceLibraryFiles>()
-                                                   : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
+  libraryFiles_ = options_.libraryFolder.isEmpty()
+                      ? std::make_unique<ResourceLibraryFiles>()
+                      : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
   // Against the fixture server (offline demo, tests) the trail API hikes it serves join the catalogue.
   if (options_.libraryFolder.isEmpty() && hosts_.traileasy != ServiceHosts::publicDefaults().traileasy) {
-    demoLibraryFiles_ = std::make_unique<ResourceLibraryFiles>(QString::fromLatin1(ResourceLibraryFiles::kDemo));
+    demoLibraryFiles_ =
+        std::make_unique<ResourceLibraryFiles>(QString::fromLatin1(ResourceLibraryFiles::kDemo));
     layeredLibraryFiles_ = std::make_unique<LayeredLibraryFiles>(*libraryFiles_, *demoLibraryFiles_);
   }
   LibraryFiles& libraryFiles =
       layeredLibraryFiles_ ? static_cast<LibraryFiles&>(*layeredLibraryFiles_) : *libraryFiles_;
   library_ = std::make_unique<HikeLibrary>(libraryFiles, *http_, hosts_.traileasy);
-  updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Parts{
-      store_.get(), network_.get(), [] { return QDateTime::currentMSecsSinceEpoch(); }, hosts_.versionFile, true});
+  updateCheck_ = std::make_unique<UpdateCheck>(
+      UpdateCheck::Parts{store_.get(), network_.get(), [] { return QDateTime::currentMSecsSinceEpoch(); },
+                         hosts_.versionFile, true});
   tileStore_ = std::make_unique<TileCacheStore>(TileCache::defaultPath());
 
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -295,9 +297,9 @@ void Application::build() {
   parts.outsideMap = scene_.get();
   parts.hosts = ServiceHosts::fromEnvironment();
   parts.epochMs = [] {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count());
   };
   for (const QString& path : {store_->setAsidePath(), photos_->setAsidePath()})
     if (!path.isEmpty()) parts.setAsideFiles.push_back(QDir::toNativeSeparators(path).toStdString());
@@ -376,7 +378,8 @@ bool Application::eventFilter(QObject* watched, QEvent* event) {
         break;
       case QEvent::WindowStateChange:
         if (window_->isMinimized()) controller_->onWindowHidden();
-        if (app::CinemaMode* cinema = controller_->cinemaMode()) cinema->onFullScreenChanged(window_->isFullScreen());
+        if (app::CinemaMode* cinema = controller_->cinemaMode())
+          cinema->onFullScreenChanged(window_->isFullScreen());
         break;
       case QEvent::Close:
         controller_->onWindowClosing();

@@ -6,17 +6,12 @@
 #include "app/preferences_keeper.h"
 #include "app/session_state.h"
 #include "i18n/translate.h"
+#include "layout/toast_times.h"
 #include "track/gpx_writer.h"
 
 namespace crestova::app {
 
 using i18n::translate;
-
-namespace {
-
-constexpr int kStatusClearMs = 2500;
-
-}  // namespace
 
 BundleCommands::BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks,
                                PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
@@ -31,7 +26,7 @@ BundleCommands::BundleCommands(SessionState& state, BundleParts parts, TrackSess
       windowLayout_(windowLayout) {}
 
 void BundleCommands::clearStatusLater() {
-  parts_.work->later(kStatusClearMs, [this, alive = alive_] {
+  parts_.work->later(layout::kStatusClearMs, [this, alive = alive_] {
     if (*alive) state_.screen->setStatus(std::nullopt);
   });
 }
@@ -75,7 +70,8 @@ void BundleCommands::onShare() {
   if (name.empty()) name = "crestova-bundle";
   state_.screen->setStatus(translate("share.exporting"));
 
-  // Everything the writer needs, copied or shared unchangeable: the worker must not read the controller's state.
+  // Everything the writer needs, copied or shared unchangeable: the worker must not read the controller's
+  // state.
   struct Export {
     std::string trackKey;
     std::shared_ptr<const TrackText> text;
@@ -96,8 +92,9 @@ void BundleCommands::onShare() {
   job->name = name;
   job->photos = state_.photos.records();
   job->flags = state_.flags;
-  job->display = {settings.showElevation, settings.showGradient, settings.showWaypoints, settings.showKmMarkers,
-                  settings.showSurface,   settings.showPhotos,   settings.visiblePoiKinds};
+  job->display = {settings.showElevation,  settings.showGradient, settings.showWaypoints,
+                  settings.showKmMarkers,  settings.showSurface,  settings.showPhotos,
+                  settings.visiblePoiKinds};
   job->departure = settings.departure;
   job->speedKmh = settings.speedKmh;
   job->now = parts_.nowMs();
@@ -111,7 +108,9 @@ void BundleCommands::onShare() {
           input.trackText = text;
           input.trackName = job->name;
           input.photos = &job->photos;
-          input.readImage = [&](const BundlePhoto& photo) { return stores->photoImage(job->trackKey, photo.id); };
+          input.readImage = [&](const BundlePhoto& photo) {
+            return stores->photoImage(job->trackKey, photo.id);
+          };
           input.flags = &job->flags;
           input.display = job->display;
           input.departure = job->departure;

@@ -14,17 +14,12 @@
 #include "app/track_session.h"
 #include "app/window_layout.h"
 #include "i18n/translate.h"
+#include "services/poi_kinds.h"
 #include "track/track_reader.h"
 
 namespace crestova::app {
 
 using i18n::translate;
-
-namespace {
-
-constexpr const char* kPoiKinds[] = {"hut", "shelter", "spring", "water", "peak"};
-
-}  // namespace
 
 struct BundleCommands::Import {
   std::optional<BundleContents> bundle;
@@ -154,10 +149,10 @@ void BundleCommands::applyDisplay(const BundleDisplay& display) {
           settings.visiblePoiKinds.end())
         settings.visiblePoiKinds.push_back(kind);
     }
-    for (const char* kind : kPoiKinds) {
-      const bool on = std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) !=
+    for (const PoiKind& kind : kPoiKinds) {
+      const bool on = std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind.id) !=
                       settings.visiblePoiKinds.end();
-      screen.setShowPoiKind(kind, on);
+      screen.setShowPoiKind(std::string(kind.id), on);
     }
     // Kinds newly shown are looked up; known ones come from the cache.
     state_.pois.clear();

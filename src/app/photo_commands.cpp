@@ -6,15 +6,12 @@
 #include "app/preferences_keeper.h"
 #include "app/session_state.h"
 #include "i18n/translate.h"
+#include "layout/toast_times.h"
 #include "track/track_stats.h"
 
 namespace crestova::app {
 
 using i18n::translate;
-
-namespace {
-constexpr int kStatusClearMs = 2500;
-}
 
 PhotoCommands::PhotoCommands(SessionState& state, PreferencesKeeper& preferences, MapMarkers& markers,
                              PhotoIngester& ingester, RunLater later)
@@ -69,7 +66,7 @@ void PhotoCommands::ingest(const Files& images) {
         state_.screen->setStatus(
             translate("photos.ingest_summary", {{"added", std::to_string(*added)}, {"total", total}}));
         if (!later_) return;
-        later_(kStatusClearMs, [this, batch] {
+        later_(layout::kStatusClearMs, [this, batch] {
           if (batch == batches_) state_.screen->setStatus(std::nullopt);
         });
       });

@@ -5,6 +5,7 @@
 
 #include "app/departure.h"
 #include "profile/sun_markers.h"
+#include "services/poi_kinds.h"
 #include "track/track_stats.h"
 
 namespace crestova::app {
@@ -12,10 +13,9 @@ namespace crestova::app {
 void ProfileMarkers::refreshPois() {
   if (!state_.profile) return;
   std::vector<ProfileMarker> markers;
-  // Huts, shelters and summits of the visible kinds; springs and water stay off the profile.
   const auto& visible = state_.settings.visiblePoiKinds;
   for (const PoiRecord& poi : state_.track ? state_.pois : std::vector<PoiRecord>{}) {
-    if (poi.kind != "hut" && poi.kind != "shelter" && poi.kind != "peak") continue;
+    if (!poiKindOnProfile(poi.kind)) continue;
     if (std::find(visible.begin(), visible.end(), poi.kind) == visible.end()) continue;
     ProfileMarker marker;
     marker.position = {poi.lon, poi.lat};

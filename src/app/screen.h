@@ -68,7 +68,7 @@ struct WindowSize {
 class PlaybackView {
  public:
   virtual ~PlaybackView() = default;
-  // Scrub slider at round(fraction x 1000).
+  // Scrub slider at the nearest of its positions (layout::scrubPosition).
   virtual void setProgress(double fraction) = 0;
   // Play button shows pause (true) or play (false), with the matching accessible name.
   virtual void setPlaying(bool playing) = 0;
@@ -214,7 +214,6 @@ class LibraryView {
   // Keeps the catalogue and fills the country choice and the cards from it.
   virtual void renderLibrary(std::shared_ptr<const LibraryManifest> manifest) = 0;
 };
-
 
 class OfflineView {
  public:

@@ -36,7 +36,7 @@ void SettingsCommands::onExaggeration(double factor) {
 
 void SettingsCommands::onFollow(const std::string& mode) {
   state_.settings.follow = mode;
-  if (state_.player) state_.player->setFollow(mode);
+  if (state_.player) state_.player->setFollow(parseFollowMode(mode));
   preferences_.save();
 }
 

@@ -74,11 +74,12 @@ void TrackSession::loadTrack(Track track, std::string text, std::string name, bo
                              double initialProgress) {
   if (!state_.mapCreated) return;
   std::vector<Waypoint> waypoints = std::move(state_.waypoints);
-  loadPrepared(prepareTrack(std::move(track), std::move(text), std::move(waypoints)), std::move(name), persist,
-               initialProgress);
+  loadPrepared(prepareTrack(std::move(track), std::move(text), std::move(waypoints)), std::move(name),
+               persist, initialProgress);
 }
 
-void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool persist, double initialProgress) {
+void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool persist,
+                                double initialProgress) {
   if (!state_.mapCreated) return;
   // Whatever load was under way, this track is the one the user asked for last.
   loader_.supersede();
@@ -101,7 +102,7 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
 
   playback_.dropPlayer();
   PlayerStart start;
-  start.follow = state_.settings.follow;
+  start.follow = parseFollowMode(state_.settings.follow);
   start.pitch = state_.settings.pitch;
   start.progress = std::clamp(initialProgress, 0.0, 1.0);
   start.distances = state_.distances;

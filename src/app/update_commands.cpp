@@ -30,7 +30,7 @@ void UpdateCommands::start(bool rebuilt) {
 
 void UpdateCommands::showBanner() {
   if (state_.screen == nullptr) return;
-  state_.screen->showUpdateBanner(kCurrentVersion, offer_->latestVersion);
+  state_.screen->showUpdateBanner(kProductVersion, offer_->latestVersion);
   state_.updateBannerShown = true;
   layout_.apply();
 }

@@ -10,11 +10,13 @@
 #include <memory>
 #include <utility>
 
+#include "product_version.h"
+
 namespace crestova {
 
 namespace {
 
-constexpr const char* kUserAgent = "Crestova/0.1.0";
+const QByteArray kUserAgent = QByteArray("Crestova/") + kProductVersion;
 
 bool isFetchable(const QUrl& url) {
   const QString scheme = url.scheme().toLower();

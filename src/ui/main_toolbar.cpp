@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "layout/screen_layout.h"
+#include "layout/scrub_scale.h"
 #include "ui/style_class.h"
 #include "ui/text.h"
 #include "ui/theme.h"
@@ -21,7 +22,7 @@ MainToolbar::MainToolbar(QWidget* parent) : Panel(parent) {
       makeToolbarButton(QStringLiteral("play"), translated("toolbar.play"), QStringLiteral("primary"), this);
   scrub = new QSlider(Qt::Horizontal, this);
   addStyleClasses(scrub, QStringLiteral("scrub"));
-  scrub->setRange(0, 1000);
+  scrub->setRange(0, layout::kScrubSteps);
   scrub->setSingleStep(1);
   scrub->setPageStep(50);
   scrub->setValue(0);

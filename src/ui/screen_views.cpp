@@ -8,22 +8,21 @@
 #include <cmath>
 
 #include "i18n/formats.h"
+#include "layout/scrub_scale.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
-#include "ui/place_search_box.h"
 #include "ui/flag_modal.h"
 #include "ui/library_catalogue.h"
 #include "ui/library_sheet.h"
-#include "ui/offline_status_view.h"
 #include "ui/main_toolbar.h"
 #include "ui/map_context_menu.h"
 #include "ui/map_popup.h"
 #include "ui/more_popup.h"
+#include "ui/offline_status_view.h"
+#include "ui/place_search_box.h"
 #include "ui/recording_overlay.h"
 #include "ui/screen_widget.h"
-
-#include "ui/trip_info_sheet.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
 #include "ui/slider_control.h"
@@ -32,6 +31,7 @@
 #include "ui/toasts.h"
 #include "ui/toggle_control.h"
 #include "ui/toolbar_button.h"
+#include "ui/trip_info_sheet.h"
 #include "ui/update_banner.h"
 
 namespace crestova::ui {
@@ -41,7 +41,7 @@ namespace crestova::ui {
 void ScreenWidget::setProgress(double fraction) {
   if (std::isnan(fraction)) fraction = 0;
   const QSignalBlocker blocker(toolbar_->scrub);
-  toolbar_->scrub->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
+  toolbar_->scrub->setValue(layout::scrubPosition(fraction));
 }
 
 void ScreenWidget::setPlaying(bool playing) {

@@ -18,7 +18,6 @@
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
-#include "ui/place_search_box.h"
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
 #include "ui/layout_rect.h"
@@ -29,6 +28,7 @@
 #include "ui/map_input.h"
 #include "ui/map_popup.h"
 #include "ui/more_popup.h"
+#include "ui/place_search_box.h"
 #include "ui/recording_overlay.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
@@ -71,7 +71,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   colours.setColor(QPalette::LinkVisited, theme::kAccent);
   setPalette(colours);
   setAutoFillBackground(true);
-  setMinimumSize(360, 480);
+  setMinimumSize(layout::kMinimumWindowWidth, layout::kMinimumWindowHeight);
 
   // 1. The map region.
   mapContainer_ = new QWidget(this);
@@ -156,7 +156,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   hideAbsentFeatures();
 
   setFileLoaded(false);
-  resize(1280, 800);
+  resize(layout::kDefaultWindowWidth, layout::kDefaultWindowHeight);
   restack();
   relayout();
 }

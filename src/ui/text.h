@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "i18n/translate.h"
 
@@ -13,5 +14,12 @@ inline QString translated(const char* key, const i18n::Params& params = {}) {
 }
 
 inline QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The core's vocabularies hold their codes and keys as views.
+inline QString qsView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline QString translated(std::string_view key) { return QString::fromStdString(i18n::translate(key)); }
 
 }  // namespace crestova::ui

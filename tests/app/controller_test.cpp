@@ -159,7 +159,8 @@ TEST_F(ControllerTest, ADamagedStoreIsReportedWithWhereItWasKept) {
   startController();
   const std::string expected = "Saved data was damaged and has been kept aside in " + setAsideFiles[0] +
                                "; Crestova starts with an empty store.";
-  EXPECT_NE(std::find(screen->errors.begin(), screen->errors.end(), std::optional(expected)), screen->errors.end());
+  EXPECT_NE(std::find(screen->errors.begin(), screen->errors.end(), std::optional(expected)),
+            screen->errors.end());
   EXPECT_EQ(initial.locale, "en");
 }
 
@@ -588,7 +589,7 @@ TEST_F(ControllerTest, CameraSettingsReachThePlayerAndTheStore) {
   map->loadStyle();
   events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
   events.settings->onFollow("topdown");
-  EXPECT_EQ(c.player()->state().follow, "topdown");
+  EXPECT_EQ(followModeCode(c.player()->state().follow), "topdown");
   EXPECT_EQ(playerMap->jumps.back().pitch, 0);
   events.settings->onPitch(50);
   EXPECT_EQ(c.player()->state().pitch, 50);
@@ -601,7 +602,7 @@ TEST_F(ControllerTest, CameraSettingsReachThePlayerAndTheStore) {
 
   // A new track plays with the settings chosen.
   events.track->onFile(writeFile("other.gpx", gpxTrack(10)));
-  EXPECT_EQ(c.player()->state().follow, "topdown");
+  EXPECT_EQ(followModeCode(c.player()->state().follow), "topdown");
   EXPECT_EQ(c.player()->state().pitch, 50);
 }
 

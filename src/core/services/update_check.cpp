@@ -4,7 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-
 namespace crestova {
 namespace {
 
@@ -102,11 +101,12 @@ void UpdateCheck::checkForUpdate(std::function<void(std::optional<UpdateOffer>)>
   request.cache = CachePolicy::Revalidate;
   KeyValueStore* store = parts_.store;
   const std::string appPage = defaultAppPage(parts_.versionFileUrl);
-  parts_.http->send(request, [store, appPage, offered = offered_, done = std::move(done)](const HttpResponse& response) {
-    if (!response.ok()) return done(std::nullopt);
-    *offered = readVersionFile(response.body, kCurrentVersion, store->get(kUpdateDismissedKey), appPage);
-    done(*offered);
-  });
+  parts_.http->send(
+      request, [store, appPage, offered = offered_, done = std::move(done)](const HttpResponse& response) {
+        if (!response.ok()) return done(std::nullopt);
+        *offered = readVersionFile(response.body, kProductVersion, store->get(kUpdateDismissedKey), appPage);
+        done(*offered);
+      });
 }
 
 void UpdateCheck::dismissUpdate(const std::string& version) {
