@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/controller_fakes.h"
+#include "app/controller_fixture.h"
 #include "codec/base64.h"
 #include "codec/gzip.h"
 #include "i18n/translate.h"
@@ -56,57 +56,14 @@ std::time_t noonOnJune15() {
   return std::mktime(&local);
 }
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public testing::ControllerFixture<> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    openStore(SqliteKeyValueStore::kDefaultQuotaBytes);
-  }
-
-  void openStore(std::int64_t quota) {
-    controller.reset();
-    store.reset();
-    store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"), quota);
-    ASSERT_TRUE(store->isOpen());
-  }
-
-  // A new run over the same store: fresh screen, profile and map.
   Controller& startController(StartOptions options = {}) {
-    controller.reset();
-    screen = std::make_unique<FakeScreen>();
-    screen->wide = wide;
-    profile = std::make_unique<FakeProfile>();
-    map = std::make_unique<FakeMap>();
-    playerMap = std::make_unique<FakePlayerMap>();
-    ControllerParts parts;
-    parts.store = store.get();
-    parts.clock = &clock;
-    parts.map = map.get();
-    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
-      return std::make_unique<TrackPlayer>(*playerMap, terrain, clock, std::move(track), start);
-    };
-    parts.createProfile = [this]() -> ProfileView& { return *profile; };
-    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues& values) -> Screen& {
-      events = e;
-      initial = values;
-      return *screen;
-    };
-    parts.restartInterface = [this] { ++restarts; };
-    parts.clearShareLink = [this] { ++shareLinkClears; };
-    parts.reportError = [this](const std::string& message) { reported.push_back(message); };
-    parts.setAsideFiles = setAsideFiles;
-    controller = std::make_unique<Controller>(std::move(parts));
     if (options.now == 0) options.now = noonOnJune15();
-    if (options.systemLanguage.empty()) options.systemLanguage = "en_US";
-    controller->start(options);
-    return *controller;
+    return ControllerFixture::startController(options);
   }
 
-  std::filesystem::path writeFile(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = dir.filePath(QString::fromStdString(name)).toStdString();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
+  void addParts(ControllerParts& parts) override { parts.setAsideFiles = setAsideFiles; }
 
   nlohmann::json storedPrefs() {
     const auto text = store->get(kPreferencesKey);
@@ -129,21 +86,6 @@ class ControllerTest : public ::testing::Test {
     return controller->player()->indexForProgress(progress).i + 1;
   }
 
-  QTemporaryDir dir;
-  std::unique_ptr<SqliteKeyValueStore> store;
-  FakeClock clock;
-  NoTerrain terrain;
-  bool wide = true;
-  std::unique_ptr<FakeScreen> screen;
-  std::unique_ptr<FakeProfile> profile;
-  std::unique_ptr<FakeMap> map;
-  std::unique_ptr<FakePlayerMap> playerMap;
-  std::unique_ptr<Controller> controller;
-  ScreenEvents events;
-  InitialDisplayValues initial;
-  int restarts = 0;
-  int shareLinkClears = 0;
-  std::vector<std::string> reported;
   std::vector<std::string> setAsideFiles;
 };
 

@@ -11,8 +11,9 @@ TEST(BrouterRequest, ParametersInOrderFormEncoded) {
   EXPECT_EQ(brouterRequestUrl("https://brouter.de", {6.8652, 45.8326}, {6.9, 45.85}, "hiking-mountain"),
             "https://brouter.de/brouter?lonlats=6.865200%2C45.832600%7C6.900000%2C45.850000"
             "&profile=hiking-mountain&alternativeidx=0&format=geojson");
-  EXPECT_NE(brouterRequestUrl("h", {-0.1, -45}, {0, 0}, "x").find("lonlats=-0.100000%2C-45.000000%7C0.000000"),
-            std::string::npos);
+  EXPECT_NE(
+      brouterRequestUrl("h", {-0.1, -45}, {0, 0}, "x").find("lonlats=-0.100000%2C-45.000000%7C0.000000"),
+      std::string::npos);
 }
 
 const char* kAnswer = R"({"type":"FeatureCollection","features":[{"type":"Feature",
@@ -40,14 +41,23 @@ TEST(BrouterAnswer, Failures) {
     RoutingError expected;
   };
   const Case cases[] = {
-      {"island any case", 400, "target Island detected for section 0",
+      {"island any case",
+       400,
+       "target Island detected for section 0",
        {RoutingErrorType::NoRoute, "target Island detected for section 0"}},
       {"other error", 500, "datafile missing", {RoutingErrorType::Unknown, "HTTP 500: datafile missing"}},
       {"not json", 200, "<html>", {RoutingErrorType::Parse, "BRouter returned non-JSON"}},
-      {"one position", 200, R"({"features":[{"geometry":{"coordinates":[[6,45,1]]}}]})",
+      {"one position",
+       200,
+       R"({"features":[{"geometry":{"coordinates":[[6,45,1]]}}]})",
        {RoutingErrorType::Parse, "BRouter response missing geometry"}},
-      {"no features", 200, R"({"features":[]})", {RoutingErrorType::Parse, "BRouter response missing geometry"}},
-      {"bad position", 200, R"({"features":[{"geometry":{"coordinates":[[6,45],["a",1]]}}]})",
+      {"no features",
+       200,
+       R"({"features":[]})",
+       {RoutingErrorType::Parse, "BRouter response missing geometry"}},
+      {"bad position",
+       200,
+       R"({"features":[{"geometry":{"coordinates":[[6,45],["a",1]]}}]})",
        {RoutingErrorType::Parse, "BRouter response missing geometry"}},
   };
   for (const auto& c : cases) {
@@ -58,29 +68,36 @@ TEST(BrouterAnswer, Failures) {
 }
 
 TEST(BrouterAnswer, PropertiesThatAreNotNumbersCountAsZero) {
-  const auto r = std::get<RouteResult>(readBrouterAnswer(
-      200, R"({"features":[{"properties":{"track-length":"12 km","total-time":null},
+  const auto r = std::get<RouteResult>(
+      readBrouterAnswer(200, R"({"features":[{"properties":{"track-length":"12 km","total-time":null},
                "geometry":{"coordinates":[[6,45],[6.1,45]]}}]})"));
   EXPECT_EQ(r.distanceM, 0);
   EXPECT_EQ(r.durationS, 0);
-  EXPECT_EQ(std::get<RouteResult>(readBrouterAnswer(
-                200, R"({"features":[{"properties":{"track-length":812.5},"geometry":{"coordinates":[[6,45],[6.1,45]]}}]})"))
-                .distanceM,
-            812.5);
+  EXPECT_EQ(
+      std::get<RouteResult>(
+          readBrouterAnswer(
+              200,
+              R"({"features":[{"properties":{"track-length":812.5},"geometry":{"coordinates":[[6,45],[6.1,45]]}}]})"))
+          .distanceM,
+      812.5);
 }
 
 TEST(BrouterClient, CancellingGivesAbortedAndNetworkFailuresTheirText) {
-  testing::FakeHttpClient http;
+  testing_support::FakeHttpClient http;
   BrouterClient client(http, "http://h/brouter");
   std::vector<RouteOutcome> outcomes;
-  const auto a = client.routeSegment({6, 45}, {6.1, 45}, "hiking-fast", [&](const RouteOutcome& o) { outcomes.push_back(o); });
-  const auto b = client.routeSegment({6, 45}, {6.1, 45}, "hiking-fast", [&](const RouteOutcome& o) { outcomes.push_back(o); });
-  EXPECT_EQ(http.sent[0].request.url.rfind("http://h/brouter/brouter?", 0), 0u);
+  const auto a = client.routeSegment({6, 45}, {6.1, 45}, "hiking-fast",
+                                     [&](const RouteOutcome& o) { outcomes.push_back(o); });
+  const auto b = client.routeSegment({6, 45}, {6.1, 45}, "hiking-fast",
+                                     [&](const RouteOutcome& o) { outcomes.push_back(o); });
+  EXPECT_EQ(http.requests[0].url.rfind("http://h/brouter/brouter?", 0), 0u);
   client.cancel(a);
+  http.deliver(a);
   http.fail(b, "Connection refused");
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_EQ(std::get<RoutingError>(outcomes[0]), (RoutingError{RoutingErrorType::Aborted, "cancelled"}));
-  EXPECT_EQ(std::get<RoutingError>(outcomes[1]), (RoutingError{RoutingErrorType::Network, "Connection refused"}));
+  EXPECT_EQ(std::get<RoutingError>(outcomes[1]),
+            (RoutingError{RoutingErrorType::Network, "Connection refused"}));
 }
 
 }  // namespace
