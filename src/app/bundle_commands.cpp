@@ -13,10 +13,13 @@ namespace crestova::app {
 
 using i18n::translate;
 
-BundleCommands::BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks,
+BundleCommands::BundleCommands(SessionState& state, Views views, BundleParts parts, TrackSession& tracks,
                                PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
                                ProfileMarkers& profileMarkers, WindowLayout& windowLayout)
     : state_(state),
+      noticeView_(views.notice),
+      settingsView_(views.settings),
+      displayView_(views.display),
       parts_(std::move(parts)),
       tracks_(tracks),
       preferences_(preferences),
@@ -27,7 +30,7 @@ BundleCommands::BundleCommands(SessionState& state, BundleParts parts, TrackSess
 
 void BundleCommands::clearStatusLater() {
   parts_.work->later(layout::kStatusClearMs, [this, alive = alive_] {
-    if (*alive) state_.screen->setStatus(std::nullopt);
+    if (*alive) noticeView_->setStatus(std::nullopt);
   });
 }
 
@@ -41,9 +44,9 @@ void BundleCommands::deliver(std::string bytes, std::string name, std::string me
           if (onSaved) onSaved();
           return;
         }
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         if (outcome.kind == host::DeliveryOutcome::Kind::Failed)
-          state_.screen->showError(translate("error.save_failed", {{"error", outcome.message}}));
+          noticeView_->showError(translate("error.save_failed", {{"error", outcome.message}}));
       });
 }
 
@@ -54,7 +57,7 @@ void BundleCommands::onExportGpx() {
   try {
     gpx = writeGpx(*state_.track, base, gpxWaypointsOf(state_.waypoints));
   } catch (const std::exception& error) {
-    state_.screen->showError(translate("error.save_failed", {{"error", error.what()}}));
+    noticeView_->showError(translate("error.save_failed", {{"error", error.what()}}));
     return;
   }
   deliver(std::move(gpx), base + ".gpx", "application/gpx+xml", nullptr);
@@ -62,13 +65,13 @@ void BundleCommands::onExportGpx() {
 
 void BundleCommands::onShare() {
   if (!state_.track) {
-    state_.screen->showError(translate("error.no_file_record"));
+    noticeView_->showError(translate("error.no_file_record"));
     return;
   }
   std::string name = state_.trackName.value_or("");
   if (name.empty()) name = state_.track->name.value_or("");
   if (name.empty()) name = "crestova-bundle";
-  state_.screen->setStatus(translate("share.exporting"));
+  noticeView_->setStatus(translate("share.exporting"));
 
   // Everything the writer needs, copied or shared unchangeable: the worker must not read the controller's
   // state.
@@ -124,12 +127,12 @@ void BundleCommands::onShare() {
       [this, alive = alive_, job] {
         if (!*alive) return;
         if (job->failed) {
-          state_.screen->setStatus(std::nullopt);
-          state_.screen->showError(translate("share.unsupported"));
+          noticeView_->setStatus(std::nullopt);
+          noticeView_->showError(translate("share.unsupported"));
           return;
         }
         deliver(std::move(job->bytes), bundleFileName(job->name), "application/octet-stream", [this] {
-          state_.screen->setStatus(translate("share.exported"));
+          noticeView_->setStatus(translate("share.exported"));
           clearStatusLater();
         });
       });

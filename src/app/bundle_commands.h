@@ -10,6 +10,7 @@
 #include "app/background_work.h"
 #include "app/bundle_stores.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "host/file_delivery.h"
 
 namespace crestova::app {
@@ -41,9 +42,14 @@ struct ImportedOutsideData {
 
 class BundleCommands : public BundleEvents {
  public:
-  BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks, PreferencesKeeper& preferences,
-                 PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
-                 WindowLayout& windowLayout);
+  struct Views {
+    const ScreenRole<NoticeView>& notice;
+    const ScreenRole<SettingsView>& settings;
+    const ScreenRole<DisplayView>& display;
+  };
+  BundleCommands(SessionState& state, Views views, BundleParts parts, TrackSession& tracks,
+                 PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
+                 ProfileMarkers& profileMarkers, WindowLayout& windowLayout);
   ~BundleCommands() override { *alive_ = false; }
   BundleCommands(const BundleCommands&) = delete;
   BundleCommands& operator=(const BundleCommands&) = delete;
@@ -62,11 +68,13 @@ class BundleCommands : public BundleEvents {
   void finishImport(const std::shared_ptr<Import>& import);
   void applyDisplay(const struct BundleDisplay& display);
   void failImport(const std::string& message);
-  void deliver(std::string bytes, std::string name, std::string mediaType,
-               std::function<void()> onSaved);
+  void deliver(std::string bytes, std::string name, std::string mediaType, std::function<void()> onSaved);
   void clearStatusLater();
 
   SessionState& state_;
+  const ScreenRole<NoticeView>& noticeView_;
+  const ScreenRole<SettingsView>& settingsView_;
+  const ScreenRole<DisplayView>& displayView_;
   BundleParts parts_;
   TrackSession& tracks_;
   PreferencesKeeper& preferences_;

@@ -29,12 +29,12 @@ struct BundleCommands::Import {
 };
 
 void BundleCommands::failImport(const std::string& message) {
-  state_.screen->setStatus(std::nullopt);
-  state_.screen->showError(translate("error.load_failed", {{"error", message}}));
+  noticeView_->setStatus(std::nullopt);
+  noticeView_->showError(translate("error.load_failed", {{"error", message}}));
 }
 
 void BundleCommands::onBundle(const std::filesystem::path& file) {
-  state_.screen->setStatus(translate("share.exporting"));
+  noticeView_->setStatus(translate("share.exporting"));
   auto import = std::make_shared<Import>();
   // A track load like any other: a later one abandons this one, and this one abandons earlier ones.
   const TrackLoader::Ticket ticket = tracks_.loader().begin();
@@ -79,7 +79,7 @@ void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
   import->track.reset();
   // Before the map exists no track loads; there is nothing to store the photos under.
   if (state_.trackName != bundle.trackName) {
-    state_.screen->setStatus(std::nullopt);
+    noticeView_->setStatus(std::nullopt);
     return;
   }
   storeNextPhoto(import, 0);
@@ -112,7 +112,7 @@ void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::
 
 void BundleCommands::applyDisplay(const BundleDisplay& display) {
   Preferences& settings = state_.settings;
-  Screen& screen = *state_.screen;
+  DisplayView& screen = *displayView_;
   if (display.showElevation) {
     settings.showElevation = *display.showElevation;
     screen.setShowElevation(settings.showElevation);
@@ -170,17 +170,17 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   applyDisplay(bundle.display);
   if (bundle.departure) {
     state_.settings.departure = *bundle.departure;
-    state_.screen->setDeparture(*bundle.departure);
+    settingsView_->setDeparture(*bundle.departure);
     if (outside_.refreshWeather) outside_.refreshWeather();
     profileMarkers_.refreshSunMarkers();
   }
   if (bundle.speedKmh) {
     state_.settings.speedKmh = *bundle.speedKmh;
-    state_.screen->setSpeed(*bundle.speedKmh);
+    settingsView_->setSpeed(*bundle.speedKmh);
     playback_.recomputeDuration();
   }
   preferences_.save();
-  state_.screen->setStatus(translate("share.import_loaded"));
+  noticeView_->setStatus(translate("share.import_loaded"));
   clearStatusLater();
 }
 

@@ -37,7 +37,8 @@ RandomNumber systemRandom() {
 
 OutsideDataParts outsideDataParts(const ControllerParts& parts) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, parts.epochMs, [engine] { return (*engine)(); }};
+  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, parts.epochMs,
+                       [engine] { return (*engine)(); }};
   // Overpass answers can run to tens of megabytes: read on the background worker.
   if (BackgroundWork* work = parts.bundles.work)
     out.offThread = [work](std::function<void()> read, std::function<void()> done) {
@@ -58,50 +59,60 @@ Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
       preferences_(state_, *parts_.store, *parts_.clock),
       profileMarkers_(state_, parts_.profileMarking),
-      playback_(state_, preferences_),
-      windowLayout_(state_),
+      playback_(state_, preferences_, roles_.playback, roles_.settings),
+      windowLayout_(state_, roles_.window),
       scene_(state_, profileMarkers_),
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
-      tracks_(state_, TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
-                                              [this] {
-                                                outsideData_.onTrackLoaded();
-                                                if (offline_) offline_->refreshStatus();
-                                              },
-                                              [this] { outsideData_.onTrackCleared(); },
-                                              parts_.trackLoading}, preferences_,
-              playback_, scene_, profileMarkers_, windowLayout_),
-      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_, windowLayout_),
+      tracks_(state_, {roles_.track, roles_.playback, roles_.settings, roles_.notice},
+              TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
+                                [this] {
+                                  outsideData_.onTrackLoaded();
+                                  if (offline_) offline_->refreshStatus();
+                                },
+                                [this] { outsideData_.onTrackCleared(); }, parts_.trackLoading},
+              preferences_, playback_, scene_, profileMarkers_, windowLayout_),
+      bundles_(state_, {roles_.notice, roles_.settings, roles_.display}, parts_.bundles, tracks_,
+               preferences_, playback_, scene_, profileMarkers_, windowLayout_),
       markers_(state_, preferences_, *parts_.store, parts_.photos),
-      flags_(state_, *parts_.store, markers_, parts_.wallClock ? parts_.wallClock : systemWallClock(),
+      flags_(state_, roles_.flags, roles_.popups, *parts_.store, markers_,
+             parts_.wallClock ? parts_.wallClock : systemWallClock(),
              parts_.random ? parts_.random : systemRandom()),
-      clicks_(state_, flags_, parts_.photos, parts_.later, parts_.openExternal),
+      clicks_(state_, roles_.popups, flags_, parts_.photos, parts_.later, parts_.openExternal),
       poiLookup_(whenOnline<PoiLookup>(parts_)),
       surfaceLookup_(whenOnline<SurfaceLookup>(parts_)),
-      forecast_(poiLookup_ ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
-                           : nullptr),
-      outsideData_(state_, preferences_, profileMarkers_,
+      forecast_(poiLookup_
+                    ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
+                    : nullptr),
+      outsideData_(state_, preferences_, profileMarkers_, roles_.notice,
                    {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
   state_.map = parts_.map;
-  bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); }, [this] { outsideData_.refreshPois(); },
+  bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); },
+                                    [this] { outsideData_.refreshPois(); },
                                     [this] { outsideData_.refreshSurface(); }});
   scene_.addOverlay(markers_);
   display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });
   if (parts_.photoIngester) {
-    photos_ =
-        std::make_unique<PhotoCommands>(state_, preferences_, markers_, *parts_.photoIngester, parts_.later);
+    photos_ = std::make_unique<PhotoCommands>(state_, roles_.notice, roles_.flags, preferences_, markers_,
+                                              *parts_.photoIngester, parts_.later);
   }
   const VideoParts& video = parts_.video;
   if (video.frames && video.encoders && video.delivery && video.now)
-    videoExport_ = std::make_unique<VideoExport>(state_, video, *parts_.clock);
-  if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(state_, parts_.cinema);
+    videoExport_ = std::make_unique<VideoExport>(
+        state_, VideoExport::Views{roles_.videoExport, roles_.playback, roles_.notice}, video, *parts_.clock);
+  if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(roles_.window, parts_.cinema);
   if (parts_.recorder && video.delivery && video.now)
-    recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now, cinema_.get());
-  if (parts_.library != nullptr) library_ = std::make_unique<LibraryCommands>(state_, tracks_, *parts_.library);
+    recording_ = std::make_unique<RecordingCommands>(
+        state_, RecordingCommands::Views{roles_.playback, roles_.recording, roles_.notice}, *parts_.recorder,
+        *video.delivery, video.now, cinema_.get());
+  if (parts_.library != nullptr)
+    library_ = std::make_unique<LibraryCommands>(roles_.library, roles_.notice, tracks_, *parts_.library);
   if (parts_.updateCheck != nullptr) {
-    updates_ = std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal, windowLayout_);
+    updates_ = std::make_unique<UpdateCommands>(roles_.update, *parts_.updateCheck, parts_.openExternal,
+                                                windowLayout_);
   }
-  if (parts_.offline.http != nullptr) offline_ = std::make_unique<OfflineCommands>(state_, parts_.offline);
+  if (parts_.offline.http != nullptr)
+    offline_ = std::make_unique<OfflineCommands>(state_, roles_.offline, parts_.offline);
   if (parts_.editorMap && parts_.http && parts_.later) {
     RouteEditorFeatureParts editor;
     editor.map = parts_.editorMap;
@@ -113,7 +124,7 @@ Controller::Controller(ControllerParts parts)
     editor.pois = poiLookup_.get();
     editor.epochMs = parts_.wallClock ? parts_.wallClock : systemWallClock();
     editor.tracks = {&tracks_, &outsideData_, nullptr, parts_.bundles.delivery, parts_.haptic};
-    editor_ = std::make_unique<RouteEditorFeature>(state_, std::move(editor));
+    editor_ = std::make_unique<RouteEditorFeature>(state_, roles_, std::move(editor));
     clicks_.setClicksTaken([this] { return editor_ && editor_->unit().isActive(); });
   }
 }
@@ -201,30 +212,31 @@ void Controller::start(const StartOptions& options) {
   if (editor_) parts_.map->onMoveEnd([this] { editor_->onMoveEnd(); });
 
   if (!options.recordingSupported)
-    state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
+    roles_.recording->setRecordingUnsupported(translate("error.recording_unsupported"));
   else if (recording_)
     recording_->checkSupport();
-  state_.screen->setFileLoaded(false);
-  state_.screen->setDurationHint(translate("time.load_gpx_hint"));
+  roles_.playback->setFileLoaded(false);
+  roles_.settings->setDurationHint(translate("time.load_gpx_hint"));
   for (const std::string& path : parts_.setAsideFiles)
-    state_.screen->showError(translate("error.store_set_aside", {{"path", path}}));
+    roles_.notice->showError(translate("error.store_set_aside", {{"path", path}}));
 
   loadFirstTrack(options);
 }
 
 void Controller::setUpScreen(const InitialDisplayValues& initial) {
-  state_.screen = &parts_.buildScreen(events(), initial);
-  Screen& screen = *state_.screen;
+  Screen& screen = parts_.buildScreen(events(), initial);
+  roles_.bind(screen);
   const Preferences& settings = state_.settings;
-  screen.setStyle(settings.style);
-  screen.setExaggeration(settings.exaggeration);
-  screen.setPitch(settings.pitch);
-  screen.setFollow(settings.follow);
-  screen.setSpeed(settings.speedKmh);
-  screen.setShowElevation(settings.showElevation);
-  screen.setShowGradient(settings.showGradient);
+  SettingsView& settingsView = *roles_.settings;
+  settingsView.setStyle(settings.style);
+  settingsView.setExaggeration(settings.exaggeration);
+  settingsView.setPitch(settings.pitch);
+  settingsView.setFollow(settings.follow);
+  settingsView.setSpeed(settings.speedKmh);
+  roles_.display->setShowElevation(settings.showElevation);
+  roles_.display->setShowGradient(settings.showGradient);
 
-  outsideData_.setTripInfo(screen.tripInfo());
+  outsideData_.setTripInfo(roles_.tripInfo.get());
   outsideData_.renderTripInfo();
   if (parts_.placeProfile) parts_.placeProfile(*state_.profile);
   state_.profile->setVisible(settings.showElevation);

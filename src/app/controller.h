@@ -14,24 +14,25 @@
 #include "app/cinema_mode.h"
 #include "app/display_commands.h"
 #include "app/flag_commands.h"
+#include "app/library_commands.h"
 #include "app/map_clicks.h"
 #include "app/map_markers.h"
-#include "app/photo_commands.h"
-#include "app/outside_data_commands.h"
-#include "app/library_commands.h"
 #include "app/offline_commands.h"
+#include "app/outside_data_commands.h"
+#include "app/photo_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
+#include "app/profile_markers.h"
 #include "app/recording_commands.h"
 #include "app/route_editor_feature.h"
-#include "app/profile_markers.h"
 #include "app/scene_keeper.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/settings_commands.h"
 #include "app/track_session.h"
-#include "app/video_export.h"
 #include "app/update_commands.h"
+#include "app/video_export.h"
 #include "app/window_layout.h"
 #include "core/player/monotonic_clock.h"
 #include "services/service_hosts.h"
@@ -154,6 +155,7 @@ class Controller {
 
   ControllerParts parts_;
   SessionState state_;
+  ScreenRoles roles_;  // bound once the screen is built
   PreferencesKeeper preferences_;
   ProfileMarkers profileMarkers_;
   PlaybackCommands playback_;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "storage/key_value_store.h"
 
 namespace crestova::app {
@@ -20,8 +21,9 @@ using RandomNumber = std::function<int()>;
 
 class FlagCommands : public FlagEvents {
  public:
-  FlagCommands(SessionState& state, KeyValueStore& store, MapMarkers& markers, WallClock now,
-               RandomNumber random);
+  FlagCommands(SessionState& state, const ScreenRole<FlagView>& flagView,
+               const ScreenRole<PopupView>& popupView, KeyValueStore& store, MapMarkers& markers,
+               WallClock now, RandomNumber random);
 
   void onMapContextRequest(int x, int y) override;
   void onAddFlag(double lng, double lat) override;
@@ -33,6 +35,8 @@ class FlagCommands : public FlagEvents {
 
  private:
   SessionState& state_;
+  const ScreenRole<FlagView>& flagView_;
+  const ScreenRole<PopupView>& popupView_;
   KeyValueStore& store_;
   MapMarkers& markers_;
   WallClock now_;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 
 namespace crestova {
 class HikeLibrary;
@@ -12,20 +13,21 @@ class HikeLibrary;
 
 namespace crestova::app {
 
-struct SessionState;
 class TrackSession;
 
 class LibraryCommands : public LibraryEvents {
  public:
   // library outlives this unit.
-  LibraryCommands(SessionState& state, TrackSession& tracks, HikeLibrary& library);
+  LibraryCommands(const ScreenRole<LibraryView>& libraryView, const ScreenRole<NoticeView>& noticeView,
+                  TrackSession& tracks, HikeLibrary& library);
   ~LibraryCommands() override;
 
   void onOpenLibrary() override;
   void onPickLibraryHike(const HikeEntry& hike) override;
 
  private:
-  SessionState& state_;
+  const ScreenRole<LibraryView>& libraryView_;
+  const ScreenRole<NoticeView>& noticeView_;
   TrackSession& tracks_;
   HikeLibrary& library_;
   bool catalogueShown_ = false;

@@ -49,9 +49,11 @@ const ClickedFeature& chosenFeature(const std::vector<ClickedFeature>& features)
 
 }  // namespace
 
-MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later,
+MapClicks::MapClicks(SessionState& state, const ScreenRole<PopupView>& popupView, FlagCommands& flags,
+                     PhotoStore* photos, RunLater later,
                      std::function<void(const std::string& url)> openExternal)
     : state_(state),
+      popupView_(popupView),
       flags_(flags),
       photos_(photos),
       later_(std::move(later)),
@@ -60,12 +62,12 @@ MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photo
 void MapClicks::watchMap() {
   state_.map->onFeatureClick([this](const MapClick& click) { handleClick(click); });
   // The open card stays on its marker while the camera moves.
-  state_.map->onFollowedPointMoved([this](int x, int y) { state_.screen->moveMapPopup(x, y); });
+  state_.map->onFollowedPointMoved([this](int x, int y) { popupView_->moveMapPopup(x, y); });
 }
 
 void MapClicks::closeCard() {
   state_.map->followPoint(std::nullopt);
-  state_.screen->closeMapPopup();
+  popupView_->closeMapPopup();
 }
 
 void MapClicks::handleClick(const MapClick& click) {
@@ -102,7 +104,7 @@ void MapClicks::handleClick(const MapClick& click) {
   }
   if (!card) return;
   offerLinks(*card);
-  state_.screen->showMapPopup(click.x, click.y, *card);
+  popupView_->showMapPopup(click.x, click.y, *card);
   state_.map->followPoint(click.at);
 }
 
@@ -124,11 +126,11 @@ bool MapClicks::showPhoto(const std::string& id, int x, int y) {
     if (p.id == id) photo = &p;
   }
   if (!photo || !state_.trackName) return false;
-  const int token = state_.screen->showMapPopup(x, y, photoCard(*photo));
+  const int token = popupView_->showMapPopup(x, y, photoCard(*photo));
   if (!photos_) return true;
   // Read after the card is open; a card closed meanwhile ignores the picture.
   auto read = [this, token, key = *state_.trackName, id] {
-    if (const auto bytes = photos_->getPhotoBlob(key, id)) state_.screen->setMapPopupImage(token, *bytes);
+    if (const auto bytes = photos_->getPhotoBlob(key, id)) popupView_->setMapPopupImage(token, *bytes);
   };
   if (later_) {
     later_(0, std::move(read));

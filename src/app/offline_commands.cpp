@@ -7,7 +7,9 @@ namespace crestova::app {
 
 using i18n::translate;
 
-OfflineCommands::OfflineCommands(SessionState& state, OfflineParts parts) : state_(state), parts_(std::move(parts)) {}
+OfflineCommands::OfflineCommands(SessionState& state, const ScreenRole<OfflineView>& offlineView,
+                                 OfflineParts parts)
+    : state_(state), offlineView_(offlineView), parts_(std::move(parts)) {}
 
 OfflineCommands::~OfflineCommands() {
   *alive_ = false;
@@ -15,7 +17,7 @@ OfflineCommands::~OfflineCommands() {
 }
 
 void OfflineCommands::refreshStatus() {
-  if (state_.screen == nullptr) return;
+  if (!offlineView_) return;
   std::optional<std::int64_t> count;
   if (parts_.store != nullptr && parts_.store->isOpen()) count = parts_.store->count();
   OfflineStatus status;
@@ -25,13 +27,13 @@ void OfflineCommands::refreshStatus() {
     status.kind = OfflineStatus::Kind::Idle;
     status.cachedCount = *count;
   }
-  state_.screen->renderOfflineStatus(status);
+  offlineView_->renderOfflineStatus(status);
 }
 
 void OfflineCommands::onPrepareOffline() {
   if (!state_.stats || state_.map == nullptr || !state_.mapCreated) return;
   if (parts_.store == nullptr || parts_.http == nullptr) {
-    state_.screen->renderOfflineStatus({OfflineStatus::Kind::Unsupported});
+    offlineView_->renderOfflineStatus({OfflineStatus::Kind::Unsupported});
     return;
   }
   if (busy_) return;
@@ -62,8 +64,8 @@ void OfflineCommands::download(const OfflinePlan& plan, const std::string& style
   // The map cannot draw its tiles without the style, its tile descriptions, sprites and glyphs: those
   // few files first, then the tiles.
   std::weak_ptr<bool> alive = alive_;
-  if (state_.screen != nullptr) {
-    state_.screen->renderOfflineStatus({OfflineStatus::Kind::Preparing, 0, plan.estimatedTiles});
+  if (offlineView_) {
+    offlineView_->renderOfflineStatus({OfflineStatus::Kind::Preparing, 0, plan.estimatedTiles});
   }
   files_ = std::make_unique<OfflineMapFiles>(*parts_.http, *parts_.store, styleUrl, applicationLabelLayers(),
                                              [this, alive, plan](OfflineFilesResult) {
@@ -81,13 +83,13 @@ void OfflineCommands::download(const OfflinePlan& plan, const std::string& style
 void OfflineCommands::downloadTiles(const OfflinePlan& plan) {
   std::weak_ptr<bool> alive = alive_;
   auto progress = [this, alive](const OfflineProgress& p) {
-    if (alive.expired() || state_.screen == nullptr) return;
-    state_.screen->renderOfflineStatus({OfflineStatus::Kind::Preparing, p.fetched, p.total});
+    if (alive.expired() || !offlineView_) return;
+    offlineView_->renderOfflineStatus({OfflineStatus::Kind::Preparing, p.fetched, p.total});
   };
   auto done = [this, alive](std::optional<OfflineProgress> result) {
     if (alive.expired()) return;
-    if (result && !cancelled_ && state_.screen != nullptr) {
-      state_.screen->renderOfflineStatus({OfflineStatus::Kind::Done, 0, result->fetched});
+    if (result && !cancelled_ && offlineView_) {
+      offlineView_->renderOfflineStatus({OfflineStatus::Kind::Done, 0, result->fetched});
     }
     // The download object may still be on the stack that called this; drop it afterwards.
     if (parts_.later) {
@@ -98,8 +100,9 @@ void OfflineCommands::downloadTiles(const OfflinePlan& plan) {
       finish();
     }
   };
-  download_ = std::make_unique<OfflineDownload>(OfflineDownload::Parts{parts_.http, parts_.store, parts_.later},
-                                                offlineTileAddresses(plan, parts_.terrainTemplate), progress, done);
+  download_ =
+      std::make_unique<OfflineDownload>(OfflineDownload::Parts{parts_.http, parts_.store, parts_.later},
+                                        offlineTileAddresses(plan, parts_.terrainTemplate), progress, done);
   download_->start();
 }
 

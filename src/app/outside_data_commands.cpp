@@ -13,8 +13,14 @@ namespace crestova::app {
 using i18n::translate;
 
 OutsideDataCommands::OutsideDataCommands(SessionState& state, PreferencesKeeper& preferences,
-                                         ProfileMarkers& profileMarkers, OutsideDataServices services)
-    : state_(state), preferences_(preferences), profileMarkers_(profileMarkers), services_(services) {}
+                                         ProfileMarkers& profileMarkers,
+                                         const ScreenRole<NoticeView>& noticeView,
+                                         OutsideDataServices services)
+    : state_(state),
+      preferences_(preferences),
+      profileMarkers_(profileMarkers),
+      noticeView_(noticeView),
+      services_(services) {}
 
 void OutsideDataCommands::watchMap() {
   if (!available() || !state_.map) return;
@@ -100,11 +106,11 @@ void OutsideDataCommands::refreshPois() {
     showPois();
     return;
   }
-  if (state_.screen) state_.screen->setStatus(translate("overlay.poi_loading"));
+  if (noticeView_) noticeView_->setStatus(translate("overlay.poi_loading"));
   const std::uint64_t generation = trackGeneration_;
   services_.pois->fetchPois(state_.stats->bounds, state_.settings.visiblePoiKinds,
                             [this, generation](std::vector<PoiRecord> pois) {
-                              if (state_.screen) state_.screen->setStatus(std::nullopt);
+                              if (noticeView_) noticeView_->setStatus(std::nullopt);
                               if (generation != trackGeneration_) return;
                               state_.pois = std::move(pois);
                               // A kind switched off meanwhile wins over the answer.
@@ -140,18 +146,19 @@ void OutsideDataCommands::refreshSurface() {
     drawSurfaces();
     return;
   }
-  if (state_.screen) state_.screen->setStatus(translate("overlay.surface_loading"));
+  if (noticeView_) noticeView_->setStatus(translate("overlay.surface_loading"));
   const std::uint64_t generation = trackGeneration_;
-  services_.surfaces->fetchSurfaces(state_.stats->bounds, [this, generation](std::vector<SurfaceSegment> ways) {
-    if (state_.screen) state_.screen->setStatus(std::nullopt);
-    if (generation != trackGeneration_) return;
-    state_.surfaces = std::move(ways);
-    if (!state_.settings.showSurface) {
-      services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
-      return;
-    }
-    drawSurfaces();
-  });
+  services_.surfaces->fetchSurfaces(
+      state_.stats->bounds, [this, generation](std::vector<SurfaceSegment> ways) {
+        if (noticeView_) noticeView_->setStatus(std::nullopt);
+        if (generation != trackGeneration_) return;
+        state_.surfaces = std::move(ways);
+        if (!state_.settings.showSurface) {
+          services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
+          return;
+        }
+        drawSurfaces();
+      });
 }
 
 void OutsideDataCommands::refreshWeather() {

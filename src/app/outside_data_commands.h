@@ -9,6 +9,7 @@
 
 #include "app/outside_data_map.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/trip_info_view.h"
 #include "services/forecast_client.h"
@@ -31,9 +32,11 @@ struct OutsideDataServices {
 class OutsideDataCommands : public OutsideDataEvents {
  public:
   OutsideDataCommands(SessionState& state, PreferencesKeeper& preferences, ProfileMarkers& profileMarkers,
-                      OutsideDataServices services);
+                      const ScreenRole<NoticeView>& noticeView, OutsideDataServices services);
 
-  bool available() const { return services_.pois && services_.surfaces && services_.forecast && services_.map; }
+  bool available() const {
+    return services_.pois && services_.surfaces && services_.forecast && services_.map;
+  }
   void setTripInfo(TripInfoView* view) { services_.tripInfo = view; }
 
   // After the scene keeper's: the layers are drawn again on every style load.
@@ -64,6 +67,7 @@ class OutsideDataCommands : public OutsideDataEvents {
   SessionState& state_;
   PreferencesKeeper& preferences_;
   ProfileMarkers& profileMarkers_;
+  const ScreenRole<NoticeView>& noticeView_;
   OutsideDataServices services_;
   WeatherState weather_;
   std::uint64_t trackGeneration_ = 0;  // grows with every load and clear

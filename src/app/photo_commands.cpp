@@ -13,9 +13,12 @@ namespace crestova::app {
 
 using i18n::translate;
 
-PhotoCommands::PhotoCommands(SessionState& state, PreferencesKeeper& preferences, MapMarkers& markers,
-                             PhotoIngester& ingester, RunLater later)
+PhotoCommands::PhotoCommands(SessionState& state, const ScreenRole<NoticeView>& noticeView,
+                             const ScreenRole<FlagView>& flagView, PreferencesKeeper& preferences,
+                             MapMarkers& markers, PhotoIngester& ingester, RunLater later)
     : state_(state),
+      noticeView_(noticeView),
+      flagView_(flagView),
       preferences_(preferences),
       markers_(markers),
       ingester_(ingester),
@@ -33,13 +36,13 @@ void PhotoCommands::onCameraPick(const Files& images) { ingest(images); }
 
 void PhotoCommands::onAddPhotoAt(double lng, double lat) {
   pendingPosition_ = LngLat{lng, lat};
-  state_.screen->openPhotoPicker();
+  flagView_->openPhotoPicker();
 }
 
 void PhotoCommands::ingest(const Files& images) {
   if (images.empty()) return;
   if (!state_.trackName || !state_.track) {
-    state_.screen->showError(translate("photos.no_track"));
+    noticeView_->showError(translate("photos.no_track"));
     return;
   }
   std::optional<LngLat> fallback = pendingPosition_;
@@ -48,7 +51,7 @@ void PhotoCommands::ingest(const Files& images) {
     fallback = positionAtProgress(*state_.track, state_.player->state().progress);
 
   const std::string total = std::to_string(images.size());
-  state_.screen->setStatus(translate("photos.ingest_status", {{"n", total}}));
+  noticeView_->setStatus(translate("photos.ingest_status", {{"n", total}}));
   const int batch = ++batches_;
   auto added = std::make_shared<int>(0);
   const std::string key = *state_.trackName;
@@ -63,11 +66,11 @@ void PhotoCommands::ingest(const Files& images) {
         markers_.refreshPhotos();
       },
       [this, added, total, batch] {
-        state_.screen->setStatus(
+        noticeView_->setStatus(
             translate("photos.ingest_summary", {{"added", std::to_string(*added)}, {"total", total}}));
         if (!later_) return;
         later_(layout::kStatusClearMs, [this, batch] {
-          if (batch == batches_) state_.screen->setStatus(std::nullopt);
+          if (batch == batches_) noticeView_->setStatus(std::nullopt);
         });
       });
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/video_ports.h"
 
@@ -21,7 +22,12 @@ inline constexpr int kRecordingBitsPerSecond = 8'000'000;
 
 class RecordingCommands : public RecordingEvents {
  public:
-  RecordingCommands(SessionState& state, LiveRecorder& recorder, VideoDelivery& delivery,
+  struct Views {
+    const ScreenRole<PlaybackView>& playback;
+    const ScreenRole<RecordingView>& recording;
+    const ScreenRole<NoticeView>& notice;
+  };
+  RecordingCommands(SessionState& state, Views views, LiveRecorder& recorder, VideoDelivery& delivery,
                     std::function<std::chrono::system_clock::time_point()> now, CinemaMode* cinema);
   ~RecordingCommands() override;
 
@@ -51,6 +57,9 @@ class RecordingCommands : public RecordingEvents {
   void closeSettled();
 
   SessionState& state_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<RecordingView>& recordingView_;
+  const ScreenRole<NoticeView>& noticeView_;
   LiveRecorder& recorder_;
   VideoDelivery& delivery_;
   std::function<std::chrono::system_clock::time_point()> now_;

@@ -15,32 +15,30 @@ void LaterCall::start(int milliseconds, std::function<void()> call) {
 
 // --- Screen
 
-EditorPanels* ScreenEditorPort::panels() const { return state_.screen ? state_.screen->editorPanels() : nullptr; }
-
 void ScreenEditorPort::renderEditorState(const EditorControlsView& view) {
-  if (EditorPanels* p = panels()) p->renderEditorState(view);
+  if (EditorPanels* p = panels_.get()) p->renderEditorState(view);
 }
 
 void ScreenEditorPort::setEditorActive(bool active) {
-  if (state_.screen) state_.screen->setEditorActive(active);
+  if (editor_) editor_->setEditorActive(active);
 }
 
 void ScreenEditorPort::openEditorModePicker(EditorModeActions actions) {
-  if (EditorPanels* p = panels()) p->openEditorModePicker(std::move(actions));
+  if (EditorPanels* p = panels_.get()) p->openEditorModePicker(std::move(actions));
 }
 
 void ScreenEditorPort::openEditorWaypointModal(const std::string& id, const std::string& name,
                                                const std::string& description, bool canCloseLoop) {
-  if (EditorPanels* p = panels()) p->openEditorWaypointModal(id, name, description, canCloseLoop);
+  if (EditorPanels* p = panels_.get()) p->openEditorWaypointModal(id, name, description, canCloseLoop);
 }
 
 void ScreenEditorPort::showEditorStatus(const std::string& text) {
-  if (!state_.screen) return;
-  state_.screen->setStatus(text.empty() ? std::nullopt : std::optional<std::string>(text));
+  if (!notice_) return;
+  notice_->setStatus(text.empty() ? std::nullopt : std::optional<std::string>(text));
 }
 
 void ScreenEditorPort::setDropOverlayVisible(bool visible) {
-  if (state_.screen) state_.screen->setDropOverlayVisible(visible);
+  if (track_) track_->setDropOverlayVisible(visible);
 }
 
 // --- Track
@@ -53,7 +51,7 @@ std::optional<std::vector<Position>> ControllerEditorTracks::loadedTrackPosition
 void ControllerEditorTracks::pausePlayer() {
   if (!state_.player || !state_.player->state().playing) return;
   state_.player->pause();
-  if (state_.screen) state_.screen->setPlaying(false);
+  if (playbackView_) playbackView_->setPlaying(false);
 }
 
 void ControllerEditorTracks::showPlannedProfile(const std::optional<Track>& track) {
@@ -73,11 +71,12 @@ void ControllerEditorTracks::restoreAfterEditor() {
     return;
   }
   parts_.outsideData->clearExploredPois();
-  if (state_.screen) state_.screen->setDropOverlayVisible(true);
+  if (trackView_) trackView_->setDropOverlayVisible(true);
 }
 
 void ControllerEditorTracks::loadPlannedTrack(const Track& track, const std::string& gpxText,
-                                              const std::string& fileName, const std::vector<Waypoint>& waypoints) {
+                                              const std::string& fileName,
+                                              const std::vector<Waypoint>& waypoints) {
   state_.waypoints = waypoints;
   state_.pois.clear();
   state_.surfaces.clear();
@@ -87,17 +86,16 @@ void ControllerEditorTracks::loadPlannedTrack(const Track& track, const std::str
 void ControllerEditorTracks::deliverFile(const std::string& fileName, const std::string& mediaType,
                                          const std::string& bytes) {
   if (!parts_.delivery) {
-    if (state_.screen) state_.screen->showError(i18n::translate("error.save_failed", {{"error", fileName}}));
+    if (noticeView_) noticeView_->showError(i18n::translate("error.save_failed", {{"error", fileName}}));
     return;
   }
-  parts_.delivery->deliver({bytes, fileName, mediaType},
-                           [this, alive = alive_](const host::DeliveryOutcome& outcome) {
-                             if (!*alive || outcome.kind != host::DeliveryOutcome::Kind::Failed) return;
-                             if (state_.screen) {
-                               state_.screen->showError(
-                                   i18n::translate("error.save_failed", {{"error", outcome.message}}));
-                             }
-                           });
+  parts_.delivery->deliver(
+      {bytes, fileName, mediaType}, [this, alive = alive_](const host::DeliveryOutcome& outcome) {
+        if (!*alive || outcome.kind != host::DeliveryOutcome::Kind::Failed) return;
+        if (noticeView_) {
+          noticeView_->showError(i18n::translate("error.save_failed", {{"error", outcome.message}}));
+        }
+      });
 }
 
 void ControllerEditorTracks::haptic(const std::string& intensity) {
@@ -117,17 +115,18 @@ void LookupPoiExplorer::explore(const MapView& view, const std::vector<std::stri
 
 // --- Place search
 
-PlaceSearchCommands::PlaceSearchCommands(SessionState& state, HttpClient& http, std::string photonHost,
-                                         RunLater later)
-    : state_(state), geocoder_(http, std::move(photonHost)), timer_(std::move(later)) {}
+PlaceSearchCommands::PlaceSearchCommands(SessionState& state, const ScreenRole<PlaceSearchList>& list,
+                                         HttpClient& http, std::string photonHost, RunLater later)
+    : state_(state), list_(list), geocoder_(http, std::move(photonHost)), timer_(std::move(later)) {}
 
 PlaceSearchCommands::~PlaceSearchCommands() = default;
 
 void PlaceSearchCommands::onPlaceSearchText(const std::string& text) {
   if (!flow_) {
-    PlaceSearchList* list = state_.screen ? state_.screen->placeSearchList() : nullptr;
+    PlaceSearchList* list = list_.get();
     if (!list) return;
-    flow_ = std::make_unique<PlaceSearchFlow>(geocoder_, timer_, *list, [this] { return state_.settings.locale; });
+    flow_ = std::make_unique<PlaceSearchFlow>(geocoder_, timer_, *list,
+                                              [this] { return state_.settings.locale; });
   }
   flow_->textChanged(text);
 }

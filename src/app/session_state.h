@@ -1,6 +1,7 @@
 #pragma once
 // The state the controller's units share: the settings, the current track and its player, the map's
-// progress through its style loads, and the screen and profile once startup has built them.
+// progress through its style loads, and the profile once startup has built it. The screen is not
+// here: each unit holds the roles of it that it uses.
 
 #include <memory>
 #include <optional>
@@ -10,15 +11,14 @@
 #include "app/map_scene.h"
 #include "app/photo_list.h"
 #include "app/profile_view.h"
-#include "app/screen.h"
 #include "core/player/track_player.h"
 #include "media/flag_store.h"
 #include "media/photo_store.h"
 #include "prefs/preferences.h"
 #include "scene/drawn_line.h"
-#include "track/bundle.h"
 #include "services/poi_record.h"
 #include "services/surface_segment.h"
+#include "track/bundle.h"
 #include "track/track.h"
 #include "track/track_stats.h"
 #include "track/track_text.h"
@@ -39,19 +39,17 @@ struct SessionState {
   std::optional<nlohmann::json> slopeGradient;  // of the current track, worked out with it
   std::vector<Waypoint> waypoints;
   std::unique_ptr<TrackPlayer> player;
-  PhotoList<PhotoRecord> photos;  // of the track key
-  std::vector<FlagRecord> flags;  // of the track key
-  std::vector<PoiRecord> pois;            // shown now
+  PhotoList<PhotoRecord> photos;         // of the track key
+  std::vector<FlagRecord> flags;         // of the track key
+  std::vector<PoiRecord> pois;           // shown now
   std::vector<SurfaceSegment> surfaces;  // of the current track
 
   bool mapCreated = false;
   bool styleLoaded = false;
   bool userMoved = false;     // the camera is the player's, not the fit's
   bool settleOnIdle = false;  // put the player back once the rebuilt scene is idle
-  bool updateBannerShown = false;
 
   MapScene* map = nullptr;
-  Screen* screen = nullptr;  // from startup on
   ProfileView* profile = nullptr;
 };
 

@@ -27,10 +27,14 @@ constexpr double kUserMovedThreshold = 0.001;
 
 }  // namespace
 
-TrackSession::TrackSession(SessionState& state, TrackSessionParts parts, PreferencesKeeper& preferences,
-                           PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
-                           WindowLayout& windowLayout)
+TrackSession::TrackSession(SessionState& state, Views views, TrackSessionParts parts,
+                           PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
+                           ProfileMarkers& profileMarkers, WindowLayout& windowLayout)
     : state_(state),
+      trackView_(views.track),
+      playbackView_(views.playback),
+      settingsView_(views.settings),
+      noticeView_(views.notice),
       parts_(std::move(parts)),
       preferences_(preferences),
       playback_(playback),
@@ -40,13 +44,13 @@ TrackSession::TrackSession(SessionState& state, TrackSessionParts parts, Prefere
       loader_(parts_.work) {}
 
 void TrackSession::showLoading(const std::string& name) {
-  state_.screen->setStatus(translate("track.loading", {{"name", name}}));
+  noticeView_->setStatus(translate("track.loading", {{"name", name}}));
 }
 
 void TrackSession::onFile(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
-  state_.screen->showError(std::nullopt);
-  state_.screen->setFileName(name);
+  noticeView_->showError(std::nullopt);
+  trackView_->setFileName(name);
   showLoading(name);
   loader_.load(
       [file] {
@@ -54,11 +58,11 @@ void TrackSession::onFile(const std::filesystem::path& file) {
         return TrackRead{std::move(read.track), std::move(read.text), std::move(read.waypoints), {}};
       },
       [this, name](PreparedTrack prepared) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         loadPrepared(std::move(prepared), name, true);
       },
       [this](const LoadFailure& failure) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         failFileLoad(failure.empty() ? translate("error.empty_track") : failure.error);
       });
 }
@@ -66,7 +70,7 @@ void TrackSession::onFile(const std::filesystem::path& file) {
 void TrackSession::failFileLoad(const std::string& error) {
   clearTrack();
   const std::string message = translate("error.load_failed", {{"error", error}});
-  state_.screen->showError(message);
+  noticeView_->showError(message);
   if (parts_.reportError) parts_.reportError(message);
 }
 
@@ -83,9 +87,8 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   if (!state_.mapCreated) return;
   // Whatever load was under way, this track is the one the user asked for last.
   loader_.supersede();
-  Screen& screen = *state_.screen;
-  screen.showError(std::nullopt);
-  screen.setFileName(name);
+  noticeView_->showError(std::nullopt);
+  trackView_->setFileName(name);
 
   state_.waypoints = std::move(prepared.waypoints);
   state_.stats = std::move(prepared.stats);
@@ -122,11 +125,11 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   // While a new style is still loading, its load runs the scene instead.
   if (state_.styleLoaded && state_.map->isStyleLoaded()) scene_.applyScene();
   state_.map->fitToTrack(state_.stats->bounds);
-  screen.setProgress(state_.player->state().progress);
-  screen.setPlaying(false);
-  screen.setFileLoaded(true);
-  screen.setDropOverlayVisible(false);
-  screen.setSpeed(state_.settings.speedKmh);
+  playbackView_->setProgress(state_.player->state().progress);
+  playbackView_->setPlaying(false);
+  playbackView_->setFileLoaded(true);
+  trackView_->setDropOverlayVisible(false);
+  settingsView_->setSpeed(state_.settings.speedKmh);
   playback_.recomputeDuration();
   profileMarkers_.refreshSunMarkers();
   if (parts_.trackLoaded) parts_.trackLoaded();
@@ -153,14 +156,13 @@ void TrackSession::clearTrack() {
 }
 
 void TrackSession::showNoTrackForm() {
-  Screen& screen = *state_.screen;
-  screen.setFileLoaded(false);
-  screen.setDropOverlayVisible(true);
-  screen.setFileName(translate("drop_overlay.no_file_loaded"));
-  screen.setProgress(0);
-  screen.setPlaying(false);
-  screen.setTime(0, 0);
-  screen.setDurationHint(translate("time.load_gpx_hint"));
+  playbackView_->setFileLoaded(false);
+  trackView_->setDropOverlayVisible(true);
+  trackView_->setFileName(translate("drop_overlay.no_file_loaded"));
+  playbackView_->setProgress(0);
+  playbackView_->setPlaying(false);
+  playbackView_->setTime(0, 0);
+  settingsView_->setDurationHint(translate("time.load_gpx_hint"));
 }
 
 void TrackSession::restoreLastTrack() {
@@ -175,13 +177,13 @@ void TrackSession::restoreLastTrack() {
         return TrackRead{std::move(read.track), *text, std::move(read.waypoints), {}};
       },
       [this, name](PreparedTrack prepared) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         // The progress is read only here, from the store as it is now.
         const double progress = readPreferences(*parts_.store, Preferences{}).progress;
         loadPrepared(std::move(prepared), name, false, progress);
       },
       [this](const LoadFailure&) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         deleteLastTrack(*parts_.store);
       });
 }
@@ -198,13 +200,13 @@ bool TrackSession::loadShareLink(const std::string& address, std::function<void(
         return TrackRead{std::move(read.track), *shared, std::move(read.waypoints), {}};
       },
       [this, name, loaded = std::move(loaded)](PreparedTrack prepared) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         loadPrepared(std::move(prepared), name, true);
         if (loaded) loaded();
       },
       [this](const LoadFailure&) {
         // A link that does not read is ignored; the ordinary startup goes on.
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         restoreLastTrack();
       });
   return true;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/track_loader.h"
 #include "storage/key_value_store.h"
 #include "track/track.h"
@@ -43,7 +44,13 @@ struct TrackSessionParts {
 
 class TrackSession : public TrackEvents {
  public:
-  TrackSession(SessionState& state, TrackSessionParts parts, PreferencesKeeper& preferences,
+  struct Views {
+    const ScreenRole<TrackView>& track;
+    const ScreenRole<PlaybackView>& playback;
+    const ScreenRole<SettingsView>& settings;
+    const ScreenRole<NoticeView>& notice;
+  };
+  TrackSession(SessionState& state, Views views, TrackSessionParts parts, PreferencesKeeper& preferences,
                PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
                WindowLayout& windowLayout);
 
@@ -68,6 +75,10 @@ class TrackSession : public TrackEvents {
   void showLoading(const std::string& name);
 
   SessionState& state_;
+  const ScreenRole<TrackView>& trackView_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<SettingsView>& settingsView_;
+  const ScreenRole<NoticeView>& noticeView_;
   TrackSessionParts parts_;
   PreferencesKeeper& preferences_;
   PlaybackCommands& playback_;

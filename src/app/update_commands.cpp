@@ -1,13 +1,12 @@
 #include "app/update_commands.h"
 
-#include "app/session_state.h"
 #include "app/window_layout.h"
 
 namespace crestova::app {
 
-UpdateCommands::UpdateCommands(SessionState& state, UpdateCheck& check,
+UpdateCommands::UpdateCommands(const ScreenRole<UpdateView>& banner, UpdateCheck& check,
                                std::function<void(const std::string&)> openExternal, WindowLayout& layout)
-    : state_(state), check_(check), openExternal_(std::move(openExternal)), layout_(layout) {}
+    : banner_(banner), check_(check), openExternal_(std::move(openExternal)), layout_(layout) {}
 
 UpdateCommands::~UpdateCommands() { *alive_ = false; }
 
@@ -21,7 +20,7 @@ void UpdateCommands::start(bool rebuilt) {
   }
   std::weak_ptr<bool> alive = alive_;
   check_.checkForUpdate([this, alive](std::optional<UpdateOffer> offer) {
-    if (alive.expired() || !offer || state_.screen == nullptr) return;
+    if (alive.expired() || !offer || !banner_) return;
     if (offer_) return;  // one banner at most
     offer_ = std::move(offer);
     showBanner();
@@ -29,10 +28,9 @@ void UpdateCommands::start(bool rebuilt) {
 }
 
 void UpdateCommands::showBanner() {
-  if (state_.screen == nullptr) return;
-  state_.screen->showUpdateBanner(kProductVersion, offer_->latestVersion);
-  state_.updateBannerShown = true;
-  layout_.apply();
+  if (!banner_) return;
+  banner_->showUpdateBanner(kProductVersion, offer_->latestVersion);
+  layout_.setUpdateBannerShown(true);
 }
 
 void UpdateCommands::onUpdateOpen() {
@@ -40,8 +38,7 @@ void UpdateCommands::onUpdateOpen() {
 }
 
 void UpdateCommands::onUpdateDismiss() {
-  state_.updateBannerShown = false;
-  layout_.apply();
+  layout_.setUpdateBannerShown(false);
   if (!offer_) return;
   check_.dismissUpdate(offer_->latestVersion);
 }

@@ -8,19 +8,19 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "services/update_check.h"
 
 namespace crestova::app {
 
-struct SessionState;
 class WindowLayout;
 
 class UpdateCommands : public UpdateEvents {
  public:
   // check outlives this unit; openExternal opens an address in the system browser. The layout moves
   // the map's top controls below the banner while it shows.
-  UpdateCommands(SessionState& state, UpdateCheck& check, std::function<void(const std::string&)> openExternal,
-                 WindowLayout& layout);
+  UpdateCommands(const ScreenRole<UpdateView>& banner, UpdateCheck& check,
+                 std::function<void(const std::string&)> openExternal, WindowLayout& layout);
   ~UpdateCommands() override;
 
   // Asks once per run, without waiting. An interface rebuilt in the same run (a new language) shows
@@ -33,7 +33,7 @@ class UpdateCommands : public UpdateEvents {
  private:
   void showBanner();
 
-  SessionState& state_;
+  const ScreenRole<UpdateView>& banner_;
   UpdateCheck& check_;
   std::function<void(const std::string&)> openExternal_;
   WindowLayout& layout_;

@@ -6,18 +6,22 @@ namespace crestova::app {
 
 using i18n::translate;
 
-VideoExport::VideoExport(SessionState& state, VideoParts parts, const MonotonicClock& clock)
-    : state_(state), parts_(std::move(parts)), clock_(clock) {}
+VideoExport::VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock)
+    : state_(state),
+      videoView_(views.video),
+      playbackView_(views.playback),
+      noticeView_(views.notice),
+      parts_(std::move(parts)),
+      clock_(clock) {}
 
 VideoExport::~VideoExport() {
   if (encoder_) encoder_->cancel();
 }
 
-
 void VideoExport::onExportVideo() {
   if (running()) return;
   if (!state_.player) {
-    state_.screen->showError(translate("error.no_file_record"));
+    noticeView_->showError(translate("error.no_file_record"));
     return;
   }
   VideoExportOffer offer;
@@ -27,10 +31,10 @@ void VideoExport::onExportVideo() {
   offer.frameRates = video::exportFrameRates();
   offer.formats = parts_.encoders->formats();
   if (offer.formats.empty()) {
-    state_.screen->showError(translate("video.export_failed", {{"error", "no video encoder"}}));
+    noticeView_->showError(translate("video.export_failed", {{"error", "no video encoder"}}));
     return;
   }
-  state_.screen->openVideoExportDialog(offer);
+  videoView_->openVideoExportDialog(offer);
 }
 
 void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
@@ -44,19 +48,19 @@ void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
   file_ = settings.file;
   encoder_ = parts_.encoders->open(settings, error);
   if (!encoder_) {
-    state_.screen->showError(translate("video.export_failed", {{"error", error}}));
+    noticeView_->showError(translate("video.export_failed", {{"error", error}}));
     return;
   }
   TrackPlayer& player = *state_.player;
   if (player.state().playing) player.pause();
-  state_.screen->setPlaying(false);
+  playbackView_->setPlaying(false);
   resumeProgress_ = player.state().progress;
   total_ = video::exportFrameCount(player.state().durationSeconds, choice.fps);
   done_ = 0;
   ++generation_;
   startedAtMs_ = clock_.nowMs();
   parts_.frames->beginCapture(size);
-  state_.screen->setVideoExportProgress(VideoExportProgress{0, total_, std::nullopt});
+  videoView_->setVideoExportProgress(VideoExportProgress{0, total_, std::nullopt});
   step();
 }
 
@@ -72,7 +76,7 @@ void VideoExport::step() {
     encoder_->addFrame(std::move(*frame));
     ++done_;
     const double elapsedS = (clock_.nowMs() - startedAtMs_) / 1000;
-    state_.screen->setVideoExportProgress(
+    videoView_->setVideoExportProgress(
         VideoExportProgress{done_, total_, video::exportSecondsLeft(done_, total_, elapsedS)});
     if (done_ < total_) {
       stepWhenEncoderKeepsUp();
@@ -84,7 +88,7 @@ void VideoExport::step() {
     finishing_->finish([this](std::optional<std::string> failure) {
       finished_ = true;
       if (failure) {
-        state_.screen->showError(translate("video.export_failed", {{"error", *failure}}));
+        noticeView_->showError(translate("video.export_failed", {{"error", *failure}}));
         return;
       }
       parts_.delivery->delivered(file_);
@@ -107,7 +111,7 @@ void VideoExport::stepWhenEncoderKeepsUp() {
 // The map back to the window and the player back where it stood.
 void VideoExport::stop() {
   parts_.frames->endCapture();
-  state_.screen->setVideoExportProgress(std::nullopt);
+  videoView_->setVideoExportProgress(std::nullopt);
   if (state_.player) state_.player->setProgress(resumeProgress_, false);
 }
 
@@ -124,7 +128,7 @@ void VideoExport::fail(const std::string& message) {
   encoder_->cancel();
   encoder_.reset();
   stop();
-  state_.screen->showError(translate("video.export_failed", {{"error", message}}));
+  noticeView_->showError(translate("video.export_failed", {{"error", message}}));
 }
 
 }  // namespace crestova::app

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/video_ports.h"
 #include "core/player/monotonic_clock.h"
@@ -29,7 +30,12 @@ inline constexpr int kMaxFramesWaiting = 6;
 
 class VideoExport : public VideoExportEvents {
  public:
-  VideoExport(SessionState& state, VideoParts parts, const MonotonicClock& clock);
+  struct Views {
+    const ScreenRole<VideoExportView>& video;
+    const ScreenRole<PlaybackView>& playback;
+    const ScreenRole<NoticeView>& notice;
+  };
+  VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock);
   ~VideoExport() override;
 
   void onExportVideo() override;
@@ -47,6 +53,9 @@ class VideoExport : public VideoExportEvents {
   void fail(const std::string& message);
 
   SessionState& state_;
+  const ScreenRole<VideoExportView>& videoView_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<NoticeView>& noticeView_;
   VideoParts parts_;
   const MonotonicClock& clock_;
   std::unique_ptr<VideoEncoder> encoder_;

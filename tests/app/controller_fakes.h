@@ -11,6 +11,7 @@
 #include "app/map_scene.h"
 #include "app/profile_view.h"
 #include "app/screen.h"
+#include "app/screen_roles.h"
 #include "core/player/monotonic_clock.h"
 #include "core/player/player_map.h"
 #include "core/player/terrain_probe.h"
@@ -210,6 +211,25 @@ class FakeProfile : public ProfileView {
   std::function<void(double)> scrub;
 };
 
+// A unit's screen role bound to a fake of it.
+template <typename View>
+ScreenRole<View> boundRole(View& view) {
+  ScreenRole<View> role;
+  role.bind(&view);
+  return role;
+}
+
+// The error and status toasts.
+class FakeNotices : public NoticeView {
+ public:
+  void showError(const std::optional<std::string>& text) override { errors.push_back(text); }
+  void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
+  std::optional<std::string> lastError() const { return errors.empty() ? std::nullopt : errors.back(); }
+
+  std::vector<std::optional<std::string>> errors;
+  std::vector<std::optional<std::string>> statuses;
+};
+
 class FakeScreen : public Screen {
  public:
   void setProgress(double fraction) override { progress = fraction; }
@@ -242,7 +262,9 @@ class FakeScreen : public Screen {
   void setRecordingStopping(bool) override {}
   void setRecordingProgress(double) override {}
   void openVideoExportDialog(const VideoExportOffer& offer) override { videoOffers.push_back(offer); }
-  void setVideoExportProgress(const std::optional<VideoExportProgress>& p) override { videoProgress.push_back(p); }
+  void setVideoExportProgress(const std::optional<VideoExportProgress>& p) override {
+    videoProgress.push_back(p);
+  }
   int showMapPopup(int x, int y, const PopupCard& card) override {
     popups.push_back({x, y, card});
     return static_cast<int>(popups.size());

@@ -14,9 +14,9 @@
 namespace crestova::app {
 namespace {
 
-using nlohmann::json;
 using crestova::testing_support::FakeHttpClient;
 using crestova::testing_support::MemoryKeyValueStore;
+using nlohmann::json;
 
 class RecordingMap : public OutsideDataMap {
  public:
@@ -53,12 +53,6 @@ class RecordingTripInfo : public TripInfoView {
   std::vector<WeatherState> weather;
 };
 
-class StatusScreen : public testing::FakeScreen {
- public:
-  void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
-  std::vector<std::optional<std::string>> statuses;
-};
-
 const char* kOverpass = R"({"elements":[
   {"type":"node","id":1,"lat":45.905,"lon":6.851,"tags":{"tourism":"alpine_hut","name":"Refuge"}},
   {"type":"node","id":2,"lat":45.906,"lon":6.852,"tags":{"natural":"spring"}},
@@ -73,7 +67,6 @@ class OutsideDataCommandsTest : public ::testing::Test {
       return FakeHttpClient::ok(kOverpass);
     };
     state.map = &scene;
-    state.screen = &screen;
     state.profile = &profile;
     state.styleLoaded = true;
     Track track;
@@ -86,13 +79,15 @@ class OutsideDataCommandsTest : public ::testing::Test {
   MemoryKeyValueStore store;
   testing::FakeClock clock;
   testing::FakeMap scene;
-  StatusScreen screen;
+  testing::FakeNotices screen;
+  const ScreenRole<NoticeView> notices = testing::boundRole<NoticeView>(screen);
   testing::FakeProfile profile;
   SessionState state;
   HttpResponse forecastAnswer = FakeHttpClient::ok(
       R"({"daily":{"time":["2026-06-01","2026-06-02"],"weathercode":[0,3],"temperature_2m_max":[18,12],)"
       R"("temperature_2m_min":[7,5],"precipitation_sum":[0,2.4],"wind_speed_10m_max":[10,20]}})");
-  const OutsideDataParts parts{&http, &store, {"http://a", "http://b", "http://c"}, [] { return 1.7e12; }, [] { return 0u; }};
+  const OutsideDataParts parts{
+      &http, &store, {"http://a", "http://b", "http://c"}, [] { return 1.7e12; }, [] { return 0u; }};
   PoiLookup pois{parts};
   SurfaceLookup surfaces{parts};
   ForecastClient forecast{http, "http://meteo", [] { return 1.7e12; }};
@@ -100,7 +95,8 @@ class OutsideDataCommandsTest : public ::testing::Test {
   RecordingTripInfo tripInfo;
   PreferencesKeeper preferences{state, store, clock};
   ProfileMarkers profileMarkers{state};
-  OutsideDataCommands commands{state, preferences, profileMarkers, {&pois, &surfaces, &forecast, &map, &tripInfo}};
+  OutsideDataCommands commands{
+      state, preferences, profileMarkers, notices, {&pois, &surfaces, &forecast, &map, &tripInfo}};
 };
 
 TEST_F(OutsideDataCommandsTest, AKindSwitchedOnIsLookedUpShownFilteredAndHandedToTheProfile) {
@@ -117,7 +113,8 @@ TEST_F(OutsideDataCommandsTest, AKindSwitchedOnIsLookedUpShownFilteredAndHandedT
   EXPECT_EQ(profile.pois[0].kind, "peak");
   EXPECT_EQ(profile.pois[0].elevation, 2900);
   EXPECT_EQ(profile.pois[0].osmId, "node/3");  // for the card's link to OpenStreetMap
-  EXPECT_EQ(json::parse(store.entries.at(std::string(kPreferencesKey)))["visiblePoiKinds"], json::array({"peak"}));
+  EXPECT_EQ(json::parse(store.entries.at(std::string(kPreferencesKey)))["visiblePoiKinds"],
+            json::array({"peak"}));
 
   // Springs join the list; they never reach the profile.
   commands.onShowPoiKind("spring", true);
@@ -212,7 +209,8 @@ TEST_F(OutsideDataCommandsTest, WeatherShowsLoadingThenTheDaysAndNoDataOnFailure
   EXPECT_NE(url.find("latitude=45.905&longitude=6.855"), std::string::npos) << url;
 
   ForecastClient failing(http, "http://other", [] { return 1.7e12; });
-  OutsideDataCommands other(state, preferences, profileMarkers, {&pois, &surfaces, &failing, &map, &tripInfo});
+  OutsideDataCommands other(state, preferences, profileMarkers, notices,
+                            {&pois, &surfaces, &failing, &map, &tripInfo});
   forecastAnswer = FakeHttpClient::status(500);
   other.onWeatherRefresh();
   http.runPending();

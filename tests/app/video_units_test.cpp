@@ -28,7 +28,9 @@ std::shared_ptr<const Track> walkEast() {
 class FakeFrames : public FrameSource {
  public:
   void beginCapture(video::FrameSize size) override { sizes.push_back(size); }
-  void captureFrame(std::function<void(std::optional<VideoFrame>)> done) override { waiting.push_back(std::move(done)); }
+  void captureFrame(std::function<void(std::optional<VideoFrame>)> done) override {
+    waiting.push_back(std::move(done));
+  }
   void endCapture() override { ++ended; }
   video::FrameSize viewSize() const override { return {801, 561}; }
 
@@ -77,7 +79,9 @@ class FakeEncoders : public VideoEncoders {
 
 class FakeDelivery : public VideoDelivery {
  public:
-  std::filesystem::path target(const std::string& name) override { return std::filesystem::path("/videos") / name; }
+  std::filesystem::path target(const std::string& name) override {
+    return std::filesystem::path("/videos") / name;
+  }
   void delivered(const std::filesystem::path& file) override { files.push_back(file); }
   std::vector<std::filesystem::path> files;
 };
@@ -115,17 +119,22 @@ class VideoUnits : public ::testing::Test {
  protected:
   void SetUp() override {
     i18n::setCurrentLanguage("en");
-    state.screen = &screen;
+    roles.bind(screen);
     state.mapCreated = true;
     state.player = std::make_unique<TrackPlayer>(playerMap, terrain, clock, walkEast(), PlayerStart{});
     state.player->setDuration(0.5);
   }
-  std::chrono::system_clock::time_point at() { return std::chrono::system_clock::time_point(std::chrono::seconds(1781508605)); }
+  VideoExport::Views videoViews() { return {roles.videoExport, roles.playback, roles.notice}; }
+  RecordingCommands::Views recordingViews() { return {roles.playback, roles.recording, roles.notice}; }
+  std::chrono::system_clock::time_point at() {
+    return std::chrono::system_clock::time_point(std::chrono::seconds(1781508605));
+  }
 
   FakeClock clock;
   NoTerrain terrain;
   FakePlayerMap playerMap;
   FakeScreen screen;
+  ScreenRoles roles;
   SessionState state;
   FakeFrames frames;
   FakeEncoders encoders;
@@ -133,7 +142,8 @@ class VideoUnits : public ::testing::Test {
 };
 
 TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, [this] { return at(); }, nullptr},
+                       clock);
   state.player->setProgress(0.4, false);
   exporter.onExportVideo();
   ASSERT_EQ(screen.videoOffers.size(), 1u);
@@ -160,7 +170,8 @@ TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
 }
 
 TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, [this] { return at(); }, nullptr},
+                       clock);
   exporter.onExportVideoStart({1280, 720, 24, "webm"});
   auto late = std::move(frames.waiting.front());
   frames.waiting.clear();
@@ -176,7 +187,7 @@ TEST_F(VideoUnits, TheCaptureWaitsWhileTheEncoderIsBehind) {
   std::vector<std::function<void()>> pending;
   VideoParts parts{&frames, &encoders, &delivery, [this] { return at(); },
                    [&pending](int, std::function<void()> then) { pending.push_back(std::move(then)); }};
-  VideoExport exporter(state, parts, clock);
+  VideoExport exporter(state, videoViews(), parts, clock);
   exporter.onExportVideoStart({1280, 720, 30, "webm"});
   encoders.waiting = kMaxFramesWaiting;
   frames.answerAll([] { return 0.0; });
@@ -206,7 +217,8 @@ TEST_F(VideoUnits, TheCaptureWaitsWhileTheEncoderIsBehind) {
 
 TEST_F(VideoUnits, WithoutATrackTheExportSaysSo) {
   state.player.reset();
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, [this] { return at(); }, nullptr},
+                       clock);
   exporter.onExportVideo();
   EXPECT_TRUE(screen.videoOffers.empty());
   EXPECT_EQ(screen.lastError(), i18n::translate("error.no_file_record"));
@@ -214,7 +226,8 @@ TEST_F(VideoUnits, WithoutATrackTheExportSaysSo) {
 
 TEST_F(VideoUnits, RecordingToTheEndDeliversOneFileAndStopTwiceNoOther) {
   FakeRecorder recorder;
-  RecordingCommands recording(state, recorder, delivery, [this] { return at(); }, nullptr);
+  RecordingCommands recording(
+      state, recordingViews(), recorder, delivery, [this] { return at(); }, nullptr);
   state.player->setProgress(1, false);
   recording.onRecordStart();
   recording.onRecordStart();  // ignored while one runs
@@ -240,17 +253,19 @@ TEST_F(VideoUnits, RecordingToTheEndDeliversOneFileAndStopTwiceNoOther) {
 
 TEST_F(VideoUnits, RecorderFailuresReachTheErrorToast) {
   struct Case {
-    std::string only;        // the type the platform records
+    std::string only;         // the type the platform records
     std::string encoderSays;  // the encoder's message
     std::string shown;
   };
-  for (const Case& c : {Case{"video/mp4", "", "Your browser does not support video recording."},
-                        Case{"video/webm", "", "Recorder error"}, Case{"video/webm", "disk full", "disk full"}}) {
+  for (const Case& c :
+       {Case{"video/mp4", "", "Your browser does not support video recording."},
+        Case{"video/webm", "", "Recorder error"}, Case{"video/webm", "disk full", "disk full"}}) {
     SCOPED_TRACE(c.shown);
     FakeRecorder recorder;
     recorder.only = c.only;
     FakeDelivery nowhere;
-    RecordingCommands recording(state, recorder, nowhere, [this] { return at(); }, nullptr);
+    RecordingCommands recording(
+        state, recordingViews(), recorder, nowhere, [this] { return at(); }, nullptr);
     state.player->setProgress(0.2, false);
     recording.onRecordStart();
     if (recorder.events.failed) {
@@ -275,7 +290,7 @@ TEST_F(VideoUnits, CinemaRevealLastsThreeSecondsFromTheLastClick) {
     EXPECT_EQ(ms, 3000);
     timers.push_back(std::move(then));
   };
-  CinemaMode cinema(state, parts);
+  CinemaMode cinema(roles.window, parts);
   cinema.reveal();  // off: nothing
   EXPECT_TRUE(timers.empty());
   cinema.toggle();
@@ -297,7 +312,7 @@ TEST_F(VideoUnits, CinemaRevealLastsThreeSecondsFromTheLastClick) {
   EXPECT_EQ(mapControlsHidden.back(), false);
   // Refused fullscreen: the mode still switches both ways.
   parts.setFullScreen = [](bool) {};
-  CinemaMode refused(state, parts);
+  CinemaMode refused(roles.window, parts);
   refused.toggle();
   EXPECT_TRUE(refused.on());
   refused.toggle();
