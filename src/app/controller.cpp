@@ -63,7 +63,7 @@ Controller::Controller(ControllerParts parts)
       windowLayout_(state_, roles_.window),
       scene_(state_, profileMarkers_),
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
-      settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
+      settings_(state_, preferences_, playback_, profileMarkers_, scene_, parts_.restartInterface),
       tracks_(state_, {roles_.track, roles_.playback, roles_.settings, roles_.notice},
               TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
                                 [this] {

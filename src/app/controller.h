@@ -146,7 +146,7 @@ class Controller {
   const std::vector<PoiRecord>& pois() const { return state_.pois; }
   TrackPlayer* player() const { return state_.player.get(); }
   bool userMoved() const { return state_.userMoved; }
-  bool styleLoaded() const { return state_.styleLoaded; }
+  bool styleLoaded() const { return scene_.styleLoaded(); }
   bool mapCreated() const { return state_.mapCreated; }
 
  private:

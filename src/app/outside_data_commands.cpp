@@ -46,7 +46,7 @@ void OutsideDataCommands::onTrackCleared() {
   ++trackGeneration_;
   state_.pois.clear();
   state_.surfaces.clear();
-  if (available() && state_.styleLoaded) {
+  if (available() && styleLoaded()) {
     services_.map->removeGeoJsonLayer(scene::kPoiLayer, scene::kPoiSource);
     services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
   }
@@ -84,7 +84,7 @@ void OutsideDataCommands::onShowPoiKind(const std::string& kind, bool on) {
 void OutsideDataCommands::onWeatherRefresh() { refreshWeather(); }
 
 void OutsideDataCommands::hidePois() {
-  if (state_.styleLoaded) services_.map->setLayerVisible(scene::kPoiLayer, false);
+  if (styleLoaded()) services_.map->setLayerVisible(scene::kPoiLayer, false);
   profileMarkers_.refreshPois();
 }
 
@@ -97,7 +97,7 @@ void OutsideDataCommands::showPois() {
 }
 
 void OutsideDataCommands::refreshPois() {
-  if (!available() || !state_.styleLoaded || !state_.stats) return;
+  if (!available() || !styleLoaded() || !state_.stats) return;
   if (state_.settings.visiblePoiKinds.empty()) {
     hidePois();
     return;
@@ -123,12 +123,12 @@ void OutsideDataCommands::refreshPois() {
 }
 
 void OutsideDataCommands::showExploredPois() {
-  if (available() && state_.styleLoaded) showPois();
+  if (available() && styleLoaded()) showPois();
 }
 
 void OutsideDataCommands::clearExploredPois() {
   state_.pois.clear();
-  if (available() && state_.styleLoaded) showPois();  // the layer's data becomes an empty collection
+  if (available() && styleLoaded()) showPois();  // the layer's data becomes an empty collection
 }
 
 void OutsideDataCommands::drawSurfaces() {
@@ -137,7 +137,7 @@ void OutsideDataCommands::drawSurfaces() {
 }
 
 void OutsideDataCommands::refreshSurface() {
-  if (!available() || !state_.styleLoaded || !state_.stats) return;
+  if (!available() || !styleLoaded() || !state_.stats) return;
   if (!state_.settings.showSurface) {
     services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
     return;

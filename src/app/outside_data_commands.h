@@ -60,6 +60,8 @@ class OutsideDataCommands : public OutsideDataEvents {
   const WeatherState& weather() const { return weather_; }
 
  private:
+  // The map's current style takes layers.
+  bool styleLoaded() const { return state_.map && state_.map->isStyleLoaded(); }
   void showPois();
   void hidePois();
   void drawSurfaces();

@@ -17,8 +17,13 @@ void SceneKeeper::watchMap() {
 }
 
 void SceneKeeper::handleStyleLoaded() {
-  state_.styleLoaded = true;
+  styleLoaded_ = true;
   applyScene();
+}
+
+void SceneKeeper::changeStyle(const std::string& styleId) {
+  styleLoaded_ = false;
+  state_.map->setStyle(styleId);
 }
 
 void SceneKeeper::handleIdle() {
@@ -63,7 +68,8 @@ void SceneKeeper::refreshGradient() {
   if (!state_.mapCreated || !state_.map->hasLayer(scene::kTrackLineLayer)) return;
   if (state_.settings.showGradient && state_.track) {
     // Worked out with the track when it loaded; a big track's colours are too slow to redo here.
-    state_.map->setTrackGradient(state_.slopeGradient ? state_.slopeGradient : buildSlopeGradient(*state_.track));
+    state_.map->setTrackGradient(state_.slopeGradient ? state_.slopeGradient
+                                                      : buildSlopeGradient(*state_.track));
   } else {
     state_.map->setTrackGradient(std::nullopt);
   }

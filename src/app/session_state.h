@@ -45,7 +45,6 @@ struct SessionState {
   std::vector<SurfaceSegment> surfaces;  // of the current track
 
   bool mapCreated = false;
-  bool styleLoaded = false;
   bool userMoved = false;     // the camera is the player's, not the fit's
   bool settleOnIdle = false;  // put the player back once the rebuilt scene is idle
 

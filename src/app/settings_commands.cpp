@@ -3,16 +3,18 @@
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
 #include "app/profile_markers.h"
+#include "app/scene_keeper.h"
 
 namespace crestova::app {
 
 SettingsCommands::SettingsCommands(SessionState& state, PreferencesKeeper& preferences,
                                    PlaybackCommands& playback, ProfileMarkers& profileMarkers,
-                                   std::function<void()> restartInterface)
+                                   SceneKeeper& scene, std::function<void()> restartInterface)
     : state_(state),
       preferences_(preferences),
       playback_(playback),
       profileMarkers_(profileMarkers),
+      scene_(scene),
       restartInterface_(std::move(restartInterface)) {}
 
 void SettingsCommands::onSpeed(double kmh) {
@@ -43,8 +45,7 @@ void SettingsCommands::onFollow(const std::string& mode) {
 void SettingsCommands::onStyle(const std::string& style) {
   if (!state_.mapCreated) return;
   state_.settings.style = style;
-  // A full reload: its style load runs applyScene.
-  state_.map->setStyle(style);
+  scene_.changeStyle(style);
   preferences_.save();
 }
 

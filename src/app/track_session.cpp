@@ -123,7 +123,7 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   state_.profile->setProgress(state_.player->state().progress);
   windowLayout_.apply();
   // While a new style is still loading, its load runs the scene instead.
-  if (state_.styleLoaded && state_.map->isStyleLoaded()) scene_.applyScene();
+  if (scene_.styleLoaded()) scene_.applyScene();
   state_.map->fitToTrack(state_.stats->bounds);
   playbackView_->setProgress(state_.player->state().progress);
   playbackView_->setPlaying(false);

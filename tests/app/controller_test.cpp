@@ -285,6 +285,22 @@ TEST_F(ControllerTest, StyleSwitchRebuildsTheSceneAndPutsThePlayerBack) {
   EXPECT_NEAR(playerMap->trailFractions.back(), drawnShareAt(0.4), 1e-9);
 }
 
+TEST_F(ControllerTest, StyleLoadedMeansTheCurrentStyleAndATrackWaitsForIt) {
+  Controller& c = startController();
+  EXPECT_FALSE(c.styleLoaded());
+  map->loadStyle();
+  EXPECT_TRUE(c.styleLoaded());
+
+  events.settings->onStyle("dark");
+  EXPECT_FALSE(c.styleLoaded()) << "the old style's load does not count for the new one";
+  // A track opened while the new style loads is drawn by that load, not on the style going away.
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(40)));
+  EXPECT_TRUE(map->trackLayerAdds.empty());
+  map->loadStyle();
+  EXPECT_TRUE(c.styleLoaded());
+  EXPECT_EQ(map->trackLayerAdds.size(), 1u);
+}
+
 TEST_F(ControllerTest, AFileThatFailsLeavesNoTrackAndTheStoredOneUntouched) {
   struct Case {
     const char* file;

@@ -68,7 +68,7 @@ class OutsideDataCommandsTest : public ::testing::Test {
     };
     state.map = &scene;
     state.profile = &profile;
-    state.styleLoaded = true;
+    scene.styleLoaded = true;
     Track track;
     track.coordinates = {{6.85, 45.9, 1500}, {6.86, 45.91, 1600}};
     state.track = std::make_shared<const Track>(track);
