@@ -36,7 +36,7 @@ struct BundleParts {
 // the surface overlay for its switch.
 struct ImportedOutsideData {
   std::function<void()> refreshWeather;
-  std::function<void()> refreshPois;
+  std::function<void()> reloadPois;
   std::function<void()> refreshSurface;
 };
 

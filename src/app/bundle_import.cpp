@@ -155,8 +155,7 @@ void BundleCommands::applyDisplay(const BundleDisplay& display) {
       screen.setShowPoiKind(std::string(kind.id), on);
     }
     // Kinds newly shown are looked up; known ones come from the cache.
-    state_.pois.clear();
-    if (outside_.refreshPois) outside_.refreshPois();
+    if (outside_.reloadPois) outside_.reloadPois();
     profileMarkers_.refreshPois();
   }
 }

@@ -87,8 +87,9 @@ Controller::Controller(ControllerParts parts)
       outsideData_(state_, preferences_, profileMarkers_, roles_.notice,
                    {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
   state_.map = parts_.map;
+  profileMarkers_.readPoisFrom(outsideData_.trackPois());
   bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); },
-                                    [this] { outsideData_.refreshPois(); },
+                                    [this] { outsideData_.reloadPois(); },
                                     [this] { outsideData_.refreshSurface(); }});
   scene_.addOverlay(markers_);
   display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });

@@ -143,7 +143,7 @@ class Controller {
   const std::vector<Waypoint>& waypoints() const { return state_.waypoints; }
   const PhotoList<PhotoRecord>& photos() const { return state_.photos; }
   const std::vector<FlagRecord>& flags() const { return state_.flags; }
-  const std::vector<PoiRecord>& pois() const { return state_.pois; }
+  const std::vector<PoiRecord>& pois() const { return outsideData_.trackPois(); }
   TrackPlayer* player() const { return state_.player.get(); }
   bool userMoved() const { return state_.userMoved; }
   bool styleLoaded() const { return scene_.styleLoaded(); }

@@ -34,7 +34,7 @@ void OutsideDataCommands::watchMap() {
 
 void OutsideDataCommands::onTrackLoaded() {
   ++trackGeneration_;
-  state_.pois.clear();
+  trackPois_.clear();
   state_.surfaces.clear();
   renderTripInfo();
   refreshWeather();
@@ -44,7 +44,7 @@ void OutsideDataCommands::onTrackLoaded() {
 
 void OutsideDataCommands::onTrackCleared() {
   ++trackGeneration_;
-  state_.pois.clear();
+  trackPois_.clear();
   state_.surfaces.clear();
   if (available() && styleLoaded()) {
     services_.map->removeGeoJsonLayer(scene::kPoiLayer, scene::kPoiSource);
@@ -76,7 +76,7 @@ void OutsideDataCommands::onShowPoiKind(const std::string& kind, bool on) {
   if (on && at == kinds.end()) kinds.push_back(kind);
   if (!on && at != kinds.end()) kinds.erase(at);
   // The next refresh asks for every kind now visible; known kinds come from the cache.
-  if (on) state_.pois.clear();
+  if (on) trackPois_.clear();
   refreshPois();
   preferences_.save();
 }
@@ -88,9 +88,11 @@ void OutsideDataCommands::hidePois() {
   profileMarkers_.refreshPois();
 }
 
-void OutsideDataCommands::showPois() {
+void OutsideDataCommands::showPois() { drawPois(trackPois_); }
+
+void OutsideDataCommands::drawPois(const std::vector<PoiRecord>& pois) {
   const auto& kinds = state_.settings.visiblePoiKinds;
-  services_.map->setGeoJsonLayer(scene::kPoiSource, poiFeatureCollection(state_.pois), scene::poiLayer(), "");
+  services_.map->setGeoJsonLayer(scene::kPoiSource, poiFeatureCollection(pois), scene::poiLayer(), "");
   services_.map->setLayerVisible(scene::kPoiLayer, true);
   services_.map->setLayerFilter(scene::kPoiLayer, scene::poiLayerFilter(kinds));
   profileMarkers_.refreshPois();
@@ -102,7 +104,7 @@ void OutsideDataCommands::refreshPois() {
     hidePois();
     return;
   }
-  if (!state_.pois.empty()) {
+  if (!trackPois_.empty()) {
     showPois();
     return;
   }
@@ -112,7 +114,7 @@ void OutsideDataCommands::refreshPois() {
                             [this, generation](std::vector<PoiRecord> pois) {
                               if (noticeView_) noticeView_->setStatus(std::nullopt);
                               if (generation != trackGeneration_) return;
-                              state_.pois = std::move(pois);
+                              trackPois_ = std::move(pois);
                               // A kind switched off meanwhile wins over the answer.
                               if (state_.settings.visiblePoiKinds.empty()) {
                                 hidePois();
@@ -122,13 +124,17 @@ void OutsideDataCommands::refreshPois() {
                             });
 }
 
-void OutsideDataCommands::showExploredPois() {
-  if (available() && styleLoaded()) showPois();
+void OutsideDataCommands::reloadPois() {
+  trackPois_.clear();
+  refreshPois();
+}
+
+void OutsideDataCommands::showExploredPois(const std::vector<PoiRecord>& pois) {
+  if (available() && styleLoaded()) drawPois(pois);
 }
 
 void OutsideDataCommands::clearExploredPois() {
-  state_.pois.clear();
-  if (available() && styleLoaded()) showPois();  // the layer's data becomes an empty collection
+  if (available() && styleLoaded()) drawPois({});  // the layer's data becomes an empty collection
 }
 
 void OutsideDataCommands::drawSurfaces() {

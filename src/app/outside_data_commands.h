@@ -50,12 +50,16 @@ class OutsideDataCommands : public OutsideDataEvents {
   void onWeatherRefresh() override;
 
   void refreshPois();
+  // Looks the track's POIs up again for the kinds now visible (known ones come from the cache).
+  void reloadPois();
   void refreshSurface();
   void refreshWeather();
   void renderTripInfo();
   // While planning: the POIs found in view shown (filtered to the visible kinds), or none at all.
-  void showExploredPois();
+  void showExploredPois(const std::vector<PoiRecord>& pois);
   void clearExploredPois();
+  // The current track's, of the kinds asked for last.
+  const std::vector<PoiRecord>& trackPois() const { return trackPois_; }
 
   const WeatherState& weather() const { return weather_; }
 
@@ -63,6 +67,7 @@ class OutsideDataCommands : public OutsideDataEvents {
   // The map's current style takes layers.
   bool styleLoaded() const { return state_.map && state_.map->isStyleLoaded(); }
   void showPois();
+  void drawPois(const std::vector<PoiRecord>& pois);
   void hidePois();
   void drawSurfaces();
 
@@ -71,6 +76,7 @@ class OutsideDataCommands : public OutsideDataEvents {
   ProfileMarkers& profileMarkers_;
   const ScreenRole<NoticeView>& noticeView_;
   OutsideDataServices services_;
+  std::vector<PoiRecord> trackPois_;
   WeatherState weather_;
   std::uint64_t trackGeneration_ = 0;  // grows with every load and clear
   std::uint64_t weatherRequest_ = 0;   // the answer shown is the one of the last request

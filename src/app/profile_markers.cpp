@@ -14,7 +14,7 @@ void ProfileMarkers::refreshPois() {
   if (!state_.profile) return;
   std::vector<ProfileMarker> markers;
   const auto& visible = state_.settings.visiblePoiKinds;
-  for (const PoiRecord& poi : state_.track ? state_.pois : std::vector<PoiRecord>{}) {
+  for (const PoiRecord& poi : state_.track&& pois_ ? *pois_ : std::vector<PoiRecord>{}) {
     if (!poiKindOnProfile(poi.kind)) continue;
     if (std::find(visible.begin(), visible.end(), poi.kind) == visible.end()) continue;
     ProfileMarker marker;

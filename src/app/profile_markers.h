@@ -18,6 +18,8 @@ class ProfileMarkers {
   ProfileMarkers(const ProfileMarkers&) = delete;
   ProfileMarkers& operator=(const ProfileMarkers&) = delete;
 
+  // The POIs the profile marks: the current track's, as the outside data keeps them.
+  void readPoisFrom(const std::vector<PoiRecord>& pois) { pois_ = &pois; }
   void refreshPois();
   // A long track's sun times take long (one per point): they are worked out on the worker, and the
   // marks of a track that is no longer shown are taken off at once.
@@ -26,7 +28,8 @@ class ProfileMarkers {
  private:
   SessionState& state_;
   BackgroundWork* work_;
-  std::uint64_t sunRequest_ = 0;  // only the latest request's marks are shown
+  const std::vector<PoiRecord>* pois_ = nullptr;
+  std::uint64_t sunRequest_ = 0;         // only the latest request's marks are shown
   std::weak_ptr<const Track> sunTrack_;  // the track the shown marks belong to
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

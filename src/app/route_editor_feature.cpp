@@ -18,7 +18,7 @@ RouteEditorFeature::RouteEditorFeature(SessionState& state, const ScreenRoles& r
       router_(*parts_.http, parts_.brouterHost),
       statusTimer_(parts_.later),
       exploreTimer_(parts_.later),
-      explorer_(parts_.pois ? std::make_unique<LookupPoiExplorer>(state, *parts_.pois) : nullptr),
+      explorer_(parts_.pois ? std::make_unique<LookupPoiExplorer>(*parts_.pois) : nullptr),
       exploration_(
           PoiExploration::Parts{explorer_ ? static_cast<PoiExplorer*>(explorer_.get()) : &noExplorer_,
                                 &exploreTimer_, [this] { return unit_ && unit_->isActive(); },
@@ -29,7 +29,10 @@ RouteEditorFeature::RouteEditorFeature(SessionState& state, const ScreenRoles& r
                                                  area->south,     area->east,      area->north};
                                 },
                                 [this] { return state_.settings.visiblePoiKinds; },
-                                [this] { parts_.tracks.outsideData->showExploredPois(); }}),
+                                [this] {
+                                  if (explorer_)
+                                    parts_.tracks.outsideData->showExploredPois(explorer_->found());
+                                }}),
       screen_(roles),
       tracks_(state, roles, withExploration(parts_.tracks, exploration_)),
       placeSearch_(state, roles.placeSearchList, *parts_.http, parts_.photonHost, parts_.later) {

@@ -78,7 +78,6 @@ void ControllerEditorTracks::loadPlannedTrack(const Track& track, const std::str
                                               const std::string& fileName,
                                               const std::vector<Waypoint>& waypoints) {
   state_.waypoints = waypoints;
-  state_.pois.clear();
   state_.surfaces.clear();
   parts_.tracks->loadTrack(track, gpxText, fileName, true);
 }
@@ -108,7 +107,7 @@ void LookupPoiExplorer::explore(const MapView& view, const std::vector<std::stri
                                 std::function<void(bool ok)> done) {
   lookup_.fetchPois(Bounds{view.west, view.south, view.east, view.north}, kinds,
                     [this, done = std::move(done)](std::vector<PoiRecord> pois) {
-                      state_.pois = std::move(pois);
+                      found_ = std::move(pois);
                       done(true);
                     });
 }

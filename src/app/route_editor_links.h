@@ -92,16 +92,18 @@ class ControllerEditorTracks : public EditorTrackPort {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// The POIs of the area in view become the POIs.
+// The POIs of the area in view, kept until the next exploration answers.
 class LookupPoiExplorer : public PoiExplorer {
  public:
-  LookupPoiExplorer(SessionState& state, PoiLookup& lookup) : state_(state), lookup_(lookup) {}
+  explicit LookupPoiExplorer(PoiLookup& lookup) : lookup_(lookup) {}
   void explore(const MapView& view, const std::vector<std::string>& kinds,
                std::function<void(bool ok)> done) override;
+  // Of the last exploration that answered.
+  const std::vector<PoiRecord>& found() const { return found_; }
 
  private:
-  SessionState& state_;
   PoiLookup& lookup_;
+  std::vector<PoiRecord> found_;
 };
 
 // The place-search field's changes, through a flow made on the first change.

@@ -41,7 +41,6 @@ struct SessionState {
   std::unique_ptr<TrackPlayer> player;
   PhotoList<PhotoRecord> photos;         // of the track key
   std::vector<FlagRecord> flags;         // of the track key
-  std::vector<PoiRecord> pois;           // shown now
   std::vector<SurfaceSegment> surfaces;  // of the current track
 
   bool mapCreated = false;

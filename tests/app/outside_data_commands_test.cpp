@@ -62,6 +62,7 @@ const char* kOverpass = R"({"elements":[
 class OutsideDataCommandsTest : public ::testing::Test {
  protected:
   OutsideDataCommandsTest() {
+    profileMarkers.readPoisFrom(commands.trackPois());
     http.answer = [this](const HttpRequest& r) {
       if (r.url.find("/v1/forecast") != std::string::npos) return forecastAnswer;
       return FakeHttpClient::ok(kOverpass);
@@ -189,13 +190,36 @@ TEST_F(OutsideDataCommandsTest, SurfacesGoUnderTheTrackAndASwitchOffDuringTheLoo
   EXPECT_FALSE(map.layers.contains("surface-layer"));
 }
 
+TEST_F(OutsideDataCommandsTest, POIsExploredWhilePlanningLeaveTheTracksOwnAlone) {
+  commands.onShowPoiKind("peak", true);
+  http.runPending();
+  ASSERT_EQ(commands.trackPois().size(), 1u);
+  PoiRecord explored;
+  explored.kind = "peak";
+  explored.lon = 7.1;
+  explored.lat = 46.1;
+  explored.name = "Elsewhere";
+  commands.showExploredPois({explored, explored});
+  EXPECT_EQ(map.sources.at("poi-src")["features"].size(), 2u);
+  commands.clearExploredPois();
+  EXPECT_TRUE(map.sources.at("poi-src")["features"].empty());
+
+  // Back from planning, the track's own are shown again, without asking anew.
+  commands.refreshPois();
+  EXPECT_EQ(http.requests.size(), 1u);
+  ASSERT_EQ(map.sources.at("poi-src")["features"].size(), 1u);
+  EXPECT_EQ(map.sources.at("poi-src")["features"][0]["properties"]["name"], "Top");
+  ASSERT_EQ(profile.pois.size(), 1u);
+  EXPECT_EQ(profile.pois[0].name, "Top");
+}
+
 TEST_F(OutsideDataCommandsTest, AnswersForAnEarlierTrackAreDropped) {
   commands.onShowPoiKind("hut", true);
   commands.onTrackCleared();
   state.track.reset();
   http.runPending();
   EXPECT_FALSE(map.layers.contains("poi-layer"));
-  EXPECT_TRUE(state.pois.empty());
+  EXPECT_TRUE(commands.trackPois().empty());
 }
 
 TEST_F(OutsideDataCommandsTest, WeatherShowsLoadingThenTheDaysAndNoDataOnFailure) {
