@@ -51,11 +51,11 @@ void BundleCommands::deliver(std::string bytes, std::string name, std::string me
 }
 
 void BundleCommands::onExportGpx() {
-  if (!state_.track) return;
-  const std::string base = stripTrackExtension(state_.trackName.value_or("track"));
+  if (!state_.current->track) return;
+  const std::string base = stripTrackExtension(state_.current->name.value_or("track"));
   std::string gpx;
   try {
-    gpx = writeGpx(*state_.track, base, gpxWaypointsOf(state_.waypoints));
+    gpx = writeGpx(*state_.current->track, base, gpxWaypointsOf(state_.current->waypoints));
   } catch (const std::exception& error) {
     noticeView_->showError(translate("error.save_failed", {{"error", error.what()}}));
     return;
@@ -64,12 +64,12 @@ void BundleCommands::onExportGpx() {
 }
 
 void BundleCommands::onShare() {
-  if (!state_.track) {
+  if (!state_.current->track) {
     noticeView_->showError(translate("error.no_file_record"));
     return;
   }
-  std::string name = state_.trackName.value_or("");
-  if (name.empty()) name = state_.track->name.value_or("");
+  std::string name = state_.current->name.value_or("");
+  if (name.empty()) name = state_.current->track->name.value_or("");
   if (name.empty()) name = "crestova-bundle";
   noticeView_->setStatus(translate("share.exporting"));
 
@@ -90,8 +90,8 @@ void BundleCommands::onShare() {
   };
   auto job = std::make_shared<Export>();
   const Preferences& settings = state_.settings;
-  job->trackKey = state_.trackName.value_or("");
-  job->text = state_.trackText;
+  job->trackKey = state_.current->name.value_or("");
+  job->text = state_.current->text;
   job->name = name;
   job->photos = state_.photos.records();
   job->flags = state_.flags;

@@ -78,7 +78,7 @@ void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
   tracks_.loadPrepared(std::move(*import->track), bundle.trackName, true);
   import->track.reset();
   // Before the map exists no track loads; there is nothing to store the photos under.
-  if (state_.trackName != bundle.trackName) {
+  if (state_.current->name != bundle.trackName) {
     noticeView_->setStatus(std::nullopt);
     return;
   }

@@ -133,14 +133,14 @@ class Controller {
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
-  const std::shared_ptr<const Track>& track() const { return state_.track; }
-  const std::optional<TrackStats>& stats() const { return state_.stats; }
-  const std::optional<std::string>& trackName() const { return state_.trackName; }
+  const std::shared_ptr<const Track>& track() const { return state_.current->track; }
+  const std::optional<TrackStats>& stats() const { return state_.current->stats; }
+  const std::optional<std::string>& trackName() const { return state_.current->name; }
   // The current track's text as read, inflated when it is kept compressed.
   std::optional<std::string> trackText() const {
-    return state_.trackText ? std::optional<std::string>(state_.trackText->text()) : std::nullopt;
+    return state_.current->text ? std::optional<std::string>(state_.current->text->text()) : std::nullopt;
   }
-  const std::vector<Waypoint>& waypoints() const { return state_.waypoints; }
+  const std::vector<Waypoint>& waypoints() const { return state_.current->waypoints; }
   const PhotoList<PhotoRecord>& photos() const { return state_.photos; }
   const std::vector<FlagRecord>& flags() const { return state_.flags; }
   const std::vector<PoiRecord>& pois() const { return outsideData_.trackPois(); }

@@ -43,8 +43,8 @@ void FlagCommands::onMapContextRequest(int x, int y) {
 void FlagCommands::onAddFlag(double lng, double lat) { flagView_->openFlagModal(lng, lat, std::nullopt); }
 
 void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
-  if (!state_.trackName) return;
-  const std::string& key = *state_.trackName;
+  if (!state_.current->name) return;
+  const std::string& key = *state_.current->name;
   if (record.existingId) {
     auto it = std::find_if(state_.flags.begin(), state_.flags.end(),
                            [&](const FlagRecord& f) { return f.id == *record.existingId; });
@@ -66,8 +66,8 @@ void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
 }
 
 void FlagCommands::onFlagDelete(const std::string& id) {
-  if (!state_.trackName) return;
-  state_.flags = removeFlag(store_, *state_.trackName, id);
+  if (!state_.current->name) return;
+  state_.flags = removeFlag(store_, *state_.current->name, id);
   markers_.refreshFlags();
 }
 

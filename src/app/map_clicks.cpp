@@ -83,9 +83,10 @@ void MapClicks::handleClick(const MapClick& click) {
   if (feature.layer == scene::kWaypointLayer) {
     card = waypointCard(textProperty(p, "name"), numberProperty(p, "ele"), textProperty(p, "description"));
   } else if (feature.layer == scene::kKmLayer) {
-    if (const auto km = numberProperty(p, "km")) card = kmCard(*km, state_.stats);
+    if (const auto km = numberProperty(p, "km")) card = kmCard(*km, state_.current->stats);
   } else if (feature.layer == scene::kStageCircleLayer) {
-    if (const auto day = numberProperty(p, "day")) card = stageCard(static_cast<int>(*day), state_.stats);
+    if (const auto day = numberProperty(p, "day"))
+      card = stageCard(static_cast<int>(*day), state_.current->stats);
   } else if (feature.layer == scene::kFlagLayer) {
     if (const auto id = textProperty(p, "id")) {
       for (const auto& flag : state_.flags) {
@@ -109,7 +110,7 @@ void MapClicks::handleClick(const MapClick& click) {
 }
 
 PopupCard MapClicks::profileCard(const ProfileMarker& marker) const {
-  PopupCard card = profileMarkerCard(marker, state_.waypoints);
+  PopupCard card = profileMarkerCard(marker, state_.current->waypoints);
   offerLinks(card);
   return card;
 }
@@ -125,11 +126,11 @@ bool MapClicks::showPhoto(const std::string& id, int x, int y) {
   for (const auto& p : state_.photos.records()) {
     if (p.id == id) photo = &p;
   }
-  if (!photo || !state_.trackName) return false;
+  if (!photo || !state_.current->name) return false;
   const int token = popupView_->showMapPopup(x, y, photoCard(*photo));
   if (!photos_) return true;
   // Read after the card is open; a card closed meanwhile ignores the picture.
-  auto read = [this, token, key = *state_.trackName, id] {
+  auto read = [this, token, key = *state_.current->name, id] {
     if (const auto bytes = photos_->getPhotoBlob(key, id)) popupView_->setMapPopupImage(token, *bytes);
   };
   if (later_) {

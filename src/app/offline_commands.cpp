@@ -31,7 +31,7 @@ void OfflineCommands::refreshStatus() {
 }
 
 void OfflineCommands::onPrepareOffline() {
-  if (!state_.stats || state_.map == nullptr || !state_.mapCreated) return;
+  if (!state_.current->stats || state_.map == nullptr || !state_.mapCreated) return;
   if (parts_.store == nullptr || parts_.http == nullptr) {
     offlineView_->renderOfflineStatus({OfflineStatus::Kind::Unsupported});
     return;
@@ -41,23 +41,24 @@ void OfflineCommands::onPrepareOffline() {
   cancelled_ = false;
   std::weak_ptr<bool> alive = alive_;
   const std::string styleUrl = parts_.styleUrl ? parts_.styleUrl(state_.settings.style) : std::string();
-  planOfflineTiles(*parts_.http, state_.stats->bounds, styleUrl, [this, alive, styleUrl](OfflinePlan plan) {
-    if (alive.expired()) return;
-    if (cancelled_) return finish();
-    const std::string message =
-        translate("offline.confirm", {{"n", std::to_string(plan.estimatedTiles)},
-                                      {"mb", std::to_string(offlineSizeMb(plan.estimatedTiles))}});
-    auto answer = [this, alive, plan, styleUrl](bool confirmed) {
-      if (alive.expired()) return;
-      if (!confirmed || cancelled_) {
-        busy_ = false;
-        return;
-      }
-      download(plan, styleUrl);
-    };
-    if (!parts_.confirm) return answer(true);
-    parts_.confirm(translate("offline.section"), message, answer);
-  });
+  planOfflineTiles(
+      *parts_.http, state_.current->stats->bounds, styleUrl, [this, alive, styleUrl](OfflinePlan plan) {
+        if (alive.expired()) return;
+        if (cancelled_) return finish();
+        const std::string message =
+            translate("offline.confirm", {{"n", std::to_string(plan.estimatedTiles)},
+                                          {"mb", std::to_string(offlineSizeMb(plan.estimatedTiles))}});
+        auto answer = [this, alive, plan, styleUrl](bool confirmed) {
+          if (alive.expired()) return;
+          if (!confirmed || cancelled_) {
+            busy_ = false;
+            return;
+          }
+          download(plan, styleUrl);
+        };
+        if (!parts_.confirm) return answer(true);
+        parts_.confirm(translate("offline.section"), message, answer);
+      });
 }
 
 void OfflineCommands::download(const OfflinePlan& plan, const std::string& styleUrl) {

@@ -26,7 +26,7 @@ void OutsideDataCommands::watchMap() {
   if (!available() || !state_.map) return;
   // A new style dropped the sources and layers; the track's layers are back by now.
   state_.map->onStyleLoaded([this] {
-    if (!state_.track) return;
+    if (!state_.current->track) return;
     refreshPois();
     refreshSurface();
   });
@@ -57,9 +57,9 @@ void OutsideDataCommands::onTrackCleared() {
 
 void OutsideDataCommands::renderTripInfo() {
   if (!services_.tripInfo) return;
-  services_.tripInfo->renderStats(state_.stats);
-  services_.tripInfo->renderMunterTime(state_.stats);
-  services_.tripInfo->renderStages(state_.stats);
+  services_.tripInfo->renderStats(state_.current->stats);
+  services_.tripInfo->renderMunterTime(state_.current->stats);
+  services_.tripInfo->renderStages(state_.current->stats);
   services_.tripInfo->renderWeather(weather_);
 }
 
@@ -99,7 +99,7 @@ void OutsideDataCommands::drawPois(const std::vector<PoiRecord>& pois) {
 }
 
 void OutsideDataCommands::refreshPois() {
-  if (!available() || !styleLoaded() || !state_.stats) return;
+  if (!available() || !styleLoaded() || !state_.current->stats) return;
   if (state_.settings.visiblePoiKinds.empty()) {
     hidePois();
     return;
@@ -110,7 +110,7 @@ void OutsideDataCommands::refreshPois() {
   }
   if (noticeView_) noticeView_->setStatus(translate("overlay.poi_loading"));
   const std::uint64_t generation = trackGeneration_;
-  services_.pois->fetchPois(state_.stats->bounds, state_.settings.visiblePoiKinds,
+  services_.pois->fetchPois(state_.current->stats->bounds, state_.settings.visiblePoiKinds,
                             [this, generation](std::vector<PoiRecord> pois) {
                               if (noticeView_) noticeView_->setStatus(std::nullopt);
                               if (generation != trackGeneration_) return;
@@ -143,7 +143,7 @@ void OutsideDataCommands::drawSurfaces() {
 }
 
 void OutsideDataCommands::refreshSurface() {
-  if (!available() || !styleLoaded() || !state_.stats) return;
+  if (!available() || !styleLoaded() || !state_.current->stats) return;
   if (!state_.settings.showSurface) {
     services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
     return;
@@ -155,7 +155,7 @@ void OutsideDataCommands::refreshSurface() {
   if (noticeView_) noticeView_->setStatus(translate("overlay.surface_loading"));
   const std::uint64_t generation = trackGeneration_;
   services_.surfaces->fetchSurfaces(
-      state_.stats->bounds, [this, generation](std::vector<SurfaceSegment> ways) {
+      state_.current->stats->bounds, [this, generation](std::vector<SurfaceSegment> ways) {
         if (noticeView_) noticeView_->setStatus(std::nullopt);
         if (generation != trackGeneration_) return;
         state_.surfaces = std::move(ways);
@@ -170,12 +170,12 @@ void OutsideDataCommands::refreshSurface() {
 void OutsideDataCommands::refreshWeather() {
   if (!available()) return;
   const std::uint64_t request = ++weatherRequest_;
-  if (!state_.stats) {
+  if (!state_.current->stats) {
     weather_ = std::monostate{};
     if (services_.tripInfo) services_.tripInfo->renderWeather(weather_);
     return;
   }
-  const Bounds& b = state_.stats->bounds;
+  const Bounds& b = state_.current->stats->bounds;
   weather_ = WeatherLoading{};
   if (services_.tripInfo) services_.tripInfo->renderWeather(weather_);
   services_.forecast->fetchForecast((b.south + b.north) / 2, (b.west + b.east) / 2, 8,

@@ -41,27 +41,27 @@ void PhotoCommands::onAddPhotoAt(double lng, double lat) {
 
 void PhotoCommands::ingest(const Files& images) {
   if (images.empty()) return;
-  if (!state_.trackName || !state_.track) {
+  if (!state_.current->name || !state_.current->track) {
     noticeView_->showError(translate("photos.no_track"));
     return;
   }
   std::optional<LngLat> fallback = pendingPosition_;
   pendingPosition_.reset();
   if (!fallback && state_.player)
-    fallback = positionAtProgress(*state_.track, state_.player->state().progress);
+    fallback = positionAtProgress(*state_.current->track, state_.player->state().progress);
 
   const std::string total = std::to_string(images.size());
   noticeView_->setStatus(translate("photos.ingest_status", {{"n", total}}));
   const int batch = ++batches_;
   auto added = std::make_shared<int>(0);
-  const std::string key = *state_.trackName;
+  const std::string key = *state_.current->name;
   ingester_.ingest(
       PhotoIngestJob{images, key, fallback},
       [this, added, key](std::optional<PhotoRecord> photo) {
         if (!photo) return;
         ++*added;
         // A photo of a track no longer shown stays stored, not drawn.
-        if (state_.trackName != key) return;
+        if (state_.current->name != key) return;
         state_.photos.add(key, std::move(*photo));
         markers_.refreshPhotos();
       },

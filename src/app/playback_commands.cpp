@@ -41,11 +41,12 @@ void PlaybackCommands::dropPlayer() {
 
 void PlaybackCommands::recomputeDuration() {
   SettingsView& settings = *settingsView_;
-  if (!state_.player || !state_.stats) {
+  if (!state_.player || !state_.current->stats) {
     settings.setDurationHint(translate("time.load_gpx_hint"));
     return;
   }
-  const double seconds = animationDurationSeconds(state_.stats->distanceMeters, state_.settings.speedKmh);
+  const double seconds =
+      animationDurationSeconds(state_.current->stats->distanceMeters, state_.settings.speedKmh);
   state_.player->setDuration(seconds);
   // The time display would otherwise show the old total until the next progress report.
   playbackView_->setTime(state_.player->state().progress * seconds, seconds);
@@ -73,7 +74,7 @@ void PlaybackCommands::onReset() {
   PlaybackView& view = *playbackView_;
   view.setProgress(0);
   view.setPlaying(false);
-  if (state_.mapCreated && state_.stats) state_.map->fitToTrack(state_.stats->bounds);
+  if (state_.mapCreated && state_.current->stats) state_.map->fitToTrack(state_.current->stats->bounds);
 }
 
 void PlaybackCommands::onScrub(double fraction) {
@@ -85,7 +86,7 @@ void PlaybackCommands::onScrub(double fraction) {
 }
 
 void PlaybackCommands::onFit() {
-  if (state_.mapCreated && state_.stats) state_.map->fitToTrack(state_.stats->bounds);
+  if (state_.mapCreated && state_.current->stats) state_.map->fitToTrack(state_.current->stats->bounds);
 }
 
 }  // namespace crestova::app

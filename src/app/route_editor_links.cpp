@@ -44,8 +44,8 @@ void ScreenEditorPort::setDropOverlayVisible(bool visible) {
 // --- Track
 
 std::optional<std::vector<Position>> ControllerEditorTracks::loadedTrackPositions() const {
-  if (!state_.track) return std::nullopt;
-  return state_.track->coordinates;
+  if (!state_.current->track) return std::nullopt;
+  return state_.current->track->coordinates;
 }
 
 void ControllerEditorTracks::pausePlayer() {
@@ -62,9 +62,9 @@ void ControllerEditorTracks::showPlannedProfile(const std::optional<Track>& trac
 
 void ControllerEditorTracks::restoreAfterEditor() {
   parts_.exploration->reset();
-  if (state_.track) {
+  if (state_.current->track) {
     if (state_.profile) {
-      state_.profile->setTrack(*state_.track);
+      state_.profile->setTrack(*state_.current->track);
       state_.profile->setProgress(state_.player ? state_.player->state().progress : 0.0);
     }
     parts_.outsideData->refreshPois();
@@ -77,9 +77,8 @@ void ControllerEditorTracks::restoreAfterEditor() {
 void ControllerEditorTracks::loadPlannedTrack(const Track& track, const std::string& gpxText,
                                               const std::string& fileName,
                                               const std::vector<Waypoint>& waypoints) {
-  state_.waypoints = waypoints;
   state_.surfaces.clear();
-  parts_.tracks->loadTrack(track, gpxText, fileName, true);
+  parts_.tracks->loadTrack(track, gpxText, fileName, true, waypoints);
 }
 
 void ControllerEditorTracks::deliverFile(const std::string& fileName, const std::string& mediaType,

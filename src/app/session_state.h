@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/loaded_track.h"
 #include "app/map_scene.h"
 #include "app/photo_list.h"
 #include "app/profile_view.h"
@@ -27,17 +28,7 @@ namespace crestova::app {
 
 struct SessionState {
   Preferences settings;  // `progress` unused: the player holds it
-  std::shared_ptr<const Track> track;
-  std::optional<TrackStats> stats;
-  std::shared_ptr<const std::vector<double>> distances;  // cumulative, metres to each point of the track
-  // The points of the track the map draws, and their coordinates as the page takes them; the
-  // travelled line and the slope colours are placed along this line.
-  std::shared_ptr<const scene::DrawnLine> drawnLine;
-  std::shared_ptr<const std::string> packedLine;
-  std::optional<std::string> trackName;  // also the key of the track's photos and flags
-  std::shared_ptr<const TrackText> trackText;
-  std::optional<nlohmann::json> slopeGradient;  // of the current track, worked out with it
-  std::vector<Waypoint> waypoints;
+  CurrentTrack current;
   std::unique_ptr<TrackPlayer> player;
   PhotoList<PhotoRecord> photos;         // of the track key
   std::vector<FlagRecord> flags;         // of the track key

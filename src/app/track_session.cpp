@@ -74,10 +74,11 @@ void TrackSession::failFileLoad(const std::string& error) {
   if (parts_.reportError) parts_.reportError(message);
 }
 
+LoadedTrack& TrackSession::current() { return state_.current.value_; }
+
 void TrackSession::loadTrack(Track track, std::string text, std::string name, bool persist,
-                             double initialProgress) {
+                             std::vector<Waypoint> waypoints, double initialProgress) {
   if (!state_.mapCreated) return;
-  std::vector<Waypoint> waypoints = std::move(state_.waypoints);
   loadPrepared(prepareTrack(std::move(track), std::move(text), std::move(waypoints)), std::move(name),
                persist, initialProgress);
 }
@@ -90,17 +91,17 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   noticeView_->showError(std::nullopt);
   trackView_->setFileName(name);
 
-  state_.waypoints = std::move(prepared.waypoints);
-  state_.stats = std::move(prepared.stats);
-  state_.distances = std::move(prepared.distances);
-  state_.drawnLine = std::move(prepared.drawnLine);
-  state_.packedLine = std::move(prepared.packedLine);
-  state_.slopeGradient = std::move(prepared.slopeGradient);
-  state_.track = std::move(prepared.track);
-  state_.trackName = name;
+  current().waypoints = std::move(prepared.waypoints);
+  current().stats = std::move(prepared.stats);
+  current().distances = std::move(prepared.distances);
+  current().drawnLine = std::move(prepared.drawnLine);
+  current().packedLine = std::move(prepared.packedLine);
+  current().slopeGradient = std::move(prepared.slopeGradient);
+  current().track = std::move(prepared.track);
+  current().name = name;
   // A store that refuses the text leaves the previously stored track for the next start.
   if (persist) storeLastTrack(*parts_.store, prepared.text, name);
-  state_.trackText = std::move(prepared.keptText);
+  current().text = std::move(prepared.keptText);
   std::string().swap(prepared.text);  // now, before the map's drawing of the track takes its memory
 
   playback_.dropPlayer();
@@ -108,23 +109,23 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   start.follow = parseFollowMode(state_.settings.follow);
   start.pitch = state_.settings.pitch;
   start.progress = std::clamp(initialProgress, 0.0, 1.0);
-  start.distances = state_.distances;
-  start.drawnLine = state_.drawnLine;
-  state_.player = parts_.makePlayer(state_.track, start);
+  start.distances = current().distances;
+  start.drawnLine = current().drawnLine;
+  state_.player = parts_.makePlayer(current().track, start);
   state_.userMoved = state_.player->state().progress > kUserMovedThreshold;
   state_.settleOnIdle = false;
   playback_.attachPlayer();
 
   if (prepared.profileSeries) {
-    state_.profile->setTrackSeries(*state_.track, std::move(*prepared.profileSeries));
+    state_.profile->setTrackSeries(*current().track, std::move(*prepared.profileSeries));
   } else {
-    state_.profile->setTrack(*state_.track);
+    state_.profile->setTrack(*current().track);
   }
   state_.profile->setProgress(state_.player->state().progress);
   windowLayout_.apply();
   // While a new style is still loading, its load runs the scene instead.
   if (scene_.styleLoaded()) scene_.applyScene();
-  state_.map->fitToTrack(state_.stats->bounds);
+  state_.map->fitToTrack(current().stats->bounds);
   playbackView_->setProgress(state_.player->state().progress);
   playbackView_->setPlaying(false);
   playbackView_->setFileLoaded(true);
@@ -139,15 +140,15 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
 void TrackSession::clearTrack() {
   loader_.supersede();
   playback_.dropPlayer();
-  state_.track.reset();
-  state_.stats.reset();
-  state_.distances.reset();
-  state_.drawnLine.reset();
-  state_.packedLine.reset();
-  state_.slopeGradient.reset();
-  state_.trackName.reset();
-  state_.trackText.reset();
-  state_.waypoints.clear();
+  current().track.reset();
+  current().stats.reset();
+  current().distances.reset();
+  current().drawnLine.reset();
+  current().packedLine.reset();
+  current().slopeGradient.reset();
+  current().name.reset();
+  current().text.reset();
+  current().waypoints.clear();
   state_.settleOnIdle = false;
   if (state_.mapCreated) state_.map->removeTrackLayers();
   scene_.removeOverlays();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/loaded_track.h"
 #include "app/screen_events.h"
 #include "app/screen_roles.h"
 #include "app/track_loader.h"
@@ -56,7 +57,8 @@ class TrackSession : public TrackEvents {
 
   void onFile(const std::filesystem::path& file) override;
 
-  void loadTrack(Track track, std::string text, std::string name, bool persist, double initialProgress = 0);
+  void loadTrack(Track track, std::string text, std::string name, bool persist,
+                 std::vector<Waypoint> waypoints = {}, double initialProgress = 0);
   // The same with a track prepared off the event thread; its waypoints become the current ones.
   void loadPrepared(PreparedTrack prepared, std::string name, bool persist, double initialProgress = 0);
   void clearTrack();
@@ -71,6 +73,8 @@ class TrackSession : public TrackEvents {
   bool loading() const { return loader_.busy(); }
 
  private:
+  // The one writer of the current track.
+  LoadedTrack& current();
   void failFileLoad(const std::string& error);
   void showLoading(const std::string& name);
 

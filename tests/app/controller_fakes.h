@@ -12,6 +12,7 @@
 #include "app/profile_view.h"
 #include "app/screen.h"
 #include "app/screen_roles.h"
+#include "app/session_state.h"
 #include "core/player/monotonic_clock.h"
 #include "core/player/player_map.h"
 #include "core/player/terrain_probe.h"
@@ -350,3 +351,12 @@ class FakeScreen : public Screen {
 };
 
 }  // namespace crestova::app::testing
+
+namespace crestova::app {
+
+// The current track of a unit run without the track session.
+struct CurrentTrackForTests {
+  static LoadedTrack& of(SessionState& state) { return state.current.value_; }
+};
+
+}  // namespace crestova::app
