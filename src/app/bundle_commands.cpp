@@ -89,7 +89,7 @@ void BundleCommands::onShare() {
     bool failed = false;
   };
   auto job = std::make_shared<Export>();
-  const Preferences& settings = state_.settings;
+  const Preferences& settings = *state_.settings;
   job->trackKey = state_.current->name.value_or("");
   job->text = state_.current->text;
   job->name = name;

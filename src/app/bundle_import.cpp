@@ -111,44 +111,35 @@ void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::
 }
 
 void BundleCommands::applyDisplay(const BundleDisplay& display) {
-  Preferences& settings = state_.settings;
+  // The display units follow the change: the profile, the layout, the line's colours, the waypoints.
+  preferences_.change([&display](Preferences& settings) {
+    if (display.showElevation) settings.showElevation = *display.showElevation;
+    if (display.showGradient) settings.showGradient = *display.showGradient;
+    if (display.showWaypoints) settings.showWaypoints = *display.showWaypoints;
+    if (display.showKmMarkers) settings.showKmMarkers = *display.showKmMarkers;
+    if (display.showSurface) settings.showSurface = *display.showSurface;
+    if (display.showPhotos) settings.showPhotos = *display.showPhotos;
+    if (display.visiblePoiKinds) {
+      settings.visiblePoiKinds.clear();
+      for (const std::string& kind : *display.visiblePoiKinds) {
+        if (std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) ==
+            settings.visiblePoiKinds.end())
+          settings.visiblePoiKinds.push_back(kind);
+      }
+    }
+  });
+  const Preferences& settings = *state_.settings;
   DisplayView& screen = *displayView_;
-  if (display.showElevation) {
-    settings.showElevation = *display.showElevation;
-    screen.setShowElevation(settings.showElevation);
-    state_.profile->setVisible(settings.showElevation);
-    windowLayout_.apply();
-  }
-  if (display.showGradient) {
-    settings.showGradient = *display.showGradient;
-    screen.setShowGradient(settings.showGradient);
-    scene_.refreshGradient();
-  }
-  if (display.showWaypoints) {
-    settings.showWaypoints = *display.showWaypoints;
-    screen.setShowWaypoints(settings.showWaypoints);
-    profileMarkers_.refreshPois();
-  }
-  if (display.showKmMarkers) {
-    settings.showKmMarkers = *display.showKmMarkers;
-    screen.setShowKmMarkers(settings.showKmMarkers);
-  }
+  if (display.showElevation) screen.setShowElevation(settings.showElevation);
+  if (display.showGradient) screen.setShowGradient(settings.showGradient);
+  if (display.showWaypoints) screen.setShowWaypoints(settings.showWaypoints);
+  if (display.showKmMarkers) screen.setShowKmMarkers(settings.showKmMarkers);
   if (display.showSurface) {
-    settings.showSurface = *display.showSurface;
     screen.setShowSurface(settings.showSurface);
     if (outside_.refreshSurface) outside_.refreshSurface();
   }
-  if (display.showPhotos) {
-    settings.showPhotos = *display.showPhotos;
-    screen.setShowPhotos(settings.showPhotos);
-  }
+  if (display.showPhotos) screen.setShowPhotos(settings.showPhotos);
   if (display.visiblePoiKinds) {
-    settings.visiblePoiKinds.clear();
-    for (const std::string& kind : *display.visiblePoiKinds) {
-      if (std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) ==
-          settings.visiblePoiKinds.end())
-        settings.visiblePoiKinds.push_back(kind);
-    }
     for (const PoiKind& kind : kPoiKinds) {
       const bool on = std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind.id) !=
                       settings.visiblePoiKinds.end();
@@ -168,13 +159,13 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   }
   applyDisplay(bundle.display);
   if (bundle.departure) {
-    state_.settings.departure = *bundle.departure;
+    preferences_.change([&bundle](Preferences& settings) { settings.departure = *bundle.departure; });
     settingsView_->setDeparture(*bundle.departure);
     if (outside_.refreshWeather) outside_.refreshWeather();
     profileMarkers_.refreshSunMarkers();
   }
   if (bundle.speedKmh) {
-    state_.settings.speedKmh = *bundle.speedKmh;
+    preferences_.change([&bundle](Preferences& settings) { settings.speedKmh = *bundle.speedKmh; });
     settingsView_->setSpeed(*bundle.speedKmh);
     playback_.recomputeDuration();
   }

@@ -171,7 +171,7 @@ void Controller::start(const StartOptions& options) {
   // the map's requests before the map exists.
 
   const std::string systemLanguage = i18n::detectLanguage(options.systemLanguage);
-  state_.settings = defaultPreferences(defaultDeparture(options.now), systemLanguage);
+  preferences_.restore(defaultPreferences(defaultDeparture(options.now), systemLanguage));
   i18n::setCurrentLanguage(systemLanguage);
 
   state_.profile = &parts_.createProfile();
@@ -185,25 +185,26 @@ void Controller::start(const StartOptions& options) {
   state_.profile->onPopupLink([this](const std::string& target) { clicks_.onMapPopupLink(target); });
 
   migrateLibertyDefault(*parts_.store);
-  state_.settings = readPreferences(*parts_.store, state_.settings);
-  state_.settings.progress = 0;
-  i18n::setCurrentLanguage(state_.settings.locale);
+  Preferences stored = readPreferences(*parts_.store, *state_.settings);
+  stored.progress = 0;
+  preferences_.restore(std::move(stored));
+  i18n::setCurrentLanguage(state_.settings->locale);
 
   InitialDisplayValues initial;
-  initial.locale = state_.settings.locale;
-  initial.showWaypoints = state_.settings.showWaypoints;
-  initial.showKmMarkers = state_.settings.showKmMarkers;
-  initial.showSurface = state_.settings.showSurface;
-  initial.showPhotos = state_.settings.showPhotos;
-  initial.visiblePoiKinds = state_.settings.visiblePoiKinds;
-  initial.departure = state_.settings.departure;
+  initial.locale = state_.settings->locale;
+  initial.showWaypoints = state_.settings->showWaypoints;
+  initial.showKmMarkers = state_.settings->showKmMarkers;
+  initial.showSurface = state_.settings->showSurface;
+  initial.showPhotos = state_.settings->showPhotos;
+  initial.visiblePoiKinds = state_.settings->visiblePoiKinds;
+  initial.departure = state_.settings->departure;
   setUpScreen(initial);
   if (offline_) offline_->refreshStatus();
 
   if (poiLookup_) poiLookup_->loadDiskCache();
   if (surfaceLookup_) surfaceLookup_->loadDiskCache();
 
-  parts_.map->createMap(state_.settings.style, state_.settings.locale);
+  parts_.map->createMap(state_.settings->style, state_.settings->locale);
   state_.mapCreated = true;
   if (updates_) updates_->start(options.interfaceRebuilt);
   windowLayout_.apply();
@@ -227,7 +228,7 @@ void Controller::start(const StartOptions& options) {
 void Controller::setUpScreen(const InitialDisplayValues& initial) {
   Screen& screen = parts_.buildScreen(events(), initial);
   roles_.bind(screen);
-  const Preferences& settings = state_.settings;
+  const Preferences& settings = *state_.settings;
   SettingsView& settingsView = *roles_.settings;
   settingsView.setStyle(settings.style);
   settingsView.setExaggeration(settings.exaggeration);

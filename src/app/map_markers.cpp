@@ -11,9 +11,8 @@ MapMarkers::MapMarkers(SessionState& state, PreferencesKeeper& preferences, KeyV
     : state_(state), preferences_(preferences), store_(store), photos_(photos) {}
 
 void MapMarkers::onShowKmMarkers(bool on) {
-  state_.settings.showKmMarkers = on;
+  preferences_.change([on](Preferences& settings) { settings.showKmMarkers = on; });
   refreshKmMarkers();
-  preferences_.save();
 }
 
 bool MapMarkers::canDraw() const { return state_.mapCreated && state_.map && state_.map->isStyleLoaded(); }
@@ -55,7 +54,7 @@ void MapMarkers::removeOverlay() {
 
 void MapMarkers::refreshWaypoints() {
   if (!canDraw()) return;
-  if (state_.current->track && state_.settings.showWaypoints && !state_.current->waypoints.empty()) {
+  if (state_.current->track && state_.settings->showWaypoints && !state_.current->waypoints.empty()) {
     state_.map->showOverlay(scene::waypointOverlay(), scene::waypointFeatures(state_.current->waypoints),
                             true);
   } else {
@@ -65,7 +64,7 @@ void MapMarkers::refreshWaypoints() {
 
 void MapMarkers::refreshKmMarkers() {
   if (!canDraw()) return;
-  if (state_.current->track && state_.current->distances && state_.settings.showKmMarkers) {
+  if (state_.current->track && state_.current->distances && state_.settings->showKmMarkers) {
     state_.map->showOverlay(
         scene::kmOverlay(),
         scene::kmMarkerFeatures(state_.current->track->coordinates, *state_.current->distances), true);
@@ -96,7 +95,7 @@ void MapMarkers::refreshFlags() {
 
 void MapMarkers::refreshPhotos() {
   if (!canDraw()) return;
-  if (state_.current->track && state_.settings.showPhotos && !state_.photos.records().empty()) {
+  if (state_.current->track && state_.settings->showPhotos && !state_.photos.records().empty()) {
     state_.map->showOverlay(scene::photoOverlay(), photoFeatures(state_.photos.records()), false);
   } else {
     state_.map->removeOverlay(scene::photoOverlay());

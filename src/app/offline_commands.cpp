@@ -40,7 +40,7 @@ void OfflineCommands::onPrepareOffline() {
   busy_ = true;
   cancelled_ = false;
   std::weak_ptr<bool> alive = alive_;
-  const std::string styleUrl = parts_.styleUrl ? parts_.styleUrl(state_.settings.style) : std::string();
+  const std::string styleUrl = parts_.styleUrl ? parts_.styleUrl(state_.settings->style) : std::string();
   planOfflineTiles(
       *parts_.http, state_.current->stats->bounds, styleUrl, [this, alive, styleUrl](OfflinePlan plan) {
         if (alive.expired()) return;

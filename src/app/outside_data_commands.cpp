@@ -64,21 +64,16 @@ void OutsideDataCommands::renderTripInfo() {
 }
 
 void OutsideDataCommands::onShowSurface(bool on) {
-  state_.settings.showSurface = on;
+  preferences_.change([on](Preferences& settings) { settings.showSurface = on; });
   refreshSurface();
-  preferences_.save();
 }
 
 void OutsideDataCommands::onShowPoiKind(const std::string& kind, bool on) {
   if (!isPoiKind(kind)) return;
-  auto& kinds = state_.settings.visiblePoiKinds;
-  const auto at = std::find(kinds.begin(), kinds.end(), kind);
-  if (on && at == kinds.end()) kinds.push_back(kind);
-  if (!on && at != kinds.end()) kinds.erase(at);
+  preferences_.setPoiKindVisible(kind, on);
   // The next refresh asks for every kind now visible; known kinds come from the cache.
   if (on) trackPois_.clear();
   refreshPois();
-  preferences_.save();
 }
 
 void OutsideDataCommands::onWeatherRefresh() { refreshWeather(); }
@@ -91,7 +86,7 @@ void OutsideDataCommands::hidePois() {
 void OutsideDataCommands::showPois() { drawPois(trackPois_); }
 
 void OutsideDataCommands::drawPois(const std::vector<PoiRecord>& pois) {
-  const auto& kinds = state_.settings.visiblePoiKinds;
+  const auto& kinds = state_.settings->visiblePoiKinds;
   services_.map->setGeoJsonLayer(scene::kPoiSource, poiFeatureCollection(pois), scene::poiLayer(), "");
   services_.map->setLayerVisible(scene::kPoiLayer, true);
   services_.map->setLayerFilter(scene::kPoiLayer, scene::poiLayerFilter(kinds));
@@ -100,7 +95,7 @@ void OutsideDataCommands::drawPois(const std::vector<PoiRecord>& pois) {
 
 void OutsideDataCommands::refreshPois() {
   if (!available() || !styleLoaded() || !state_.current->stats) return;
-  if (state_.settings.visiblePoiKinds.empty()) {
+  if (state_.settings->visiblePoiKinds.empty()) {
     hidePois();
     return;
   }
@@ -110,13 +105,13 @@ void OutsideDataCommands::refreshPois() {
   }
   if (noticeView_) noticeView_->setStatus(translate("overlay.poi_loading"));
   const std::uint64_t generation = trackGeneration_;
-  services_.pois->fetchPois(state_.current->stats->bounds, state_.settings.visiblePoiKinds,
+  services_.pois->fetchPois(state_.current->stats->bounds, state_.settings->visiblePoiKinds,
                             [this, generation](std::vector<PoiRecord> pois) {
                               if (noticeView_) noticeView_->setStatus(std::nullopt);
                               if (generation != trackGeneration_) return;
                               trackPois_ = std::move(pois);
                               // A kind switched off meanwhile wins over the answer.
-                              if (state_.settings.visiblePoiKinds.empty()) {
+                              if (state_.settings->visiblePoiKinds.empty()) {
                                 hidePois();
                                 return;
                               }
@@ -144,7 +139,7 @@ void OutsideDataCommands::drawSurfaces() {
 
 void OutsideDataCommands::refreshSurface() {
   if (!available() || !styleLoaded() || !state_.current->stats) return;
-  if (!state_.settings.showSurface) {
+  if (!state_.settings->showSurface) {
     services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
     return;
   }
@@ -159,7 +154,7 @@ void OutsideDataCommands::refreshSurface() {
         if (noticeView_) noticeView_->setStatus(std::nullopt);
         if (generation != trackGeneration_) return;
         state_.surfaces = std::move(ways);
-        if (!state_.settings.showSurface) {
+        if (!state_.settings->showSurface) {
           services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
           return;
         }

@@ -25,9 +25,8 @@ PhotoCommands::PhotoCommands(SessionState& state, const ScreenRole<NoticeView>& 
       later_(std::move(later)) {}
 
 void PhotoCommands::onShowPhotos(bool on) {
-  state_.settings.showPhotos = on;
+  preferences_.change([on](Preferences& settings) { settings.showPhotos = on; });
   markers_.refreshPhotos();
-  preferences_.save();
 }
 
 void PhotoCommands::onPhotoFiles(const Files& images) { ingest(images); }

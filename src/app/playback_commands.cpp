@@ -46,7 +46,7 @@ void PlaybackCommands::recomputeDuration() {
     return;
   }
   const double seconds =
-      animationDurationSeconds(state_.current->stats->distanceMeters, state_.settings.speedKmh);
+      animationDurationSeconds(state_.current->stats->distanceMeters, state_.settings->speedKmh);
   state_.player->setDuration(seconds);
   // The time display would otherwise show the old total until the next progress report.
   playbackView_->setTime(state_.player->state().progress * seconds, seconds);

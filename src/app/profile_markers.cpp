@@ -13,7 +13,7 @@ namespace crestova::app {
 void ProfileMarkers::refreshPois() {
   if (!state_.profile) return;
   std::vector<ProfileMarker> markers;
-  const auto& visible = state_.settings.visiblePoiKinds;
+  const auto& visible = state_.settings->visiblePoiKinds;
   for (const PoiRecord& poi : state_.current->track&& pois_ ? *pois_ : std::vector<PoiRecord>{}) {
     if (!poiKindOnProfile(poi.kind)) continue;
     if (std::find(visible.begin(), visible.end(), poi.kind) == visible.end()) continue;
@@ -25,7 +25,7 @@ void ProfileMarkers::refreshPois() {
     marker.osmId = poi.osmId;
     markers.push_back(std::move(marker));
   }
-  if (state_.current->track && state_.settings.showWaypoints) {
+  if (state_.current->track && state_.settings->showWaypoints) {
     for (const auto& waypoint : state_.current->waypoints) {
       if (!waypoint.name || waypoint.name->empty()) continue;
       ProfileMarker marker;
@@ -42,7 +42,7 @@ void ProfileMarkers::refreshPois() {
 void ProfileMarkers::refreshSunMarkers() {
   if (!state_.profile) return;
   const std::uint64_t request = ++sunRequest_;
-  const Preferences& settings = state_.settings;
+  const Preferences& settings = *state_.settings;
   if (!state_.current->track || !readsAsLocalDateTime(settings.departure)) {
     sunTrack_.reset();
     state_.profile->setSunMarkers({});

@@ -28,7 +28,7 @@ RouteEditorFeature::RouteEditorFeature(SessionState& state, const ScreenRoles& r
                                   return MapView{area->centerLng, area->centerLat, area->zoom, area->west,
                                                  area->south,     area->east,      area->north};
                                 },
-                                [this] { return state_.settings.visiblePoiKinds; },
+                                [this] { return state_.settings->visiblePoiKinds; },
                                 [this] {
                                   if (explorer_)
                                     parts_.tracks.outsideData->showExploredPois(explorer_->found());

@@ -124,7 +124,7 @@ void PlaceSearchCommands::onPlaceSearchText(const std::string& text) {
     PlaceSearchList* list = list_.get();
     if (!list) return;
     flow_ = std::make_unique<PlaceSearchFlow>(geocoder_, timer_, *list,
-                                              [this] { return state_.settings.locale; });
+                                              [this] { return state_.settings->locale; });
   }
   flow_->textChanged(text);
 }

@@ -42,7 +42,7 @@ void SceneKeeper::handleMoveEnd() {
 
 void SceneKeeper::applyScene() {
   if (!state_.mapCreated) return;
-  state_.map->applyTerrain(state_.settings.exaggeration, state_.settings.style);
+  state_.map->applyTerrain(state_.settings->exaggeration, state_.settings->style);
   if (state_.current->track) {
     if (state_.current->packedLine) {
       state_.map->addTrackLayers(*state_.current->track, state_.current->packedLine);
@@ -66,7 +66,7 @@ void SceneKeeper::removeOverlays() {
 
 void SceneKeeper::refreshGradient() {
   if (!state_.mapCreated || !state_.map->hasLayer(scene::kTrackLineLayer)) return;
-  if (state_.settings.showGradient && state_.current->track) {
+  if (state_.settings->showGradient && state_.current->track) {
     // Worked out with the track when it loaded; a big track's colours are too slow to redo here.
     state_.map->setTrackGradient(state_.current->slopeGradient ? state_.current->slopeGradient
                                                                : buildSlopeGradient(*state_.current->track));

@@ -26,8 +26,22 @@
 
 namespace crestova::app {
 
+class PreferencesKeeper;
+
+// The settings as the preferences keeper keeps them; the other units read them and change them
+// through the keeper, which saves and announces each change.
+class KeptPreferences {
+ public:
+  const Preferences& operator*() const { return value_; }
+  const Preferences* operator->() const { return &value_; }
+
+ private:
+  friend class PreferencesKeeper;
+  Preferences value_;  // `progress` unused: the player holds it
+};
+
 struct SessionState {
-  Preferences settings;  // `progress` unused: the player holds it
+  KeptPreferences settings;
   CurrentTrack current;
   std::unique_ptr<TrackPlayer> player;
   PhotoList<PhotoRecord> photos;         // of the track key

@@ -106,8 +106,8 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
 
   playback_.dropPlayer();
   PlayerStart start;
-  start.follow = parseFollowMode(state_.settings.follow);
-  start.pitch = state_.settings.pitch;
+  start.follow = parseFollowMode(state_.settings->follow);
+  start.pitch = state_.settings->pitch;
   start.progress = std::clamp(initialProgress, 0.0, 1.0);
   start.distances = current().distances;
   start.drawnLine = current().drawnLine;
@@ -130,7 +130,7 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
   playbackView_->setPlaying(false);
   playbackView_->setFileLoaded(true);
   trackView_->setDropOverlayVisible(false);
-  settingsView_->setSpeed(state_.settings.speedKmh);
+  settingsView_->setSpeed(state_.settings->speedKmh);
   playback_.recomputeDuration();
   profileMarkers_.refreshSunMarkers();
   if (parts_.trackLoaded) parts_.trackLoaded();

@@ -11,7 +11,7 @@ void WindowLayout::apply() {
   if (!window_) return;
   const WindowSize size = window_->windowSize();
   const layout::ScreenLayout layout = layout::computeScreenLayout(
-      {size.width, size.height, state_.settings.showElevation, updateBannerShown_});
+      {size.width, size.height, state_.settings->showElevation, updateBannerShown_});
   if (state_.mapCreated) state_.map->setControlInsets(layout.mapControls);
   if (state_.player) state_.player->setBottomPadding(layout.cameraBottomPadding);
 }
