@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/owned_value.h"
 #include "scene/drawn_line.h"
 #include "track/track.h"
 #include "track/track_stats.h"
@@ -31,15 +32,7 @@ struct LoadedTrack {
   std::vector<Waypoint> waypoints;
 };
 
-class CurrentTrack {
- public:
-  const LoadedTrack& operator*() const { return value_; }
-  const LoadedTrack* operator->() const { return &value_; }
-
- private:
-  friend class TrackSession;
-  friend struct CurrentTrackForTests;
-  LoadedTrack value_;
-};
+// Changed by the track session alone.
+using CurrentTrack = OwnedValue<LoadedTrack, TrackSession>;
 
 }  // namespace crestova::app

@@ -28,17 +28,9 @@ namespace crestova::app {
 
 class PreferencesKeeper;
 
-// The settings as the preferences keeper keeps them; the other units read them and change them
-// through the keeper, which saves and announces each change.
-class KeptPreferences {
- public:
-  const Preferences& operator*() const { return value_; }
-  const Preferences* operator->() const { return &value_; }
-
- private:
-  friend class PreferencesKeeper;
-  Preferences value_;  // `progress` unused: the player holds it
-};
+// The settings: the other units read them and change them through the keeper, which saves and
+// announces each change. `progress` is unused: the player holds it.
+using KeptPreferences = OwnedValue<Preferences, PreferencesKeeper>;
 
 struct SessionState {
   KeptPreferences settings;

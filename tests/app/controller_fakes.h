@@ -354,9 +354,9 @@ class FakeScreen : public Screen {
 
 namespace crestova::app {
 
-// The current track of a unit run without the track session.
-struct CurrentTrackForTests {
-  static LoadedTrack& of(SessionState& state) { return state.current.value_; }
+// The shared state of a unit run without the owners of its pieces.
+struct OwnedValueForTests {
+  static LoadedTrack& currentTrack(SessionState& state) { return state.current.value_; }
 };
 
 }  // namespace crestova::app

@@ -72,8 +72,8 @@ class OutsideDataCommandsTest : public ::testing::Test {
     scene.styleLoaded = true;
     Track track;
     track.coordinates = {{6.85, 45.9, 1500}, {6.86, 45.91, 1600}};
-    CurrentTrackForTests::of(state).track = std::make_shared<const Track>(track);
-    CurrentTrackForTests::of(state).stats = computeTrackStats(track);
+    OwnedValueForTests::currentTrack(state).track = std::make_shared<const Track>(track);
+    OwnedValueForTests::currentTrack(state).stats = computeTrackStats(track);
   }
 
   FakeHttpClient http;
@@ -216,7 +216,7 @@ TEST_F(OutsideDataCommandsTest, POIsExploredWhilePlanningLeaveTheTracksOwnAlone)
 TEST_F(OutsideDataCommandsTest, AnswersForAnEarlierTrackAreDropped) {
   commands.onShowPoiKind("hut", true);
   commands.onTrackCleared();
-  CurrentTrackForTests::of(state).track.reset();
+  OwnedValueForTests::currentTrack(state).track.reset();
   http.runPending();
   EXPECT_FALSE(map.layers.contains("poi-layer"));
   EXPECT_TRUE(commands.trackPois().empty());
@@ -240,7 +240,7 @@ TEST_F(OutsideDataCommandsTest, WeatherShowsLoadingThenTheDaysAndNoDataOnFailure
   http.runPending();
   EXPECT_TRUE(std::get<std::vector<ForecastDay>>(tripInfo.weather.back()).empty());
 
-  CurrentTrackForTests::of(state).stats.reset();
+  OwnedValueForTests::currentTrack(state).stats.reset();
   other.refreshWeather();
   EXPECT_TRUE(std::holds_alternative<std::monostate>(tripInfo.weather.back()));
 }
