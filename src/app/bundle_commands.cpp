@@ -29,8 +29,8 @@ BundleCommands::BundleCommands(SessionState& state, Views views, BundleParts par
       windowLayout_(windowLayout) {}
 
 void BundleCommands::clearStatusLater() {
-  parts_.work->later(layout::kStatusClearMs, [this, alive = alive_] {
-    if (*alive) noticeView_->setStatus(std::nullopt);
+  parts_.work->later(layout::kStatusClearMs, [this, alive = lifetime_.token()] {
+    if (alive.alive()) noticeView_->setStatus(std::nullopt);
   });
 }
 
@@ -38,8 +38,8 @@ void BundleCommands::deliver(std::string bytes, std::string name, std::string me
                              std::function<void()> onSaved) {
   parts_.delivery->deliver(
       {std::move(bytes), std::move(name), std::move(mediaType)},
-      [this, alive = alive_, onSaved = std::move(onSaved)](const host::DeliveryOutcome& outcome) {
-        if (!*alive) return;
+      [this, alive = lifetime_.token(), onSaved = std::move(onSaved)](const host::DeliveryOutcome& outcome) {
+        if (!alive.alive()) return;
         if (outcome.kind == host::DeliveryOutcome::Kind::Saved) {
           if (onSaved) onSaved();
           return;
@@ -124,8 +124,8 @@ void BundleCommands::onShare() {
           job->failed = true;
         }
       },
-      [this, alive = alive_, job] {
-        if (!*alive) return;
+      [this, alive = lifetime_.token(), job] {
+        if (!alive.alive()) return;
         if (job->failed) {
           noticeView_->setStatus(std::nullopt);
           noticeView_->showError(translate("share.unsupported"));

@@ -9,6 +9,7 @@
 
 #include "app/background_work.h"
 #include "app/bundle_stores.h"
+#include "app/lifetime.h"
 #include "app/screen_events.h"
 #include "app/screen_roles.h"
 #include "host/file_delivery.h"
@@ -50,7 +51,7 @@ class BundleCommands : public BundleEvents {
   BundleCommands(SessionState& state, Views views, BundleParts parts, TrackSession& tracks,
                  PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
                  ProfileMarkers& profileMarkers, WindowLayout& windowLayout);
-  ~BundleCommands() override { *alive_ = false; }
+  ~BundleCommands() override { lifetime_.end(); }
   BundleCommands(const BundleCommands&) = delete;
   BundleCommands& operator=(const BundleCommands&) = delete;
 
@@ -84,7 +85,7 @@ class BundleCommands : public BundleEvents {
   WindowLayout& windowLayout_;
   ImportedOutsideData outside_;
   // Work finishing after the controller is gone finds this false and does nothing.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

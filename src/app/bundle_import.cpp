@@ -56,8 +56,8 @@ void BundleCommands::onBundle(const std::filesystem::path& file) {
           import->trackError = error.what();
         }
       },
-      [this, alive = alive_, import, ticket] {
-        if (!*alive || !tracks_.loader().current(ticket)) return;
+      [this, alive = lifetime_.token(), import, ticket] {
+        if (!alive.alive() || !tracks_.loader().current(ticket)) return;
         tracks_.loader().finish(ticket);
         if (!import->bundle) {
           failImport(import->bundleError);
@@ -103,8 +103,8 @@ void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::
         }
         photo.image = {};  // stored or not, its bytes are no longer needed
       },
-      [this, alive = alive_, import, index, stored] {
-        if (!*alive) return;
+      [this, alive = lifetime_.token(), import, index, stored] {
+        if (!alive.alive()) return;
         if (*stored) state_.photos.add(import->bundle->trackName, std::move(**stored));
         storeNextPhoto(import, index + 1);
       });

@@ -16,7 +16,7 @@ LibraryCommands::LibraryCommands(const ScreenRole<LibraryView>& libraryView,
                                  HikeLibrary& library)
     : libraryView_(libraryView), noticeView_(noticeView), tracks_(tracks), library_(library) {}
 
-LibraryCommands::~LibraryCommands() { *alive_ = false; }
+LibraryCommands::~LibraryCommands() { lifetime_.end(); }
 
 void LibraryCommands::onOpenLibrary() {
   LibraryView& screen = *libraryView_;
@@ -24,9 +24,9 @@ void LibraryCommands::onOpenLibrary() {
   if (catalogueShown_) return;
   screen.showLibraryLoading(true);
   screen.showLibraryError(std::nullopt);
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   library_.loadLibraryManifest([this, alive](const ManifestOutcome& outcome) {
-    if (alive.expired() || !libraryView_) return;
+    if (!alive.alive() || !libraryView_) return;
     LibraryView& screen = *libraryView_;
     screen.showLibraryLoading(false);
     if (!outcome.ok()) {
@@ -44,9 +44,9 @@ void LibraryCommands::onPickLibraryHike(const HikeEntry& hike) {
   LibraryView& screen = *libraryView_;
   screen.showLibraryLoading(true);
   screen.showLibraryError(std::nullopt);
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   library_.loadLibraryHikeGpx(hike, [this, alive, name = hike.name](const GpxOutcome& outcome) {
-    if (alive.expired() || !libraryView_) return;
+    if (!alive.alive() || !libraryView_) return;
     auto fail = [this](const std::string& error) {
       libraryView_->showLibraryLoading(false);
       libraryView_->showLibraryError(translate("error.library_hike_load_failed", {{"error", error}}));

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/lifetime.h"
 #include "app/screen_events.h"
 #include "app/screen_roles.h"
 
@@ -32,7 +33,7 @@ class LibraryCommands : public LibraryEvents {
   HikeLibrary& library_;
   bool catalogueShown_ = false;
   // Answers that arrive after this unit has gone are dropped.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

@@ -12,7 +12,7 @@ OfflineCommands::OfflineCommands(SessionState& state, const ScreenRole<OfflineVi
     : state_(state), offlineView_(offlineView), parts_(std::move(parts)) {}
 
 OfflineCommands::~OfflineCommands() {
-  *alive_ = false;
+  lifetime_.end();
   download_.reset();
 }
 
@@ -39,17 +39,17 @@ void OfflineCommands::onPrepareOffline() {
   if (busy_) return;
   busy_ = true;
   cancelled_ = false;
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   const std::string styleUrl = parts_.styleUrl ? parts_.styleUrl(state_.settings->style) : std::string();
   planOfflineTiles(
       *parts_.http, state_.current->stats->bounds, styleUrl, [this, alive, styleUrl](OfflinePlan plan) {
-        if (alive.expired()) return;
+        if (!alive.alive()) return;
         if (cancelled_) return finish();
         const std::string message =
             translate("offline.confirm", {{"n", std::to_string(plan.estimatedTiles)},
                                           {"mb", std::to_string(offlineSizeMb(plan.estimatedTiles))}});
         auto answer = [this, alive, plan, styleUrl](bool confirmed) {
-          if (alive.expired()) return;
+          if (!alive.alive()) return;
           if (!confirmed || cancelled_) {
             busy_ = false;
             return;
@@ -64,38 +64,38 @@ void OfflineCommands::onPrepareOffline() {
 void OfflineCommands::download(const OfflinePlan& plan, const std::string& styleUrl) {
   // The map cannot draw its tiles without the style, its tile descriptions, sprites and glyphs: those
   // few files first, then the tiles.
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   if (offlineView_) {
     offlineView_->renderOfflineStatus({OfflineStatus::Kind::Preparing, 0, plan.estimatedTiles});
   }
   files_ = std::make_unique<OfflineMapFiles>(*parts_.http, *parts_.store, styleUrl, applicationLabelLayers(),
                                              [this, alive, plan](OfflineFilesResult) {
-                                               if (alive.expired()) return;
+                                               if (!alive.alive()) return;
                                                if (!cancelled_) return downloadTiles(plan);
                                                // Still on the stack of the files' last answer.
                                                if (!parts_.later) return finish();
                                                parts_.later([this, alive] {
-                                                 if (!alive.expired()) finish();
+                                                 if (alive.alive()) finish();
                                                });
                                              });
   files_->start();
 }
 
 void OfflineCommands::downloadTiles(const OfflinePlan& plan) {
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   auto progress = [this, alive](const OfflineProgress& p) {
-    if (alive.expired() || !offlineView_) return;
+    if (!alive.alive() || !offlineView_) return;
     offlineView_->renderOfflineStatus({OfflineStatus::Kind::Preparing, p.fetched, p.total});
   };
   auto done = [this, alive](std::optional<OfflineProgress> result) {
-    if (alive.expired()) return;
+    if (!alive.alive()) return;
     if (result && !cancelled_ && offlineView_) {
       offlineView_->renderOfflineStatus({OfflineStatus::Kind::Done, 0, result->fetched});
     }
     // The download object may still be on the stack that called this; drop it afterwards.
     if (parts_.later) {
       parts_.later([this, alive] {
-        if (!alive.expired()) finish();
+        if (alive.alive()) finish();
       });
     } else {
       finish();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/lifetime.h"
 #include "app/screen_events.h"
 #include "app/screen_roles.h"
 #include "services/offline_map_files.h"
@@ -54,7 +55,7 @@ class OfflineCommands : public OfflineEvents {
   bool cancelled_ = false;
   std::unique_ptr<OfflineMapFiles> files_;
   std::unique_ptr<OfflineDownload> download_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

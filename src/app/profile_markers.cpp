@@ -57,10 +57,10 @@ void ProfileMarkers::refreshSunMarkers() {
     const std::vector<double>& cum = distances ? *distances : computed;
     *marks = computeSunMarkers(track->coordinates, cum, std::string_view(departure), speed);
   };
-  auto done = [this, alive = alive_, request, marks,
+  auto done = [this, alive = lifetime_.token(), request, marks,
                track = std::weak_ptr<const Track>(state_.current->track)] {
     // Another request, or the track went meanwhile.
-    if (!*alive || request != sunRequest_ || track.lock() != state_.current->track) return;
+    if (!alive.alive() || request != sunRequest_ || track.lock() != state_.current->track) return;
     sunTrack_ = track;
     state_.profile->setSunMarkers(*marks);
   };

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/background_work.h"
+#include "app/lifetime.h"
 #include "app/session_state.h"
 
 namespace crestova::app {
@@ -14,7 +15,7 @@ class ProfileMarkers {
  public:
   // Without work, the sun's marks are worked out at once on the calling thread.
   explicit ProfileMarkers(SessionState& state, BackgroundWork* work = nullptr) : state_(state), work_(work) {}
-  ~ProfileMarkers() { *alive_ = false; }
+  ~ProfileMarkers() { lifetime_.end(); }
   ProfileMarkers(const ProfileMarkers&) = delete;
   ProfileMarkers& operator=(const ProfileMarkers&) = delete;
 
@@ -31,7 +32,7 @@ class ProfileMarkers {
   const std::vector<PoiRecord>* pois_ = nullptr;
   std::uint64_t sunRequest_ = 0;         // only the latest request's marks are shown
   std::weak_ptr<const Track> sunTrack_;  // the track the shown marks belong to
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

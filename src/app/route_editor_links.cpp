@@ -88,8 +88,8 @@ void ControllerEditorTracks::deliverFile(const std::string& fileName, const std:
     return;
   }
   parts_.delivery->deliver(
-      {bytes, fileName, mediaType}, [this, alive = alive_](const host::DeliveryOutcome& outcome) {
-        if (!*alive || outcome.kind != host::DeliveryOutcome::Kind::Failed) return;
+      {bytes, fileName, mediaType}, [this, alive = lifetime_.token()](const host::DeliveryOutcome& outcome) {
+        if (!alive.alive() || outcome.kind != host::DeliveryOutcome::Kind::Failed) return;
         if (noticeView_) {
           noticeView_->showError(i18n::translate("error.save_failed", {{"error", outcome.message}}));
         }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/lifetime.h"
 #include "app/map_clicks.h"
 #include "app/outside_data_commands.h"
 #include "app/place_search_flow.h"
@@ -71,7 +72,7 @@ class ControllerEditorTracks : public EditorTrackPort {
         trackView_(roles.track),
         noticeView_(roles.notice),
         parts_(std::move(parts)) {}
-  ~ControllerEditorTracks() override { *alive_ = false; }
+  ~ControllerEditorTracks() override { lifetime_.end(); }
   std::optional<std::vector<Position>> loadedTrackPositions() const override;
   void clearTrack() override { parts_.tracks->clearTrack(); }
   void pausePlayer() override;
@@ -89,7 +90,7 @@ class ControllerEditorTracks : public EditorTrackPort {
   const ScreenRole<TrackView>& trackView_;
   const ScreenRole<NoticeView>& noticeView_;
   EditorTrackParts parts_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 // The POIs of the area in view, kept until the next exploration answers.

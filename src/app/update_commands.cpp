@@ -8,7 +8,7 @@ UpdateCommands::UpdateCommands(const ScreenRole<UpdateView>& banner, UpdateCheck
                                std::function<void(const std::string&)> openExternal, WindowLayout& layout)
     : banner_(banner), check_(check), openExternal_(std::move(openExternal)), layout_(layout) {}
 
-UpdateCommands::~UpdateCommands() { *alive_ = false; }
+UpdateCommands::~UpdateCommands() { lifetime_.end(); }
 
 void UpdateCommands::start(bool rebuilt) {
   if (started_) return;
@@ -18,9 +18,9 @@ void UpdateCommands::start(bool rebuilt) {
     if (offer_) showBanner();
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   check_.checkForUpdate([this, alive](std::optional<UpdateOffer> offer) {
-    if (alive.expired() || !offer || !banner_) return;
+    if (!alive.alive() || !offer || !banner_) return;
     if (offer_) return;  // one banner at most
     offer_ = std::move(offer);
     showBanner();

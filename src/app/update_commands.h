@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/lifetime.h"
 #include "app/screen_events.h"
 #include "app/screen_roles.h"
 #include "services/update_check.h"
@@ -39,7 +40,7 @@ class UpdateCommands : public UpdateEvents {
   WindowLayout& layout_;
   std::optional<UpdateOffer> offer_;
   bool started_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app
