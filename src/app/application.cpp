@@ -272,8 +272,7 @@ void Application::build() {
   parts.clearShareLink = [this] { options_.startAddress.reset(); };
   frames_ = std::make_unique<MapFrameCapture>(*mapView_);
   parts.video = {frames_.get(), videoEncoders_.get(),
-                 options_.videoDelivery ? options_.videoDelivery : videoDelivery_.get(),
-                 [] { return std::chrono::system_clock::now(); }, parts.later};
+                 options_.videoDelivery ? options_.videoDelivery : videoDelivery_.get(), parts.later};
   recorder_ = std::make_unique<MapLiveRecorder>(*mapView_);
   parts.recorder = recorder_.get();
   parts.cinema.setFullScreen = [this](bool on) {
@@ -296,11 +295,7 @@ void Application::build() {
   parts.http = network_.get();
   parts.outsideMap = scene_.get();
   parts.hosts = ServiceHosts::fromEnvironment();
-  parts.epochMs = [] {
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
-  };
+  parts.wallClock = app::systemWallClock();
   for (const QString& path : {store_->setAsidePath(), photos_->setAsidePath()})
     if (!path.isEmpty()) parts.setAsideFiles.push_back(QDir::toNativeSeparators(path).toStdString());
   parts.reportError = [](const std::string& message) {
@@ -309,11 +304,7 @@ void Application::build() {
   };
   parts.trackLoading = trackWork_.get();
   parts.profileMarking = trackWork_.get();
-  parts.bundles = {bundleStores_.get(), delivery_.get(), work_.get(), [] {
-                     return std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-                   }};
+  parts.bundles = {bundleStores_.get(), delivery_.get(), work_.get()};
   parts.library = library_.get();
   parts.updateCheck = updateCheck_.get();
   parts.openExternal = [host = host_.get()](const std::string& url) { host->openExternal(url); };

@@ -13,14 +13,16 @@ namespace crestova::app {
 
 using i18n::translate;
 
-BundleCommands::BundleCommands(SessionState& state, Views views, BundleParts parts, TrackSession& tracks,
-                               PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
-                               ProfileMarkers& profileMarkers, WindowLayout& windowLayout)
+BundleCommands::BundleCommands(SessionState& state, Views views, BundleParts parts, WallClock now,
+                               TrackSession& tracks, PreferencesKeeper& preferences,
+                               PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
+                               WindowLayout& windowLayout)
     : state_(state),
       noticeView_(views.notice),
       settingsView_(views.settings),
       displayView_(views.display),
       parts_(std::move(parts)),
+      now_(std::move(now)),
       tracks_(tracks),
       preferences_(preferences),
       playback_(playback),
@@ -100,7 +102,7 @@ void BundleCommands::onShare() {
                   settings.visiblePoiKinds};
   job->departure = settings.departure;
   job->speedKmh = settings.speedKmh;
-  job->now = parts_.nowMs();
+  job->now = now_();
 
   BundleStores* stores = parts_.stores;
   parts_.work->run(

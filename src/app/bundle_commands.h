@@ -12,6 +12,7 @@
 #include "app/lifetime.h"
 #include "app/screen_events.h"
 #include "app/screen_roles.h"
+#include "app/wall_clock.h"
 #include "host/file_delivery.h"
 
 namespace crestova::app {
@@ -28,9 +29,8 @@ struct BundleParts {
   BundleStores* stores = nullptr;
   host::FileDelivery* delivery = nullptr;
   BackgroundWork* work = nullptr;
-  std::function<std::int64_t()> nowMs;  // epoch milliseconds, for the bundle's creation time
 
-  bool complete() const { return stores && delivery && work && nowMs; }
+  bool complete() const { return stores && delivery && work; }
 };
 
 // The outside data an imported bundle changes: the weather for its departure, the POIs for its kinds,
@@ -48,7 +48,8 @@ class BundleCommands : public BundleEvents {
     const ScreenRole<SettingsView>& settings;
     const ScreenRole<DisplayView>& display;
   };
-  BundleCommands(SessionState& state, Views views, BundleParts parts, TrackSession& tracks,
+  // A bundle's creation time is the wall clock's.
+  BundleCommands(SessionState& state, Views views, BundleParts parts, WallClock now, TrackSession& tracks,
                  PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
                  ProfileMarkers& profileMarkers, WindowLayout& windowLayout);
   ~BundleCommands() override { lifetime_.end(); }
@@ -77,6 +78,7 @@ class BundleCommands : public BundleEvents {
   const ScreenRole<SettingsView>& settingsView_;
   const ScreenRole<DisplayView>& displayView_;
   BundleParts parts_;
+  WallClock now_;
   TrackSession& tracks_;
   PreferencesKeeper& preferences_;
   PlaybackCommands& playback_;

@@ -22,22 +22,18 @@ bool isBundleFile(const std::filesystem::path& file) {
   return extension == ".csb";
 }
 
-WallClock systemWallClock() {
-  return [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  };
-}
-
 RandomNumber systemRandom() {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   return [engine] { return std::uniform_int_distribution<int>(0, 999999)(*engine); };
 }
 
-OutsideDataParts outsideDataParts(const ControllerParts& parts) {
+std::function<double()> epochMsOf(const WallClock& clock) {
+  return [clock] { return static_cast<double>(clock()); };
+}
+
+OutsideDataParts outsideDataParts(const ControllerParts& parts, const WallClock& clock) {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, parts.epochMs,
+  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, epochMsOf(clock),
                        [engine] { return (*engine)(); }};
   // Overpass answers can run to tens of megabytes: read on the background worker.
   if (BackgroundWork* work = parts.bundles.work)
@@ -48,15 +44,16 @@ OutsideDataParts outsideDataParts(const ControllerParts& parts) {
 }
 
 template <typename T>
-std::unique_ptr<T> whenOnline(const ControllerParts& parts) {
-  if (!parts.http || !parts.outsideMap || !parts.epochMs) return nullptr;
-  return std::make_unique<T>(outsideDataParts(parts));
+std::unique_ptr<T> whenOnline(const ControllerParts& parts, const WallClock& clock) {
+  if (!parts.http || !parts.outsideMap) return nullptr;
+  return std::make_unique<T>(outsideDataParts(parts, clock));
 }
 
 }  // namespace
 
 Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
+      wallClock_(parts_.wallClock ? parts_.wallClock : systemWallClock()),
       preferences_(state_, *parts_.store, *parts_.clock),
       profileMarkers_(state_, parts_.profileMarking),
       playback_(state_, preferences_, roles_.playback, roles_.settings),
@@ -72,18 +69,17 @@ Controller::Controller(ControllerParts parts)
                                 },
                                 [this] { outsideData_.onTrackCleared(); }, parts_.trackLoading},
               preferences_, playback_, scene_, profileMarkers_, windowLayout_),
-      bundles_(state_, {roles_.notice, roles_.settings, roles_.display}, parts_.bundles, tracks_,
+      bundles_(state_, {roles_.notice, roles_.settings, roles_.display}, parts_.bundles, wallClock_, tracks_,
                preferences_, playback_, scene_, profileMarkers_, windowLayout_),
       markers_(state_, preferences_, *parts_.store, parts_.photos),
-      flags_(state_, roles_.flags, roles_.popups, *parts_.store, markers_,
-             parts_.wallClock ? parts_.wallClock : systemWallClock(),
+      flags_(state_, roles_.flags, roles_.popups, *parts_.store, markers_, wallClock_,
              parts_.random ? parts_.random : systemRandom()),
       clicks_(state_, roles_.popups, flags_, parts_.photos, parts_.later, parts_.openExternal),
-      poiLookup_(whenOnline<PoiLookup>(parts_)),
-      surfaceLookup_(whenOnline<SurfaceLookup>(parts_)),
-      forecast_(poiLookup_
-                    ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
-                    : nullptr),
+      poiLookup_(whenOnline<PoiLookup>(parts_, wallClock_)),
+      surfaceLookup_(whenOnline<SurfaceLookup>(parts_, wallClock_)),
+      forecast_(poiLookup_ ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo,
+                                                              epochMsOf(wallClock_))
+                           : nullptr),
       outsideData_(state_, preferences_, profileMarkers_, roles_.notice,
                    {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
   state_.map = parts_.map;
@@ -98,14 +94,15 @@ Controller::Controller(ControllerParts parts)
                                               *parts_.photoIngester, parts_.later);
   }
   const VideoParts& video = parts_.video;
-  if (video.frames && video.encoders && video.delivery && video.now)
+  if (video.frames && video.encoders && video.delivery)
     videoExport_ = std::make_unique<VideoExport>(
-        state_, VideoExport::Views{roles_.videoExport, roles_.playback, roles_.notice}, video, *parts_.clock);
+        state_, VideoExport::Views{roles_.videoExport, roles_.playback, roles_.notice}, video, *parts_.clock,
+        wallClock_);
   if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(roles_.window, parts_.cinema);
-  if (parts_.recorder && video.delivery && video.now)
+  if (parts_.recorder && video.delivery)
     recording_ = std::make_unique<RecordingCommands>(
         state_, RecordingCommands::Views{roles_.playback, roles_.recording, roles_.notice}, *parts_.recorder,
-        *video.delivery, video.now, cinema_.get());
+        *video.delivery, wallClock_, cinema_.get());
   if (parts_.library != nullptr)
     library_ = std::make_unique<LibraryCommands>(roles_.library, roles_.notice, tracks_, *parts_.library);
   if (parts_.updateCheck != nullptr) {
@@ -123,7 +120,7 @@ Controller::Controller(ControllerParts parts)
     editor.photonHost = parts_.hosts.photon;
     editor.later = parts_.later;
     editor.pois = poiLookup_.get();
-    editor.epochMs = parts_.wallClock ? parts_.wallClock : systemWallClock();
+    editor.epochMs = wallClock_;
     editor.tracks = {&tracks_, &outsideData_, nullptr, parts_.bundles.delivery, parts_.haptic};
     editor_ = std::make_unique<RouteEditorFeature>(state_, roles_, std::move(editor));
     clicks_.setClicksTaken([this] { return editor_ && editor_->unit().isActive(); });

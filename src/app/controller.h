@@ -71,14 +71,14 @@ struct ControllerParts {
   PhotoIngester* photoIngester = nullptr;
   // Work for later on the event thread (status clearing, a photo card's picture).
   RunLater later;
-  // Epoch milliseconds, and a whole number from 0 to 999999 (flag ids); defaults when empty.
+  // The one wall clock (epoch milliseconds), and a whole number from 0 to 999999 (flag ids); the
+  // system's when empty.
   WallClock wallClock;
   RandomNumber random;
   // Points of interest, road surfaces and the forecast; off while http or outsideMap is null.
   HttpClient* http = nullptr;
   OutsideDataMap* outsideMap = nullptr;
   ServiceHosts hosts;
-  std::function<double()> epochMs;  // wall clock, milliseconds since 1970
   // The hike library; none: the library is not offered.
   HikeLibrary* library = nullptr;
   // The daily update check (desktop host only) and the system browser for its page.
@@ -154,6 +154,7 @@ class Controller {
   void loadFirstTrack(const StartOptions& options);
 
   ControllerParts parts_;
+  WallClock wallClock_;
   SessionState state_;
   ScreenRoles roles_;  // bound once the screen is built
   PreferencesKeeper preferences_;

@@ -8,6 +8,7 @@
 
 #include "app/screen_events.h"
 #include "app/screen_roles.h"
+#include "app/wall_clock.h"
 #include "storage/key_value_store.h"
 
 namespace crestova::app {
@@ -15,8 +16,7 @@ namespace crestova::app {
 struct SessionState;
 class MapMarkers;
 
-// Epoch milliseconds of the wall clock, and a whole number from 0 to 999999.
-using WallClock = std::function<std::int64_t()>;
+// A whole number from 0 to 999999.
 using RandomNumber = std::function<int()>;
 
 class FlagCommands : public FlagEvents {

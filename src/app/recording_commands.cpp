@@ -15,9 +15,7 @@ constexpr const char* kRecorderError = "Recorder error";
 }  // namespace
 
 RecordingCommands::RecordingCommands(SessionState& state, Views views, LiveRecorder& recorder,
-                                     VideoDelivery& delivery,
-                                     std::function<std::chrono::system_clock::time_point()> now,
-                                     CinemaMode* cinema)
+                                     VideoDelivery& delivery, WallClock now, CinemaMode* cinema)
     : state_(state),
       playbackView_(views.playback),
       recordingView_(views.recording),
@@ -67,7 +65,7 @@ void RecordingCommands::begin(const std::string& type) {
   LiveRecorder::Events events;
   events.stopped = [this, generation] {
     if (generation != generation_ || !recording_) return;
-    const auto file = delivery_.target(video::videoFileName(now_()));
+    const auto file = delivery_.target(video::videoFileName(wallTime(now_())));
     if (!recorder_.saveTo(file)) {
       settle(translate("video.export_failed", {{"error", file.string()}}));
       return;

@@ -12,6 +12,7 @@
 #include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/video_ports.h"
+#include "app/wall_clock.h"
 
 namespace crestova::app {
 
@@ -28,7 +29,7 @@ class RecordingCommands : public RecordingEvents {
     const ScreenRole<NoticeView>& notice;
   };
   RecordingCommands(SessionState& state, Views views, LiveRecorder& recorder, VideoDelivery& delivery,
-                    std::function<std::chrono::system_clock::time_point()> now, CinemaMode* cinema);
+                    WallClock now, CinemaMode* cinema);
   ~RecordingCommands() override;
 
   // Asks the platform once which type it records; without one the record button is disabled.
@@ -62,7 +63,7 @@ class RecordingCommands : public RecordingEvents {
   const ScreenRole<NoticeView>& noticeView_;
   LiveRecorder& recorder_;
   VideoDelivery& delivery_;
-  std::function<std::chrono::system_clock::time_point()> now_;
+  WallClock now_;
   CinemaMode* cinema_;
   std::unique_ptr<Recording> recording_;
   int generation_ = 0;

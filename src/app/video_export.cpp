@@ -6,12 +6,14 @@ namespace crestova::app {
 
 using i18n::translate;
 
-VideoExport::VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock)
+VideoExport::VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock,
+                         WallClock now)
     : state_(state),
       videoView_(views.video),
       playbackView_(views.playback),
       noticeView_(views.notice),
       parts_(std::move(parts)),
+      now_(std::move(now)),
       clock_(clock) {}
 
 VideoExport::~VideoExport() {
@@ -42,7 +44,7 @@ void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
   const video::FrameSize size = video::evenSize({choice.width, choice.height});
   const std::string extension = choice.format == "mp4" ? ".mp4" : ".webm";
   EncoderSettings settings{size, choice.fps, choice.format,
-                           parts_.delivery->target(video::videoFileName(parts_.now(), extension))};
+                           parts_.delivery->target(video::videoFileName(wallTime(now_()), extension))};
   std::string error;
   finishing_.reset();
   file_ = settings.file;

@@ -11,6 +11,7 @@
 #include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/video_ports.h"
+#include "app/wall_clock.h"
 #include "core/player/monotonic_clock.h"
 
 namespace crestova::app {
@@ -19,8 +20,6 @@ struct VideoParts {
   FrameSource* frames = nullptr;
   VideoEncoders* encoders = nullptr;
   VideoDelivery* delivery = nullptr;
-  // The instant the file is named after.
-  std::function<std::chrono::system_clock::time_point()> now;
   // Runs `then` once after `ms`; the capture waits this way while the encoder is behind.
   std::function<void(int ms, std::function<void()> then)> later;
 };
@@ -35,7 +34,8 @@ class VideoExport : public VideoExportEvents {
     const ScreenRole<PlaybackView>& playback;
     const ScreenRole<NoticeView>& notice;
   };
-  VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock);
+  // The file is named after the wall clock's time when the export starts.
+  VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock, WallClock now);
   ~VideoExport() override;
 
   void onExportVideo() override;
@@ -57,6 +57,7 @@ class VideoExport : public VideoExportEvents {
   const ScreenRole<PlaybackView>& playbackView_;
   const ScreenRole<NoticeView>& noticeView_;
   VideoParts parts_;
+  WallClock now_;
   const MonotonicClock& clock_;
   std::unique_ptr<VideoEncoder> encoder_;
   std::unique_ptr<VideoEncoder> finishing_;  // writing its last frames; kept until the next export

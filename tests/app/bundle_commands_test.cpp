@@ -133,14 +133,14 @@ class BundleCommandsTest : public testing::ControllerFixture<BundleScreen> {
   }
 
   void addParts(ControllerParts& parts) override {
-    parts.bundles = {&stores, &delivery, &work, [] { return std::int64_t{1781546671112}; }};
+    parts.bundles = {&stores, &delivery, &work};
+    parts.wallClock = [] { return std::int64_t{1781546671112}; };
     if (withOutsideData) {
       parts.http = &http;
       parts.outsideMap = &outsideMap;
       parts.hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter",
                               "http://c/api/interpreter"};
       parts.hosts.openMeteo = "http://meteo";
-      parts.epochMs = [] { return 1.78e12; };
     }
   }
 

@@ -126,8 +126,9 @@ class VideoUnits : public ::testing::Test {
   }
   VideoExport::Views videoViews() { return {roles.videoExport, roles.playback, roles.notice}; }
   RecordingCommands::Views recordingViews() { return {roles.playback, roles.recording, roles.notice}; }
-  std::chrono::system_clock::time_point at() {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(1781508605));
+  // 2026-06-15T07:30:05 in the test's zone.
+  WallClock at() const {
+    return [] { return std::int64_t{1781508605} * 1000; };
   }
 
   FakeClock clock;
@@ -142,8 +143,7 @@ class VideoUnits : public ::testing::Test {
 };
 
 TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
-  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, [this] { return at(); }, nullptr},
-                       clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
   state.player->setProgress(0.4, false);
   exporter.onExportVideo();
   ASSERT_EQ(screen.videoOffers.size(), 1u);
@@ -170,8 +170,7 @@ TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
 }
 
 TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
-  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, [this] { return at(); }, nullptr},
-                       clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
   exporter.onExportVideoStart({1280, 720, 24, "webm"});
   auto late = std::move(frames.waiting.front());
   frames.waiting.clear();
@@ -185,9 +184,9 @@ TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
 
 TEST_F(VideoUnits, TheCaptureWaitsWhileTheEncoderIsBehind) {
   std::vector<std::function<void()>> pending;
-  VideoParts parts{&frames, &encoders, &delivery, [this] { return at(); },
+  VideoParts parts{&frames, &encoders, &delivery,
                    [&pending](int, std::function<void()> then) { pending.push_back(std::move(then)); }};
-  VideoExport exporter(state, videoViews(), parts, clock);
+  VideoExport exporter(state, videoViews(), parts, clock, at());
   exporter.onExportVideoStart({1280, 720, 30, "webm"});
   encoders.waiting = kMaxFramesWaiting;
   frames.answerAll([] { return 0.0; });
@@ -217,8 +216,7 @@ TEST_F(VideoUnits, TheCaptureWaitsWhileTheEncoderIsBehind) {
 
 TEST_F(VideoUnits, WithoutATrackTheExportSaysSo) {
   state.player.reset();
-  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, [this] { return at(); }, nullptr},
-                       clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
   exporter.onExportVideo();
   EXPECT_TRUE(screen.videoOffers.empty());
   EXPECT_EQ(screen.lastError(), i18n::translate("error.no_file_record"));
@@ -226,8 +224,7 @@ TEST_F(VideoUnits, WithoutATrackTheExportSaysSo) {
 
 TEST_F(VideoUnits, RecordingToTheEndDeliversOneFileAndStopTwiceNoOther) {
   FakeRecorder recorder;
-  RecordingCommands recording(
-      state, recordingViews(), recorder, delivery, [this] { return at(); }, nullptr);
+  RecordingCommands recording(state, recordingViews(), recorder, delivery, at(), nullptr);
   state.player->setProgress(1, false);
   recording.onRecordStart();
   recording.onRecordStart();  // ignored while one runs
@@ -264,8 +261,7 @@ TEST_F(VideoUnits, RecorderFailuresReachTheErrorToast) {
     FakeRecorder recorder;
     recorder.only = c.only;
     FakeDelivery nowhere;
-    RecordingCommands recording(
-        state, recordingViews(), recorder, nowhere, [this] { return at(); }, nullptr);
+    RecordingCommands recording(state, recordingViews(), recorder, nowhere, at(), nullptr);
     state.player->setProgress(0.2, false);
     recording.onRecordStart();
     if (recorder.events.failed) {

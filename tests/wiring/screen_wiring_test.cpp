@@ -178,11 +178,11 @@ class ScreenWiring : public ::testing::Test {
               {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
               std::move(done));
         });
-    parts.bundles = {bundleStores.get(), delivery.get(), &work, [] { return std::int64_t{1781604000000}; }};
+    parts.bundles = {bundleStores.get(), delivery.get(), &work};
+    parts.wallClock = [] { return std::int64_t{1781604000000}; };
     parts.http = &http;
     parts.outsideMap = &outsideMap;
     parts.hosts = ServiceHosts::underBase("http://127.0.0.1:9");
-    parts.epochMs = [] { return 1.7e12; };
     parts.library = &library;
     parts.offline.http = &refusingHttp;
     parts.offline.store = &tiles;
