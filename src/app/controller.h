@@ -127,6 +127,8 @@ class Controller {
   // None when not offered. The wiring reports map clicks and fullscreen changes to it.
   CinemaMode* cinemaMode() { return cinema_.get(); }
   OutsideDataCommands& outsideData() { return outsideData_; }
+  // None when not offered.
+  VideoExport* videoExport() { return videoExport_.get(); }
   OfflineCommands* offline() { return offline_.get(); }
   // None when not offered.
   RouteEditorUnit* routeEditor() { return editor_ ? &editor_->unit() : nullptr; }

@@ -33,7 +33,7 @@ void VideoExport::onExportVideo() {
   offer.frameRates = video::exportFrameRates();
   offer.formats = parts_.encoders->formats();
   if (offer.formats.empty()) {
-    noticeView_->showError(translate("video.export_failed", {{"error", "no video encoder"}}));
+    tellFailure(translate("video.export_failed", {{"error", "no video encoder"}}));
     return;
   }
   videoView_->openVideoExportDialog(offer);
@@ -50,7 +50,7 @@ void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
   file_ = settings.file;
   encoder_ = parts_.encoders->open(settings, error);
   if (!encoder_) {
-    noticeView_->showError(translate("video.export_failed", {{"error", error}}));
+    tellFailure(translate("video.export_failed", {{"error", error}}));
     return;
   }
   TrackPlayer& player = *state_.player;
@@ -62,7 +62,7 @@ void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
   ++generation_;
   startedAtMs_ = clock_.nowMs();
   parts_.frames->beginCapture(size);
-  videoView_->setVideoExportProgress(VideoExportProgress{0, total_, std::nullopt});
+  showProgress(VideoExportProgress{0, total_, std::nullopt});
   step();
 }
 
@@ -78,8 +78,7 @@ void VideoExport::step() {
     encoder_->addFrame(std::move(*frame));
     ++done_;
     const double elapsedS = (clock_.nowMs() - startedAtMs_) / 1000;
-    videoView_->setVideoExportProgress(
-        VideoExportProgress{done_, total_, video::exportSecondsLeft(done_, total_, elapsedS)});
+    showProgress(VideoExportProgress{done_, total_, video::exportSecondsLeft(done_, total_, elapsedS)});
     if (done_ < total_) {
       stepWhenEncoderKeepsUp();
       return;
@@ -90,7 +89,7 @@ void VideoExport::step() {
     finishing_->finish([this](std::optional<std::string> failure) {
       finished_ = true;
       if (failure) {
-        noticeView_->showError(translate("video.export_failed", {{"error", *failure}}));
+        tellFailure(translate("video.export_failed", {{"error", *failure}}));
         return;
       }
       parts_.delivery->delivered(file_);
@@ -130,7 +129,17 @@ void VideoExport::fail(const std::string& message) {
   encoder_->cancel();
   encoder_.reset();
   stop();
-  noticeView_->showError(translate("video.export_failed", {{"error", message}}));
+  tellFailure(translate("video.export_failed", {{"error", message}}));
+}
+
+void VideoExport::tellFailure(const std::string& text) {
+  noticeView_->showError(text);
+  if (observer_) observer_->exportFailed(text);
+}
+
+void VideoExport::showProgress(const VideoExportProgress& progress) {
+  videoView_->setVideoExportProgress(progress);
+  if (observer_) observer_->exportProgressed(progress);
 }
 
 }  // namespace crestova::app

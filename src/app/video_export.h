@@ -27,6 +27,15 @@ struct VideoParts {
 // Frames handed to the encoder and not yet encoded, at most: a 4K frame holds 33 MB.
 inline constexpr int kMaxFramesWaiting = 6;
 
+// Told how an export goes besides the screen: the command-line render reports it on the terminal.
+class VideoExportObserver {
+ public:
+  virtual ~VideoExportObserver() = default;
+  virtual void exportProgressed(const VideoExportProgress& progress) = 0;
+  // The words the error toast shows.
+  virtual void exportFailed(const std::string& message) = 0;
+};
+
 class VideoExport : public VideoExportEvents {
  public:
   struct Views {
@@ -44,6 +53,8 @@ class VideoExport : public VideoExportEvents {
 
   // From the choice until the file is written.
   bool running() const { return encoder_ || (finishing_ && !finished_); }
+  // None: only the screen is told.
+  void setObserver(VideoExportObserver* observer) { observer_ = observer; }
 
  private:
   void step();
@@ -51,6 +62,9 @@ class VideoExport : public VideoExportEvents {
   void stepWhenEncoderKeepsUp();
   void stop();
   void fail(const std::string& message);
+  // The error toast, and the observer.
+  void tellFailure(const std::string& text);
+  void showProgress(const VideoExportProgress& progress);
 
   SessionState& state_;
   const ScreenRole<VideoExportView>& videoView_;
@@ -58,6 +72,7 @@ class VideoExport : public VideoExportEvents {
   const ScreenRole<NoticeView>& noticeView_;
   VideoParts parts_;
   WallClock now_;
+  VideoExportObserver* observer_ = nullptr;
   const MonotonicClock& clock_;
   std::unique_ptr<VideoEncoder> encoder_;
   std::unique_ptr<VideoEncoder> finishing_;  // writing its last frames; kept until the next export

@@ -169,6 +169,31 @@ TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
   EXPECT_EQ(screen.videoProgress[screen.videoProgress.size() - 2]->done, 15);
 }
 
+TEST_F(VideoUnits, AnObserverHearsTheProgressAndTheFailureInTheToastsWords) {
+  struct Observer : VideoExportObserver {
+    void exportProgressed(const VideoExportProgress& p) override { done.push_back(p.done); }
+    void exportFailed(const std::string& message) override { failures.push_back(message); }
+    std::vector<int> done;
+    std::vector<std::string> failures;
+  } observer;
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
+  exporter.setObserver(&observer);
+  exporter.onExportVideoStart({1280, 720, 30, "webm"});
+  ASSERT_EQ(frames.waiting.size(), 1u);
+  auto first = std::move(frames.waiting.front());
+  frames.waiting.clear();
+  first(VideoFrame{{1280, 720}, {}});
+  ASSERT_EQ(frames.waiting.size(), 1u);
+  auto second = std::move(frames.waiting.front());
+  frames.waiting.clear();
+  second(std::nullopt);  // the map gave no picture
+  EXPECT_EQ(observer.done, (std::vector<int>{0, 1}));
+  ASSERT_EQ(observer.failures.size(), 1u);
+  EXPECT_EQ(std::optional(observer.failures[0]), screen.lastError());
+  EXPECT_NE(observer.failures[0].find("the map gave no picture"), std::string::npos) << observer.failures[0];
+  EXPECT_FALSE(exporter.running());
+}
+
 TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
   VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
   exporter.onExportVideoStart({1280, 720, 24, "webm"});
