@@ -293,9 +293,10 @@ void Application::build() {
     if (controller_ && controller_->cinemaMode()) controller_->cinemaMode()->reveal();
   });
   parts.http = network_.get();
-  parts.outsideMap = scene_.get();
   parts.hosts = ServiceHosts::fromEnvironment();
   parts.wallClock = app::systemWallClock();
+  outsideData_ = app::makeOutsideDataClients(*network_, *store_, parts.hosts, parts.wallClock, work_.get());
+  parts.outsideData = outsideData_.services(scene_.get());
   for (const QString& path : {store_->setAsidePath(), photos_->setAsidePath()})
     if (!path.isEmpty()) parts.setAsideFiles.push_back(QDir::toNativeSeparators(path).toStdString());
   parts.reportError = [](const std::string& message) {

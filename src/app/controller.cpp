@@ -27,28 +27,6 @@ RandomNumber systemRandom() {
   return [engine] { return std::uniform_int_distribution<int>(0, 999999)(*engine); };
 }
 
-std::function<double()> epochMsOf(const WallClock& clock) {
-  return [clock] { return static_cast<double>(clock()); };
-}
-
-OutsideDataParts outsideDataParts(const ControllerParts& parts, const WallClock& clock) {
-  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, epochMsOf(clock),
-                       [engine] { return (*engine)(); }};
-  // Overpass answers can run to tens of megabytes: read on the background worker.
-  if (BackgroundWork* work = parts.bundles.work)
-    out.offThread = [work](std::function<void()> read, std::function<void()> done) {
-      work->run(std::move(read), std::move(done));
-    };
-  return out;
-}
-
-template <typename T>
-std::unique_ptr<T> whenOnline(const ControllerParts& parts, const WallClock& clock) {
-  if (!parts.http || !parts.outsideMap) return nullptr;
-  return std::make_unique<T>(outsideDataParts(parts, clock));
-}
-
 }  // namespace
 
 Controller::Controller(ControllerParts parts)
@@ -75,13 +53,7 @@ Controller::Controller(ControllerParts parts)
       flags_(state_, roles_.flags, roles_.popups, *parts_.store, markers_, wallClock_,
              parts_.random ? parts_.random : systemRandom()),
       clicks_(state_, roles_.popups, flags_, parts_.photos, parts_.later, parts_.openExternal),
-      poiLookup_(whenOnline<PoiLookup>(parts_, wallClock_)),
-      surfaceLookup_(whenOnline<SurfaceLookup>(parts_, wallClock_)),
-      forecast_(poiLookup_ ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo,
-                                                              epochMsOf(wallClock_))
-                           : nullptr),
-      outsideData_(state_, preferences_, profileMarkers_, roles_.notice,
-                   {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
+      outsideData_(state_, preferences_, profileMarkers_, roles_.notice, parts_.outsideData) {
   state_.map = parts_.map;
   profileMarkers_.readPoisFrom(outsideData_.trackPois());
   bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); },
@@ -119,7 +91,7 @@ Controller::Controller(ControllerParts parts)
     editor.brouterHost = parts_.hosts.brouter;
     editor.photonHost = parts_.hosts.photon;
     editor.later = parts_.later;
-    editor.pois = poiLookup_.get();
+    editor.pois = parts_.outsideData.pois;
     editor.epochMs = wallClock_;
     editor.tracks = {&tracks_, &outsideData_, nullptr, parts_.bundles.delivery, parts_.haptic};
     editor_ = std::make_unique<RouteEditorFeature>(state_, roles_, std::move(editor));
@@ -198,8 +170,10 @@ void Controller::start(const StartOptions& options) {
   setUpScreen(initial);
   if (offline_) offline_->refreshStatus();
 
-  if (poiLookup_) poiLookup_->loadDiskCache();
-  if (surfaceLookup_) surfaceLookup_->loadDiskCache();
+  if (outsideData_.available()) {
+    parts_.outsideData.pois->loadDiskCache();
+    parts_.outsideData.surfaces->loadDiskCache();
+  }
 
   parts_.map->createMap(state_.settings->style, state_.settings->locale);
   state_.mapCreated = true;

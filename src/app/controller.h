@@ -75,9 +75,11 @@ struct ControllerParts {
   // system's when empty.
   WallClock wallClock;
   RandomNumber random;
-  // Points of interest, road surfaces and the forecast; off while http or outsideMap is null.
+  // Points of interest, road surfaces and the forecast (made by makeOutsideDataClients) and the map
+  // layers they are drawn in; off while any of them is missing.
+  OutsideDataServices outsideData;
+  // The route editor's routing and place search.
   HttpClient* http = nullptr;
-  OutsideDataMap* outsideMap = nullptr;
   ServiceHosts hosts;
   // The hike library; none: the library is not offered.
   HikeLibrary* library = nullptr;
@@ -175,9 +177,6 @@ class Controller {
   FlagCommands flags_;
   MapClicks clicks_;
   std::unique_ptr<PhotoCommands> photos_;
-  std::unique_ptr<PoiLookup> poiLookup_;
-  std::unique_ptr<SurfaceLookup> surfaceLookup_;
-  std::unique_ptr<ForecastClient> forecast_;
   OutsideDataCommands outsideData_;
   std::unique_ptr<LibraryCommands> library_;
   std::unique_ptr<UpdateCommands> updates_;

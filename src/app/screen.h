@@ -122,7 +122,7 @@ class DisplayView {
   virtual void setShowKmMarkers(bool on) = 0;
   virtual void setShowSurface(bool on) = 0;
   virtual void setShowPhotos(bool on) = 0;
-  // One of the five POI kind toggles ("hut", "shelter", "spring", "water", "peak").
+  // The toggle of one of the POI kinds (kPoiKinds).
   virtual void setShowPoiKind(const std::string& kind, bool on) = 0;
 };
 

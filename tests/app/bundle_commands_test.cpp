@@ -11,6 +11,7 @@
 
 #include "app/controller.h"
 #include "app/controller_fixture.h"
+#include "app/outside_data_clients.h"
 #include "core/services/fake_http_client.h"
 #include "i18n/translate.h"
 #include "platform/sqlite_key_value_store.h"
@@ -136,11 +137,11 @@ class BundleCommandsTest : public testing::ControllerFixture<BundleScreen> {
     parts.bundles = {&stores, &delivery, &work};
     parts.wallClock = [] { return std::int64_t{1781546671112}; };
     if (withOutsideData) {
-      parts.http = &http;
-      parts.outsideMap = &outsideMap;
-      parts.hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter",
-                              "http://c/api/interpreter"};
-      parts.hosts.openMeteo = "http://meteo";
+      ServiceHosts hosts;
+      hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter", "http://c/api/interpreter"};
+      hosts.openMeteo = "http://meteo";
+      outsideData = makeOutsideDataClients(http, *store, hosts, parts.wallClock, &work);
+      parts.outsideData = outsideData.services(&outsideMap);
     }
   }
 
@@ -168,6 +169,7 @@ class BundleCommandsTest : public testing::ControllerFixture<BundleScreen> {
   bool withOutsideData = false;
   crestova::testing_support::FakeHttpClient http;
   OverpassRequests outsideMap;
+  OutsideDataClients outsideData;
 
   std::vector<BundlePhoto> photos{{"a.jpg-3-1", 6.851, 45.905, 1750000000000, "a.jpg", "Lac"},
                                   {"b.jpg-3-2", 6.852, 45.906, std::nullopt, "b.jpg", std::nullopt}};

@@ -28,6 +28,8 @@ class ControllerFixture : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(store->isOpen());
   }
+  // The controller goes before the services a test added for it.
+  void TearDown() override { controller.reset(); }
 
   void openStore(std::int64_t quota) {
     controller.reset();

@@ -18,6 +18,7 @@
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
+#include "app/outside_data_clients.h"
 #include "core/services/fake_http_client.h"
 #include "editor/editor_draft.h"
 #include "i18n/translate.h"
@@ -181,8 +182,9 @@ class ScreenWiring : public ::testing::Test {
     parts.bundles = {bundleStores.get(), delivery.get(), &work};
     parts.wallClock = [] { return std::int64_t{1781604000000}; };
     parts.http = &http;
-    parts.outsideMap = &outsideMap;
     parts.hosts = ServiceHosts::underBase("http://127.0.0.1:9");
+    outsideData = app::makeOutsideDataClients(http, *store, parts.hosts, parts.wallClock, &work);
+    parts.outsideData = outsideData.services(&outsideMap);
     parts.library = &library;
     parts.offline.http = &refusingHttp;
     parts.offline.store = &tiles;
@@ -309,6 +311,7 @@ class ScreenWiring : public ::testing::Test {
     void setLayerFilter(const std::string&, const nlohmann::json&) override {}
     void removeGeoJsonLayer(const std::string&, const std::string&) override {}
   } outsideMap;
+  app::OutsideDataClients outsideData;
   FakeEditorMap editorMap;
   ui::testing::FakeTimers timers;
   std::shared_ptr<ui::testing::FakeFileDialogs> dialogs = std::make_shared<ui::testing::FakeFileDialogs>();
