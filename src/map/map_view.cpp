@@ -227,6 +227,8 @@ void MapView::setPaintProperty(const std::string& layerId, const std::string& na
   send("setPaint", paintArgs(layerId, name, value));
 }
 
+void MapView::setTravelledLine(double fraction) { send("setPaint", travelledLineArgs(fraction)); }
+
 void MapView::setLayoutProperty(const std::string& layerId, const std::string& name,
                                 const nlohmann::json& value) {
   send("setLayout", {{"layer", layerId}, {"name", name}, {"value", value}});

@@ -83,6 +83,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void addLayer(const nlohmann::json& layer, const std::string& beforeId = {});
   void removeLayer(const std::string& id);
   void setPaintProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
+  // The travelled part of the track's line, up to `fraction` of its length.
+  void setTravelledLine(double fraction);
   void setLayoutProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
   void setFilter(const std::string& layerId, const nlohmann::json& filter);
   // What was added through this view since the current style was set.
