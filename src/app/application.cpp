@@ -159,11 +159,11 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && controller_) {
-      controller_->onWindowHidden();
+      controller_->events().windowState->onWindowHidden();
     }
   });
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-    if (controller_) controller_->onWindowClosing();
+    if (controller_) controller_->events().windowState->onWindowClosing();
   });
 }
 
@@ -290,7 +290,7 @@ void Application::build() {
     QTimer::singleShot(ms, screen_.data(), std::move(then));
   };
   connect(mapView_, &MapView::clicked, this, [this] {
-    if (controller_ && controller_->cinemaMode()) controller_->cinemaMode()->reveal();
+    if (controller_) controller_->events().windowState->onMapClicked();
   });
   parts.http = network_.get();
   parts.hosts = ServiceHosts::fromEnvironment();
@@ -364,17 +364,17 @@ void Application::restart() {
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_.get() && controller_) {
+    app::WindowStateEvents& windowState = *controller_->events().windowState;
     switch (event->type()) {
       case QEvent::Hide:
-        controller_->onWindowHidden();
+        windowState.onWindowHidden();
         break;
       case QEvent::WindowStateChange:
-        if (window_->isMinimized()) controller_->onWindowHidden();
-        if (app::CinemaMode* cinema = controller_->cinemaMode())
-          cinema->onFullScreenChanged(window_->isFullScreen());
+        if (window_->isMinimized()) windowState.onWindowHidden();
+        windowState.onFullScreenChanged(window_->isFullScreen());
         break;
       case QEvent::Close:
-        controller_->onWindowClosing();
+        windowState.onWindowClosing();
         break;
       default:
         break;

@@ -36,6 +36,7 @@ Controller::Controller(ControllerParts parts)
       profileMarkers_(state_, parts_.profileMarking),
       playback_(state_, preferences_, roles_.playback, roles_.settings),
       windowLayout_(state_, roles_.window),
+      windowState_(preferences_),
       scene_(state_, profileMarkers_),
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
       settings_(state_, preferences_, playback_, profileMarkers_, scene_, parts_.restartInterface),
@@ -71,6 +72,7 @@ Controller::Controller(ControllerParts parts)
         state_, VideoExport::Views{roles_.videoExport, roles_.playback, roles_.notice}, video, *parts_.clock,
         wallClock_);
   if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(roles_.window, parts_.cinema);
+  windowState_.setCinemaMode(cinema_.get());
   if (parts_.recorder && video.delivery)
     recording_ = std::make_unique<RecordingCommands>(
         state_, RecordingCommands::Views{roles_.playback, roles_.recording, roles_.notice}, *parts_.recorder,
@@ -111,6 +113,7 @@ ScreenEvents Controller::events() {
   ScreenEvents events;
   events.playback = &playback_;
   events.window = &windowLayout_;
+  events.windowState = &windowState_;
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
@@ -136,7 +139,7 @@ void Controller::start(const StartOptions& options) {
   if (started_) return;
   started_ = true;
 
-  // The wiring calls onWindowHidden and onWindowClosing, and puts the offline tile lookup in front of
+  // The wiring reports the window's own events, and puts the offline tile lookup in front of
   // the map's requests before the map exists.
 
   const std::string systemLanguage = i18n::detectLanguage(options.systemLanguage);

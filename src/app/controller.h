@@ -34,6 +34,7 @@
 #include "app/update_commands.h"
 #include "app/video_export.h"
 #include "app/window_layout.h"
+#include "app/window_state.h"
 #include "core/player/monotonic_clock.h"
 #include "services/service_hosts.h"
 
@@ -121,9 +122,6 @@ class Controller {
   // The handlers of every feature the application offers.
   ScreenEvents events();
 
-  void onWindowHidden() { preferences_.save(); }
-  void onWindowClosing() { preferences_.save(); }
-
   TrackSession& trackSession() { return tracks_; }
   PreferencesKeeper& preferencesKeeper() { return preferences_; }
   // None when not offered. The wiring reports map clicks and fullscreen changes to it.
@@ -165,6 +163,7 @@ class Controller {
   ProfileMarkers profileMarkers_;
   PlaybackCommands playback_;
   WindowLayout windowLayout_;
+  WindowState windowState_;
   SceneKeeper scene_;
   DisplayCommands display_;
   SettingsCommands settings_;

@@ -63,7 +63,10 @@ class ControllerTest : public testing::ControllerFixture<> {
     return ControllerFixture::startController(options);
   }
 
-  void addParts(ControllerParts& parts) override { parts.setAsideFiles = setAsideFiles; }
+  void addParts(ControllerParts& parts) override {
+    parts.setAsideFiles = setAsideFiles;
+    parts.cinema = cinema;
+  }
 
   nlohmann::json storedPrefs() {
     const auto text = store->get(kPreferencesKey);
@@ -87,6 +90,7 @@ class ControllerTest : public testing::ControllerFixture<> {
   }
 
   std::vector<std::string> setAsideFiles;
+  CinemaParts cinema;  // not offered unless a test gives its timer
 };
 
 TEST_F(ControllerTest, ADamagedStoreIsReportedWithWhereItWasKept) {
@@ -493,17 +497,37 @@ TEST_F(ControllerTest, ProgressIsSavedAtMostOncePerSecondOfTheMonotonicClock) {
   EXPECT_GT(storedProgress(), at1001);
 }
 
+TEST_F(ControllerTest, TheWindowsOwnEventsReachCinemaModeOnlyWhereItIsOffered) {
+  startController();
+  events.windowState->onMapClicked();  // no cinema mode: nothing to reveal
+  events.windowState->onFullScreenChanged(false);
+
+  std::vector<std::function<void()>> timers;
+  bool fullScreen = false;
+  cinema.setFullScreen = [&](bool on) { fullScreen = on; };
+  cinema.isFullScreen = [&] { return fullScreen; };
+  cinema.later = [&](int, std::function<void()> then) { timers.push_back(std::move(then)); };
+  Controller& c = startController();
+  ASSERT_NE(c.cinemaMode(), nullptr);
+  c.cinemaMode()->toggle();
+  events.windowState->onMapClicked();
+  EXPECT_TRUE(c.cinemaMode()->revealed());
+  EXPECT_EQ(timers.size(), 1u);
+  events.windowState->onFullScreenChanged(false);  // left by other means
+  EXPECT_FALSE(c.cinemaMode()->on());
+}
+
 TEST_F(ControllerTest, HidingOrClosingTheWindowSavesTheProgress) {
   Controller& c = startController();
   events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
   profile->scrub(0.3);  // the profile's scrub moves the player like the slider
   EXPECT_TRUE(c.userMoved());
   EXPECT_EQ(storedProgress(), 0);
-  c.onWindowHidden();
+  events.windowState->onWindowHidden();
   EXPECT_DOUBLE_EQ(storedProgress(), 0.3);
 
   events.playback->onScrub(0.6);
-  c.onWindowClosing();
+  events.windowState->onWindowClosing();
   EXPECT_DOUBLE_EQ(storedProgress(), 0.6);
 
   // The next start opens the track there.
