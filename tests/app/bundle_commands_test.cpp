@@ -22,12 +22,7 @@
 namespace crestova::app {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
 using testing::FakeScreen;
-using testing::NoTerrain;
 
 const std::string kWalk =
     R"(<?xml version="1.0"?><gpx version="1.1"><wpt lat="45.9005" lon="6.8501"><ele>1510</ele><name>Refuge</name></wpt>)"

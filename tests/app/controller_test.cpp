@@ -21,13 +21,6 @@
 namespace crestova::app {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
-
 constexpr double kMetresPerDegreeLat = 6371008.8 * M_PI / 180.0;
 
 // A track going north from (6.85, 45.90), climbing 5 m per point, with one named waypoint.

@@ -22,12 +22,6 @@ namespace {
 
 using crestova::testing_support::FakeHttpClient;
 using crestova::testing_support::QueuedLibraryFiles;
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
 
 std::string gpx(int points, const std::string& name = "Walk") {
   std::string text =

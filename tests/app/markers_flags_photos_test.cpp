@@ -19,13 +19,6 @@
 namespace crestova::app {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
-
 // Three days of walking north, 12 km a day, with a night between days; two waypoints, one with markup.
 std::string threeDayGpx() {
   std::string gpx = R"(<?xml version="1.0"?><gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1">)";

@@ -21,13 +21,6 @@
 namespace crestova::app {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
-
 // A track going north from (6.85, 45.90), 100 m a point, climbing 5 m per point.
 std::string gpxTrack(int points, const std::string& name = "Walk") {
   std::string gpx = R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="test"><trk><name>)";
