@@ -12,38 +12,12 @@
 #include "core/player/track_player.h"
 #include "map/frame_commands.h"
 #include "map/player_map_adapter.h"
+#include "player_bench_fakes.h"
 #include "scene/track_layers.h"
 
 namespace {
 
 using namespace crestova;
-
-// A winding mountain route, points about 7 m apart.
-std::shared_ptr<const Track> winding(std::size_t points) {
-  auto t = std::make_shared<Track>();
-  t->coordinates.reserve(points);
-  double lon = 6.2, lat = 45.5;
-  for (std::size_t k = 0; k < points; ++k) {
-    const double heading = 0.8 + 0.6 * std::sin(k / 900.0) + 0.3 * std::sin(k / 97.0);
-    lon += 0.00009 * std::cos(heading);
-    lat += 0.00006 * std::sin(heading);
-    t->coordinates.push_back({lon, lat, 1500 + 900 * std::sin(k / 3000.0) + 40 * std::sin(k / 50.0)});
-  }
-  return t;
-}
-
-class Terrain : public TerrainProbe {
- public:
-  std::optional<double> elevation(double lon, double lat) override {
-    return 1600 + 1100 * std::sin(lon * 90) * std::cos(lat * 70) + 200 * std::sin(lon * 610 + lat * 430);
-  }
-};
-
-class Clock : public MonotonicClock {
- public:
-  double nowMs() const override { return now; }
-  double now = 0;
-};
 
 // The web channel's envelope around a signal carrying (op, args text).
 std::size_t channelMessageBytes(const char* op, const std::string& args) {
@@ -89,9 +63,9 @@ class MessageMap : public PlayerMap {
 // Arg: track points. One frame at 60 Hz over a track lasting 20 minutes, desktop build.
 void BM_FrameThroughAdapter(benchmark::State& state) {
   MessageMap map;
-  Terrain terrain;
-  Clock clock;
-  const auto track = winding(static_cast<std::size_t>(state.range(0)));
+  bench::RidgeTerrain terrain;
+  bench::BenchClock clock;
+  const auto track = bench::windingRoute(static_cast<std::size_t>(state.range(0)));
   PlayerStart start;
   start.progress = 0.1;
   TrackPlayer player(map, terrain, clock, track, start);

@@ -11,44 +11,20 @@
 #include "core/player/camera_follow.h"
 #include "core/player/track_player.h"
 #include "core/player/window_median.h"
+#include "player_bench_fakes.h"
 
 namespace {
 
 using namespace crestova;
+using bench::BenchClock;
 
 constexpr std::size_t kPoints = 100'000;
 
-// A winding mountain route of 100,000 points, about 7 m apart (some 700 km).
+// Some 700 km of mountain route.
 std::shared_ptr<const Track> longTrack() {
-  static const auto track = [] {
-    auto t = std::make_shared<Track>();
-    t->coordinates.reserve(kPoints);
-    double lon = 6.2;
-    double lat = 45.5;
-    for (std::size_t k = 0; k < kPoints; ++k) {
-      const double heading = 0.8 + 0.6 * std::sin(k / 900.0) + 0.3 * std::sin(k / 97.0);
-      lon += 0.00009 * std::cos(heading);
-      lat += 0.00006 * std::sin(heading);
-      t->coordinates.push_back({lon, lat, 1500 + 900 * std::sin(k / 3000.0) + 40 * std::sin(k / 50.0)});
-    }
-    return t;
-  }();
+  static const auto track = bench::windingRoute(kPoints);
   return track;
 }
-
-// Ridges and valleys everywhere.
-class SyntheticTerrain : public TerrainProbe {
- public:
-  std::optional<double> elevation(double lon, double lat) override {
-    return 1600 + 1100 * std::sin(lon * 90) * std::cos(lat * 70) + 200 * std::sin(lon * 610 + lat * 430);
-  }
-};
-
-class BenchClock : public MonotonicClock {
- public:
-  double nowMs() const override { return now; }
-  double now = 0;
-};
 
 // Keeps what a frame sends, as the bridge would before writing its message.
 class RecordingMap : public PlayerMap {
@@ -99,10 +75,10 @@ std::string frameMessage(const RecordingMap& map) {
 // probed every 120 ms), 0 = terrain probed every frame.
 void BM_PlaybackFrame(benchmark::State& state) {
   RecordingMap map;
-  SyntheticTerrain terrain;
+  bench::RidgeTerrain terrain;
   BenchClock clock;
   const bool desktop = state.range(0) == 1;
-  TrackPlayer player(map, terrain, clock, longTrack(), {"chase", 60, 0.1}, {false, desktop});
+  TrackPlayer player(map, terrain, clock, longTrack(), {FollowMode::Chase, 60, 0.1}, {false, desktop});
   player.setProgress(0.1, false);
   double p = 0.1;
   const double step = (1000.0 / 60) / (20 * 60 * 1000);
@@ -138,7 +114,7 @@ BENCHMARK(BM_WindowMedian);
 
 void BM_ComputeSafetyTarget(benchmark::State& state) {
   const TrackPath path({longTrack(), &longTrack()->coordinates});
-  SyntheticTerrain terrain;
+  bench::RidgeTerrain terrain;
   double p = 0;
   for (auto _ : state) {
     p = std::fmod(p + 0.0123, 1.0);
@@ -152,9 +128,9 @@ BENCHMARK(BM_ComputeSafetyTarget);
 // Bytes of the per-frame message: head only (most frames) and with a new travelled fraction.
 void BM_FrameMessageBytes(benchmark::State& state) {
   RecordingMap map;
-  SyntheticTerrain terrain;
+  bench::RidgeTerrain terrain;
   BenchClock clock;
-  TrackPlayer player(map, terrain, clock, longTrack(), {"chase", 60, 0.5});
+  TrackPlayer player(map, terrain, clock, longTrack(), {FollowMode::Chase, 60, 0.5});
   player.setProgress(0.5, false);  // a jump sends the line
   const std::size_t withTrail = frameMessage(map).size();
   clock.now += 16;

@@ -13,6 +13,7 @@
 #include "app/render_run.h"
 #include "map/map_view.h"
 #include "platform/single_instance.h"
+#include "product_version.h"
 #include "video/render_arguments.h"
 
 namespace {
@@ -46,7 +47,8 @@ std::optional<crestova::video::RenderRequest> renderRequest(const std::vector<st
 
 int render(QApplication& app, const crestova::video::RenderRequest& request) {
   crestova::RenderRun run(request);
-  QObject::connect(&run, &crestova::RenderRun::finished, &app, [](int status) { QApplication::exit(status); });
+  QObject::connect(&run, &crestova::RenderRun::finished, &app,
+                   [](int status) { QApplication::exit(status); });
   if (!run.start()) return kRenderFailure;
   return app.exec();
 }
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qInstallMessageHandler(nullptr);
   QApplication::setApplicationName("Crestova");
-  QApplication::setApplicationVersion("0.1.0");
+  QApplication::setApplicationVersion(crestova::kProductVersion);
   QApplication::setOrganizationDomain("crestova.app");
   QGuiApplication::setDesktopFileName("app.crestova.Crestova");
   if (request) return render(app, *request);

@@ -1,8 +1,8 @@
 #include "app/application.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +19,8 @@
 
 #include "app/controller.h"
 #include "i18n/translate.h"
+#include "layout/screen_layout.h"
+#include "layout/toast_times.h"
 #include "map/map_editor_adapter.h"
 #include "map/map_frame_capture.h"
 #include "map/map_live_recorder.h"
@@ -26,26 +28,26 @@
 #include "map/map_view.h"
 #include "map/player_map_adapter.h"
 #include "platform/dem_sampler.h"
-#include "platform/stored_bundle_stores.h"
-#include "platform/qt_background_work.h"
-#include "platform/save_file_delivery.h"
-#include "platform/ffmpeg_video_encoder.h"
-#include "platform/video_file_delivery.h"
-#include "platform/photo_intake.h"
 #include "platform/desktop_host.h"
-#include "platform/resource_library_files.h"
-#include "platform/tile_cache_store.h"
+#include "platform/ffmpeg_video_encoder.h"
+#include "platform/photo_intake.h"
+#include "platform/qt_background_work.h"
 #include "platform/qt_http_client.h"
+#include "platform/resource_library_files.h"
+#include "platform/save_file_delivery.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
+#include "platform/stored_bundle_stores.h"
 #include "platform/tile_cache.h"
 #include "platform/tile_cache_lookup.h"
-#include "scene/marker_icons.h"
-#include "services/service_hosts.h"
+#include "platform/tile_cache_store.h"
+#include "platform/video_file_delivery.h"
 #include "scene/base_styles.h"
+#include "scene/marker_icons.h"
 #include "scene/terrain_layers.h"
 #include "services/hike_library.h"
 #include "services/layered_library_files.h"
+#include "services/service_hosts.h"
 #include "services/update_check.h"
 #include "ui/elevation_profile.h"
 #include "ui/file_dialogs.h"
@@ -55,12 +57,6 @@
 namespace crestova {
 
 namespace {
-
-// Small enough for the narrow layout (below 720 px): a window beside another on a laptop.
-constexpr int kMinimumWidth = 360;
-constexpr int kMinimumHeight = 480;
-constexpr int kInitialWidth = 1280;
-constexpr int kInitialHeight = 800;
 
 // Asks the camera's terrain sampler for the tiles around a track before the camera arrives there, so
 // that the safety pass at the end of the flight finds the relief instead of flattening the view.
@@ -116,8 +112,8 @@ Application::Application(ApplicationOptions options, QObject* parent)
 
   window_ = std::make_unique<QWidget>();
   window_->setWindowTitle(QStringLiteral("Crestova"));
-  window_->setMinimumSize(kMinimumWidth, kMinimumHeight);
-  window_->resize(kInitialWidth, kInitialHeight);
+  window_->setMinimumSize(layout::kMinimumWindowWidth, layout::kMinimumWindowHeight);
+  window_->resize(layout::kDefaultWindowWidth, layout::kDefaultWindowHeight);
   auto* layout = new QVBoxLayout(window_.get());
   layout->setContentsMargins(0, 0, 0, 0);
   window_->installEventFilter(this);
@@ -126,45 +122,51 @@ Application::Application(ApplicationOptions options, QObject* parent)
   work_ = std::make_unique<QtBackgroundWork>();
   trackWork_ = std::make_unique<QtBackgroundWork>();
   saveDialogs_ = ui::qtFileDialogs(options_.nativeDialogs);
-  delivery_ = std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
-    saveDialogs_->chooseSave(window_.get(),
-                             {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
-                             std::move(done));
-  });
+  delivery_ =
+      std::make_unique<SaveFileDelivery>(*store_, [this](const SaveLocationRequest& where, auto done) {
+        saveDialogs_->chooseSave(
+            window_.get(),
+            {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
+            std::move(done));
+      });
   // Finished videos go through the same save dialog; a word where they went, or why not.
   videoDelivery_ = std::make_unique<VideoFileDelivery>(
       *delivery_, VideoFileDelivery::Tell{[this](const std::string& message) {
                                             if (!screen_) return;
                                             screen_->setStatus(message);
-                                            QTimer::singleShot(2500, screen_.data(), [screen = screen_] {
-                                              if (screen) screen->setStatus(std::nullopt);
-                                            });
+                                            QTimer::singleShot(layout::kStatusClearMs, screen_.data(),
+                                                               [screen = screen_] {
+                                                                 if (screen) screen->setStatus(std::nullopt);
+                                                               });
                                           },
                                           [this](const std::string& message) {
                                             if (screen_) screen_->showError(message);
                                           }});
   host_ = std::make_unique<DesktopHost>(window_.get());
-  libraryFiles_ = options_.libraryFolder.isEmpty() ? std::make_unique<ResourceLibraryFiles>()
-                                                   : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
+  libraryFiles_ = options_.libraryFolder.isEmpty()
+                      ? std::make_unique<ResourceLibraryFiles>()
+                      : std::make_unique<ResourceLibraryFiles>(options_.libraryFolder);
   // Against the fixture server (offline demo, tests) the trail API hikes it serves join the catalogue.
   if (options_.libraryFolder.isEmpty() && hosts_.traileasy != ServiceHosts::publicDefaults().traileasy) {
-    demoLibraryFiles_ = std::make_unique<ResourceLibraryFiles>(QString::fromLatin1(ResourceLibraryFiles::kDemo));
+    demoLibraryFiles_ =
+        std::make_unique<ResourceLibraryFiles>(QString::fromLatin1(ResourceLibraryFiles::kDemo));
     layeredLibraryFiles_ = std::make_unique<LayeredLibraryFiles>(*libraryFiles_, *demoLibraryFiles_);
   }
   LibraryFiles& libraryFiles =
       layeredLibraryFiles_ ? static_cast<LibraryFiles&>(*layeredLibraryFiles_) : *libraryFiles_;
   library_ = std::make_unique<HikeLibrary>(libraryFiles, *http_, hosts_.traileasy);
-  updateCheck_ = std::make_unique<UpdateCheck>(UpdateCheck::Parts{
-      store_.get(), network_.get(), [] { return QDateTime::currentMSecsSinceEpoch(); }, hosts_.versionFile, true});
+  updateCheck_ = std::make_unique<UpdateCheck>(
+      UpdateCheck::Parts{store_.get(), network_.get(), [] { return QDateTime::currentMSecsSinceEpoch(); },
+                         hosts_.versionFile, true});
   tileStore_ = std::make_unique<TileCacheStore>(TileCache::defaultPath());
 
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if ((state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended) && controller_) {
-      controller_->onWindowHidden();
+      controller_->events().windowState->onWindowHidden();
     }
   });
   connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-    if (controller_) controller_->onWindowClosing();
+    if (controller_) controller_->events().windowState->onWindowClosing();
   });
 }
 
@@ -284,8 +286,7 @@ void Application::build() {
   parts.clearShareLink = [this] { options_.startAddress.reset(); };
   frames_ = std::make_unique<MapFrameCapture>(*mapView_);
   parts.video = {frames_.get(), videoEncoders_.get(),
-                 options_.videoDelivery ? options_.videoDelivery : videoDelivery_.get(),
-                 [] { return std::chrono::system_clock::now(); }, parts.later};
+                 options_.videoDelivery ? options_.videoDelivery : videoDelivery_.get(), parts.later};
   recorder_ = std::make_unique<MapLiveRecorder>(*mapView_);
   parts.recorder = recorder_.get();
   parts.cinema.setFullScreen = [this](bool on) {
@@ -303,16 +304,13 @@ void Application::build() {
     QTimer::singleShot(ms, screen_.data(), std::move(then));
   };
   connect(mapView_, &MapView::clicked, this, [this] {
-    if (controller_ && controller_->cinemaMode()) controller_->cinemaMode()->reveal();
+    if (controller_) controller_->events().windowState->onMapClicked();
   });
   parts.http = network_.get();
-  parts.outsideMap = scene_.get();
   parts.hosts = ServiceHosts::fromEnvironment();
-  parts.epochMs = [] {
-    return static_cast<double>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count());
-  };
+  parts.wallClock = app::systemWallClock();
+  outsideData_ = app::makeOutsideDataClients(*network_, *store_, parts.hosts, parts.wallClock, work_.get());
+  parts.outsideData = outsideData_.services(scene_.get());
   for (const QString& path : {store_->setAsidePath(), photos_->setAsidePath()})
     if (!path.isEmpty()) parts.setAsideFiles.push_back(QDir::toNativeSeparators(path).toStdString());
   parts.reportError = [](const std::string& message) {
@@ -321,11 +319,7 @@ void Application::build() {
   };
   parts.trackLoading = trackWork_.get();
   parts.profileMarking = trackWork_.get();
-  parts.bundles = {bundleStores_.get(), delivery_.get(), work_.get(), [] {
-                     return std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-                   }};
+  parts.bundles = {bundleStores_.get(), delivery_.get(), work_.get()};
   parts.library = library_.get();
   parts.updateCheck = updateCheck_.get();
   parts.openExternal = [host = host_.get()](const std::string& url) { host->openExternal(url); };
@@ -384,16 +378,17 @@ void Application::restart() {
 
 bool Application::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_.get() && controller_) {
+    app::WindowStateEvents& windowState = *controller_->events().windowState;
     switch (event->type()) {
       case QEvent::Hide:
-        controller_->onWindowHidden();
+        windowState.onWindowHidden();
         break;
       case QEvent::WindowStateChange:
-        if (window_->isMinimized()) controller_->onWindowHidden();
-        if (app::CinemaMode* cinema = controller_->cinemaMode()) cinema->onFullScreenChanged(window_->isFullScreen());
+        if (window_->isMinimized()) windowState.onWindowHidden();
+        windowState.onFullScreenChanged(window_->isFullScreen());
         break;
       case QEvent::Close:
-        controller_->onWindowClosing();
+        windowState.onWindowClosing();
         break;
       default:
         break;

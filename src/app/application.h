@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/outside_data_clients.h"
 #include "core/player/monotonic_clock.h"
 #include "services/service_hosts.h"
 
@@ -136,6 +137,7 @@ class Application : public QObject {
   // Per build: results and timers of a controller that is gone are dropped with them.
   std::unique_ptr<ThreadedPhotoIngester> photoIngester_;
   std::unique_ptr<QObject> buildContext_;
+  app::OutsideDataClients outsideData_;  // made again with each controller
   std::unique_ptr<app::Controller> controller_;
   bool restartPending_ = false;
   bool builtOnce_ = false;  // a later build is the interface rebuilt in the same run

@@ -6,23 +6,23 @@
 #include "app/preferences_keeper.h"
 #include "app/session_state.h"
 #include "i18n/translate.h"
+#include "layout/toast_times.h"
 #include "track/gpx_writer.h"
 
 namespace crestova::app {
 
 using i18n::translate;
 
-namespace {
-
-constexpr int kStatusClearMs = 2500;
-
-}  // namespace
-
-BundleCommands::BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks,
-                               PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
-                               ProfileMarkers& profileMarkers, WindowLayout& windowLayout)
+BundleCommands::BundleCommands(SessionState& state, Views views, BundleParts parts, WallClock now,
+                               TrackSession& tracks, PreferencesKeeper& preferences,
+                               PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
+                               WindowLayout& windowLayout)
     : state_(state),
+      noticeView_(views.notice),
+      settingsView_(views.settings),
+      displayView_(views.display),
       parts_(std::move(parts)),
+      now_(std::move(now)),
       tracks_(tracks),
       preferences_(preferences),
       playback_(playback),
@@ -31,8 +31,8 @@ BundleCommands::BundleCommands(SessionState& state, BundleParts parts, TrackSess
       windowLayout_(windowLayout) {}
 
 void BundleCommands::clearStatusLater() {
-  parts_.work->later(kStatusClearMs, [this, alive = alive_] {
-    if (*alive) state_.screen->setStatus(std::nullopt);
+  parts_.work->later(layout::kStatusClearMs, [this, alive = lifetime_.token()] {
+    if (alive.alive()) noticeView_->setStatus(std::nullopt);
   });
 }
 
@@ -40,42 +40,43 @@ void BundleCommands::deliver(std::string bytes, std::string name, std::string me
                              std::function<void()> onSaved) {
   parts_.delivery->deliver(
       {std::move(bytes), std::move(name), std::move(mediaType)},
-      [this, alive = alive_, onSaved = std::move(onSaved)](const host::DeliveryOutcome& outcome) {
-        if (!*alive) return;
+      [this, alive = lifetime_.token(), onSaved = std::move(onSaved)](const host::DeliveryOutcome& outcome) {
+        if (!alive.alive()) return;
         if (outcome.kind == host::DeliveryOutcome::Kind::Saved) {
           if (onSaved) onSaved();
           return;
         }
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         if (outcome.kind == host::DeliveryOutcome::Kind::Failed)
-          state_.screen->showError(translate("error.save_failed", {{"error", outcome.message}}));
+          noticeView_->showError(translate("error.save_failed", {{"error", outcome.message}}));
       });
 }
 
 void BundleCommands::onExportGpx() {
-  if (!state_.track) return;
-  const std::string base = stripTrackExtension(state_.trackName.value_or("track"));
+  if (!state_.current->track) return;
+  const std::string base = stripTrackExtension(state_.current->name.value_or("track"));
   std::string gpx;
   try {
-    gpx = writeGpx(*state_.track, base, gpxWaypointsOf(state_.waypoints));
+    gpx = writeGpx(*state_.current->track, base, gpxWaypointsOf(state_.current->waypoints));
   } catch (const std::exception& error) {
-    state_.screen->showError(translate("error.save_failed", {{"error", error.what()}}));
+    noticeView_->showError(translate("error.save_failed", {{"error", error.what()}}));
     return;
   }
   deliver(std::move(gpx), base + ".gpx", "application/gpx+xml", nullptr);
 }
 
 void BundleCommands::onShare() {
-  if (!state_.track) {
-    state_.screen->showError(translate("error.no_file_record"));
+  if (!state_.current->track) {
+    noticeView_->showError(translate("error.no_file_record"));
     return;
   }
-  std::string name = state_.trackName.value_or("");
-  if (name.empty()) name = state_.track->name.value_or("");
+  std::string name = state_.current->name.value_or("");
+  if (name.empty()) name = state_.current->track->name.value_or("");
   if (name.empty()) name = "crestova-bundle";
-  state_.screen->setStatus(translate("share.exporting"));
+  noticeView_->setStatus(translate("share.exporting"));
 
-  // Everything the writer needs, copied or shared unchangeable: the worker must not read the controller's state.
+  // Everything the writer needs, copied or shared unchangeable: the worker must not read the controller's
+  // state.
   struct Export {
     std::string trackKey;
     std::shared_ptr<const TrackText> text;
@@ -90,17 +91,18 @@ void BundleCommands::onShare() {
     bool failed = false;
   };
   auto job = std::make_shared<Export>();
-  const Preferences& settings = state_.settings;
-  job->trackKey = state_.trackName.value_or("");
-  job->text = state_.trackText;
+  const Preferences& settings = *state_.settings;
+  job->trackKey = state_.current->name.value_or("");
+  job->text = state_.current->text;
   job->name = name;
   job->photos = state_.photos.records();
   job->flags = state_.flags;
-  job->display = {settings.showElevation, settings.showGradient, settings.showWaypoints, settings.showKmMarkers,
-                  settings.showSurface,   settings.showPhotos,   settings.visiblePoiKinds};
+  job->display = {settings.showElevation,  settings.showGradient, settings.showWaypoints,
+                  settings.showKmMarkers,  settings.showSurface,  settings.showPhotos,
+                  settings.visiblePoiKinds};
   job->departure = settings.departure;
   job->speedKmh = settings.speedKmh;
-  job->now = parts_.nowMs();
+  job->now = now_();
 
   BundleStores* stores = parts_.stores;
   parts_.work->run(
@@ -111,7 +113,9 @@ void BundleCommands::onShare() {
           input.trackText = text;
           input.trackName = job->name;
           input.photos = &job->photos;
-          input.readImage = [&](const BundlePhoto& photo) { return stores->photoImage(job->trackKey, photo.id); };
+          input.readImage = [&](const BundlePhoto& photo) {
+            return stores->photoImage(job->trackKey, photo.id);
+          };
           input.flags = &job->flags;
           input.display = job->display;
           input.departure = job->departure;
@@ -122,15 +126,15 @@ void BundleCommands::onShare() {
           job->failed = true;
         }
       },
-      [this, alive = alive_, job] {
-        if (!*alive) return;
+      [this, alive = lifetime_.token(), job] {
+        if (!alive.alive()) return;
         if (job->failed) {
-          state_.screen->setStatus(std::nullopt);
-          state_.screen->showError(translate("share.unsupported"));
+          noticeView_->setStatus(std::nullopt);
+          noticeView_->showError(translate("share.unsupported"));
           return;
         }
         deliver(std::move(job->bytes), bundleFileName(job->name), "application/octet-stream", [this] {
-          state_.screen->setStatus(translate("share.exported"));
+          noticeView_->setStatus(translate("share.exported"));
           clearStatusLater();
         });
       });

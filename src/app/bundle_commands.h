@@ -9,7 +9,10 @@
 
 #include "app/background_work.h"
 #include "app/bundle_stores.h"
+#include "app/lifetime.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
+#include "app/wall_clock.h"
 #include "host/file_delivery.h"
 
 namespace crestova::app {
@@ -26,25 +29,30 @@ struct BundleParts {
   BundleStores* stores = nullptr;
   host::FileDelivery* delivery = nullptr;
   BackgroundWork* work = nullptr;
-  std::function<std::int64_t()> nowMs;  // epoch milliseconds, for the bundle's creation time
 
-  bool complete() const { return stores && delivery && work && nowMs; }
+  bool complete() const { return stores && delivery && work; }
 };
 
 // The outside data an imported bundle changes: the weather for its departure, the POIs for its kinds,
 // the surface overlay for its switch.
 struct ImportedOutsideData {
   std::function<void()> refreshWeather;
-  std::function<void()> refreshPois;
+  std::function<void()> reloadPois;
   std::function<void()> refreshSurface;
 };
 
 class BundleCommands : public BundleEvents {
  public:
-  BundleCommands(SessionState& state, BundleParts parts, TrackSession& tracks, PreferencesKeeper& preferences,
-                 PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
-                 WindowLayout& windowLayout);
-  ~BundleCommands() override { *alive_ = false; }
+  struct Views {
+    const ScreenRole<NoticeView>& notice;
+    const ScreenRole<SettingsView>& settings;
+    const ScreenRole<DisplayView>& display;
+  };
+  // A bundle's creation time is the wall clock's.
+  BundleCommands(SessionState& state, Views views, BundleParts parts, WallClock now, TrackSession& tracks,
+                 PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
+                 ProfileMarkers& profileMarkers, WindowLayout& windowLayout);
+  ~BundleCommands() override { lifetime_.end(); }
   BundleCommands(const BundleCommands&) = delete;
   BundleCommands& operator=(const BundleCommands&) = delete;
 
@@ -62,12 +70,15 @@ class BundleCommands : public BundleEvents {
   void finishImport(const std::shared_ptr<Import>& import);
   void applyDisplay(const struct BundleDisplay& display);
   void failImport(const std::string& message);
-  void deliver(std::string bytes, std::string name, std::string mediaType,
-               std::function<void()> onSaved);
+  void deliver(std::string bytes, std::string name, std::string mediaType, std::function<void()> onSaved);
   void clearStatusLater();
 
   SessionState& state_;
+  const ScreenRole<NoticeView>& noticeView_;
+  const ScreenRole<SettingsView>& settingsView_;
+  const ScreenRole<DisplayView>& displayView_;
   BundleParts parts_;
+  WallClock now_;
   TrackSession& tracks_;
   PreferencesKeeper& preferences_;
   PlaybackCommands& playback_;
@@ -76,7 +87,7 @@ class BundleCommands : public BundleEvents {
   WindowLayout& windowLayout_;
   ImportedOutsideData outside_;
   // Work finishing after the controller is gone finds this false and does nothing.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

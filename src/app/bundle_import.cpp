@@ -15,17 +15,12 @@
 #include "app/window_layout.h"
 #include "i18n/translate.h"
 #include "prefs/preferences.h"
+#include "services/poi_kinds.h"
 #include "track/track_reader.h"
 
 namespace crestova::app {
 
 using i18n::translate;
-
-namespace {
-
-constexpr const char* kPoiKinds[] = {"hut", "shelter", "spring", "water", "peak"};
-
-}  // namespace
 
 struct BundleCommands::Import {
   std::optional<BundleContents> bundle;
@@ -36,12 +31,12 @@ struct BundleCommands::Import {
 };
 
 void BundleCommands::failImport(const std::string& message) {
-  state_.screen->setStatus(std::nullopt);
-  state_.screen->showError(translate("error.load_failed", {{"error", message}}));
+  noticeView_->setStatus(std::nullopt);
+  noticeView_->showError(translate("error.load_failed", {{"error", message}}));
 }
 
 void BundleCommands::onBundle(const std::filesystem::path& file) {
-  state_.screen->setStatus(translate("share.exporting"));
+  noticeView_->setStatus(translate("share.exporting"));
   auto import = std::make_shared<Import>();
   // A track load like any other: a later one abandons this one, and this one abandons earlier ones.
   const TrackLoader::Ticket ticket = tracks_.loader().begin();
@@ -63,8 +58,8 @@ void BundleCommands::onBundle(const std::filesystem::path& file) {
           import->trackError = error.what();
         }
       },
-      [this, alive = alive_, import, ticket] {
-        if (!*alive || !tracks_.loader().current(ticket)) return;
+      [this, alive = lifetime_.token(), import, ticket] {
+        if (!alive.alive() || !tracks_.loader().current(ticket)) return;
         tracks_.loader().finish(ticket);
         if (!import->bundle) {
           failImport(import->bundleError);
@@ -85,8 +80,8 @@ void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
   tracks_.loadPrepared(std::move(*import->track), bundle.trackName, true);
   import->track.reset();
   // Before the map exists no track loads; there is nothing to store the photos under.
-  if (state_.trackName != bundle.trackName) {
-    state_.screen->setStatus(std::nullopt);
+  if (state_.current->name != bundle.trackName) {
+    noticeView_->setStatus(std::nullopt);
     return;
   }
   storeNextPhoto(import, 0);
@@ -110,8 +105,8 @@ void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::
         }
         photo.image = {};  // stored or not, its bytes are no longer needed
       },
-      [this, alive = alive_, import, index, stored] {
-        if (!*alive) return;
+      [this, alive = lifetime_.token(), import, index, stored] {
+        if (!alive.alive()) return;
         if (*stored) {
           state_.photos.add(import->bundle->trackName, std::move(**stored));
           ++import->storedPhotos;
@@ -121,52 +116,42 @@ void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::
 }
 
 void BundleCommands::applyDisplay(const BundleDisplay& display) {
-  Preferences& settings = state_.settings;
-  Screen& screen = *state_.screen;
-  if (display.showElevation) {
-    settings.showElevation = *display.showElevation;
-    screen.setShowElevation(settings.showElevation);
-    state_.profile->setVisible(settings.showElevation);
-    windowLayout_.apply();
-  }
-  if (display.showGradient) {
-    settings.showGradient = *display.showGradient;
-    screen.setShowGradient(settings.showGradient);
-    scene_.refreshGradient();
-  }
-  if (display.showWaypoints) {
-    settings.showWaypoints = *display.showWaypoints;
-    screen.setShowWaypoints(settings.showWaypoints);
-    profileMarkers_.refreshPois();
-  }
-  if (display.showKmMarkers) {
-    settings.showKmMarkers = *display.showKmMarkers;
-    screen.setShowKmMarkers(settings.showKmMarkers);
-  }
+  // The display units follow the change: the profile, the layout, the line's colours, the waypoints.
+  preferences_.change([&display](Preferences& settings) {
+    if (display.showElevation) settings.showElevation = *display.showElevation;
+    if (display.showGradient) settings.showGradient = *display.showGradient;
+    if (display.showWaypoints) settings.showWaypoints = *display.showWaypoints;
+    if (display.showKmMarkers) settings.showKmMarkers = *display.showKmMarkers;
+    if (display.showSurface) settings.showSurface = *display.showSurface;
+    if (display.showPhotos) settings.showPhotos = *display.showPhotos;
+    if (display.visiblePoiKinds) {
+      settings.visiblePoiKinds.clear();
+      for (const std::string& kind : *display.visiblePoiKinds) {
+        if (std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) ==
+            settings.visiblePoiKinds.end())
+          settings.visiblePoiKinds.push_back(kind);
+      }
+    }
+  });
+  const Preferences& settings = *state_.settings;
+  DisplayView& screen = *displayView_;
+  if (display.showElevation) screen.setShowElevation(settings.showElevation);
+  if (display.showGradient) screen.setShowGradient(settings.showGradient);
+  if (display.showWaypoints) screen.setShowWaypoints(settings.showWaypoints);
+  if (display.showKmMarkers) screen.setShowKmMarkers(settings.showKmMarkers);
   if (display.showSurface) {
-    settings.showSurface = *display.showSurface;
     screen.setShowSurface(settings.showSurface);
     if (outside_.refreshSurface) outside_.refreshSurface();
   }
-  if (display.showPhotos) {
-    settings.showPhotos = *display.showPhotos;
-    screen.setShowPhotos(settings.showPhotos);
-  }
+  if (display.showPhotos) screen.setShowPhotos(settings.showPhotos);
   if (display.visiblePoiKinds) {
-    settings.visiblePoiKinds.clear();
-    for (const std::string& kind : *display.visiblePoiKinds) {
-      if (std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) ==
-          settings.visiblePoiKinds.end())
-        settings.visiblePoiKinds.push_back(kind);
-    }
-    for (const char* kind : kPoiKinds) {
-      const bool on = std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind) !=
+    for (const PoiKind& kind : kPoiKinds) {
+      const bool on = std::find(settings.visiblePoiKinds.begin(), settings.visiblePoiKinds.end(), kind.id) !=
                       settings.visiblePoiKinds.end();
-      screen.setShowPoiKind(kind, on);
+      screen.setShowPoiKind(std::string(kind.id), on);
     }
     // Kinds newly shown are looked up; known ones come from the cache.
-    state_.pois.clear();
-    if (outside_.refreshPois) outside_.refreshPois();
+    if (outside_.reloadPois) outside_.reloadPois();
     profileMarkers_.refreshPois();
   }
 }
@@ -180,23 +165,23 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   applyDisplay(bundle.display);
   // Checked as the stored ones are: a bundle's values outlive it in the preferences.
   if (bundle.departure && isDeparture(*bundle.departure)) {
-    state_.settings.departure = *bundle.departure;
-    state_.screen->setDeparture(*bundle.departure);
+    preferences_.change([&bundle](Preferences& settings) { settings.departure = *bundle.departure; });
+    settingsView_->setDeparture(*bundle.departure);
     if (outside_.refreshWeather) outside_.refreshWeather();
     profileMarkers_.refreshSunMarkers();
   }
   if (bundle.speedKmh && isTravelSpeed(*bundle.speedKmh)) {
-    state_.settings.speedKmh = *bundle.speedKmh;
-    state_.screen->setSpeed(*bundle.speedKmh);
+    preferences_.change([&bundle](Preferences& settings) { settings.speedKmh = *bundle.speedKmh; });
+    settingsView_->setSpeed(*bundle.speedKmh);
     playback_.recomputeDuration();
   }
   preferences_.save();
-  state_.screen->setStatus(translate("share.import_loaded"));
+  noticeView_->setStatus(translate("share.import_loaded"));
   clearStatusLater();
   // Photos too large to take or refused by the store are told, not just missing.
   const std::size_t total = bundle.photos.size() + bundle.oversizedPhotos.size();
   if (import->storedPhotos < total) {
-    state_.screen->showError(
+    noticeView_->showError(
         translate("photos.ingest_summary",
                   {{"added", std::to_string(import->storedPhotos)}, {"total", std::to_string(total)}}));
   }

@@ -2,11 +2,12 @@
 
 namespace crestova::app {
 
-CinemaMode::CinemaMode(SessionState& state, CinemaParts parts) : state_(state), parts_(std::move(parts)) {}
+CinemaMode::CinemaMode(const ScreenRole<WindowView>& window, CinemaParts parts)
+    : window_(window), parts_(std::move(parts)) {}
 
 void CinemaMode::show() {
-  state_.screen->setCinemaMode(on_);
-  state_.screen->setCinemaReveal(on_ && revealed_);
+  window_->setCinemaMode(on_);
+  window_->setCinemaReveal(on_ && revealed_);
   if (parts_.setMapControlsHidden) parts_.setMapControlsHidden(on_ && !revealed_);
 }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "app/session_state.h"
+#include "app/screen_roles.h"
 
 namespace crestova::app {
 
@@ -23,7 +23,7 @@ struct CinemaParts {
 
 class CinemaMode {
  public:
-  CinemaMode(SessionState& state, CinemaParts parts);
+  CinemaMode(const ScreenRole<WindowView>& window, CinemaParts parts);
 
   void toggle();
   // A click on the map.
@@ -36,7 +36,7 @@ class CinemaMode {
  private:
   void show();
 
-  SessionState& state_;
+  const ScreenRole<WindowView>& window_;
   CinemaParts parts_;
   bool on_ = false;
   bool revealed_ = false;

@@ -22,49 +22,25 @@ bool isBundleFile(const std::filesystem::path& file) {
   return extension == ".csb";
 }
 
-WallClock systemWallClock() {
-  return [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  };
-}
-
 RandomNumber systemRandom() {
   auto engine = std::make_shared<std::mt19937>(std::random_device{}());
   return [engine] { return std::uniform_int_distribution<int>(0, 999999)(*engine); };
-}
-
-OutsideDataParts outsideDataParts(const ControllerParts& parts) {
-  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
-  OutsideDataParts out{parts.http, parts.store, parts.hosts.overpass, parts.epochMs,
-                       [engine] { return (*engine)(); }};
-  // Overpass answers can run to tens of megabytes: read on the background worker.
-  if (BackgroundWork* work = parts.bundles.work)
-    out.offThread = [work](std::function<void()> read, std::function<void()> done) {
-      work->run(std::move(read), std::move(done));
-    };
-  return out;
-}
-
-template <typename T>
-std::unique_ptr<T> whenOnline(const ControllerParts& parts) {
-  if (!parts.http || !parts.outsideMap || !parts.epochMs) return nullptr;
-  return std::make_unique<T>(outsideDataParts(parts));
 }
 
 }  // namespace
 
 Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
+      wallClock_(parts_.wallClock ? parts_.wallClock : systemWallClock()),
       preferences_(state_, *parts_.store, *parts_.clock),
       profileMarkers_(state_, parts_.profileMarking),
-      playback_(state_, preferences_),
-      windowLayout_(state_),
+      playback_(state_, preferences_, roles_.playback, roles_.settings),
+      windowLayout_(state_, roles_.window),
+      windowState_(preferences_),
       scene_(state_, profileMarkers_),
       display_(state_, preferences_, windowLayout_, scene_, profileMarkers_),
-      settings_(state_, preferences_, playback_, profileMarkers_, parts_.restartInterface),
-      tracks_(state_,
+      settings_(state_, preferences_, playback_, profileMarkers_, scene_, parts_.restartInterface),
+      tracks_(state_, {roles_.track, roles_.playback, roles_.settings, roles_.notice},
               TrackSessionParts{parts_.store, parts_.makePlayer, parts_.reportError,
                                 [this] {
                                   outsideData_.onTrackLoaded();
@@ -72,43 +48,43 @@ Controller::Controller(ControllerParts parts)
                                 },
                                 [this] { outsideData_.onTrackCleared(); }, parts_.trackLoading},
               preferences_, playback_, scene_, profileMarkers_, windowLayout_),
-      bundles_(state_, parts_.bundles, tracks_, preferences_, playback_, scene_, profileMarkers_,
-               windowLayout_),
+      bundles_(state_, {roles_.notice, roles_.settings, roles_.display}, parts_.bundles, wallClock_, tracks_,
+               preferences_, playback_, scene_, profileMarkers_, windowLayout_),
       markers_(state_, preferences_, *parts_.store, parts_.photos),
-      flags_(state_, *parts_.store, markers_, parts_.wallClock ? parts_.wallClock : systemWallClock(),
+      flags_(state_, roles_.flags, roles_.popups, *parts_.store, markers_, wallClock_,
              parts_.random ? parts_.random : systemRandom()),
-      clicks_(state_, flags_, parts_.photos, parts_.later, parts_.openExternal),
-      poiLookup_(whenOnline<PoiLookup>(parts_)),
-      surfaceLookup_(whenOnline<SurfaceLookup>(parts_)),
-      forecast_(poiLookup_
-                    ? std::make_unique<ForecastClient>(*parts_.http, parts_.hosts.openMeteo, parts_.epochMs)
-                    : nullptr),
-      outsideData_(state_, preferences_, profileMarkers_,
-                   {poiLookup_.get(), surfaceLookup_.get(), forecast_.get(), parts_.outsideMap}) {
+      clicks_(state_, roles_.popups, flags_, parts_.photos, parts_.later, parts_.openExternal),
+      outsideData_(state_, preferences_, profileMarkers_, roles_.notice, parts_.outsideData) {
   state_.map = parts_.map;
+  profileMarkers_.readPoisFrom(outsideData_.trackPois());
   bundles_.setOutsideDataRefreshes({[this] { outsideData_.refreshWeather(); },
-                                    [this] { outsideData_.refreshPois(); },
+                                    [this] { outsideData_.reloadPois(); },
                                     [this] { outsideData_.refreshSurface(); }});
   scene_.addOverlay(markers_);
   display_.onWaypointsShown([this] { markers_.refreshWaypoints(); });
   if (parts_.photoIngester) {
-    photos_ =
-        std::make_unique<PhotoCommands>(state_, preferences_, markers_, *parts_.photoIngester, parts_.later);
+    photos_ = std::make_unique<PhotoCommands>(state_, roles_.notice, roles_.flags, preferences_, markers_,
+                                              *parts_.photoIngester, parts_.later);
   }
   const VideoParts& video = parts_.video;
-  if (video.frames && video.encoders && video.delivery && video.now)
-    videoExport_ = std::make_unique<VideoExport>(state_, video, *parts_.clock);
-  if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(state_, parts_.cinema);
-  if (parts_.recorder && video.delivery && video.now)
-    recording_ = std::make_unique<RecordingCommands>(state_, *parts_.recorder, *video.delivery, video.now,
-                                                     cinema_.get());
+  if (video.frames && video.encoders && video.delivery)
+    videoExport_ = std::make_unique<VideoExport>(
+        state_, VideoExport::Views{roles_.videoExport, roles_.playback, roles_.notice}, video, *parts_.clock,
+        wallClock_);
+  if (parts_.cinema.later) cinema_ = std::make_unique<CinemaMode>(roles_.window, parts_.cinema);
+  windowState_.setCinemaMode(cinema_.get());
+  if (parts_.recorder && video.delivery)
+    recording_ = std::make_unique<RecordingCommands>(
+        state_, RecordingCommands::Views{roles_.playback, roles_.recording, roles_.notice}, *parts_.recorder,
+        *video.delivery, wallClock_, cinema_.get());
   if (parts_.library != nullptr)
-    library_ = std::make_unique<LibraryCommands>(state_, tracks_, *parts_.library);
+    library_ = std::make_unique<LibraryCommands>(roles_.library, roles_.notice, tracks_, *parts_.library);
   if (parts_.updateCheck != nullptr) {
-    updates_ =
-        std::make_unique<UpdateCommands>(state_, *parts_.updateCheck, parts_.openExternal, windowLayout_);
+    updates_ = std::make_unique<UpdateCommands>(roles_.update, *parts_.updateCheck, parts_.openExternal,
+                                                windowLayout_);
   }
-  if (parts_.offline.http != nullptr) offline_ = std::make_unique<OfflineCommands>(state_, parts_.offline);
+  if (parts_.offline.http != nullptr)
+    offline_ = std::make_unique<OfflineCommands>(state_, roles_.offline, parts_.offline);
   if (parts_.editorMap && parts_.http && parts_.later) {
     RouteEditorFeatureParts editor;
     editor.map = parts_.editorMap;
@@ -117,10 +93,10 @@ Controller::Controller(ControllerParts parts)
     editor.brouterHost = parts_.hosts.brouter;
     editor.photonHost = parts_.hosts.photon;
     editor.later = parts_.later;
-    editor.pois = poiLookup_.get();
-    editor.epochMs = parts_.wallClock ? parts_.wallClock : systemWallClock();
+    editor.pois = parts_.outsideData.pois;
+    editor.epochMs = wallClock_;
     editor.tracks = {&tracks_, &outsideData_, nullptr, parts_.bundles.delivery, parts_.haptic};
-    editor_ = std::make_unique<RouteEditorFeature>(state_, std::move(editor));
+    editor_ = std::make_unique<RouteEditorFeature>(state_, roles_, std::move(editor));
     clicks_.setClicksTaken([this] { return editor_ && editor_->unit().isActive(); });
   }
 }
@@ -137,6 +113,7 @@ ScreenEvents Controller::events() {
   ScreenEvents events;
   events.playback = &playback_;
   events.window = &windowLayout_;
+  events.windowState = &windowState_;
   events.track = &tracks_;
   events.settings = &settings_;
   events.display = &display_;
@@ -162,11 +139,11 @@ void Controller::start(const StartOptions& options) {
   if (started_) return;
   started_ = true;
 
-  // The wiring calls onWindowHidden and onWindowClosing, and puts the offline tile lookup in front of
+  // The wiring reports the window's own events, and puts the offline tile lookup in front of
   // the map's requests before the map exists.
 
   const std::string systemLanguage = i18n::detectLanguage(options.systemLanguage);
-  state_.settings = defaultPreferences(defaultDeparture(options.now), systemLanguage);
+  preferences_.restore(defaultPreferences(defaultDeparture(options.now), systemLanguage));
   i18n::setCurrentLanguage(systemLanguage);
 
   state_.profile = &parts_.createProfile();
@@ -180,25 +157,28 @@ void Controller::start(const StartOptions& options) {
   state_.profile->onPopupLink([this](const std::string& target) { clicks_.onMapPopupLink(target); });
 
   migrateLibertyDefault(*parts_.store);
-  state_.settings = readPreferences(*parts_.store, state_.settings);
-  state_.settings.progress = 0;
-  i18n::setCurrentLanguage(state_.settings.locale);
+  Preferences stored = readPreferences(*parts_.store, *state_.settings);
+  stored.progress = 0;
+  preferences_.restore(std::move(stored));
+  i18n::setCurrentLanguage(state_.settings->locale);
 
   InitialDisplayValues initial;
-  initial.locale = state_.settings.locale;
-  initial.showWaypoints = state_.settings.showWaypoints;
-  initial.showKmMarkers = state_.settings.showKmMarkers;
-  initial.showSurface = state_.settings.showSurface;
-  initial.showPhotos = state_.settings.showPhotos;
-  initial.visiblePoiKinds = state_.settings.visiblePoiKinds;
-  initial.departure = state_.settings.departure;
+  initial.locale = state_.settings->locale;
+  initial.showWaypoints = state_.settings->showWaypoints;
+  initial.showKmMarkers = state_.settings->showKmMarkers;
+  initial.showSurface = state_.settings->showSurface;
+  initial.showPhotos = state_.settings->showPhotos;
+  initial.visiblePoiKinds = state_.settings->visiblePoiKinds;
+  initial.departure = state_.settings->departure;
   setUpScreen(initial);
   if (offline_) offline_->refreshStatus();
 
-  if (poiLookup_) poiLookup_->loadDiskCache();
-  if (surfaceLookup_) surfaceLookup_->loadDiskCache();
+  if (outsideData_.available()) {
+    parts_.outsideData.pois->loadDiskCache();
+    parts_.outsideData.surfaces->loadDiskCache();
+  }
 
-  parts_.map->createMap(state_.settings.style, state_.settings.locale);
+  parts_.map->createMap(state_.settings->style, state_.settings->locale);
   state_.mapCreated = true;
   if (updates_) updates_->start(options.interfaceRebuilt);
   windowLayout_.apply();
@@ -208,31 +188,32 @@ void Controller::start(const StartOptions& options) {
   if (editor_) parts_.map->onMoveEnd([this] { editor_->onMoveEnd(); });
 
   if (!options.recordingSupported)
-    state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
+    roles_.recording->setRecordingUnsupported(translate("error.recording_unsupported"));
   else if (recording_)
     recording_->checkSupport();
-  state_.screen->setFileLoaded(false);
-  state_.screen->setDurationHint(translate("time.load_gpx_hint"));
+  roles_.playback->setFileLoaded(false);
+  roles_.settings->setDurationHint(translate("time.load_gpx_hint"));
   // A notice, not the error toast: the first track's load clears the toast, and every store's own.
   for (const std::string& path : parts_.setAsideFiles)
-    state_.screen->showLastingNotice(translate("error.store_set_aside", {{"path", path}}));
+    roles_.notice->showLastingNotice(translate("error.store_set_aside", {{"path", path}}));
 
   loadFirstTrack(options);
 }
 
 void Controller::setUpScreen(const InitialDisplayValues& initial) {
-  state_.screen = &parts_.buildScreen(events(), initial);
-  Screen& screen = *state_.screen;
-  const Preferences& settings = state_.settings;
-  screen.setStyle(settings.style);
-  screen.setExaggeration(settings.exaggeration);
-  screen.setPitch(settings.pitch);
-  screen.setFollow(settings.follow);
-  screen.setSpeed(settings.speedKmh);
-  screen.setShowElevation(settings.showElevation);
-  screen.setShowGradient(settings.showGradient);
+  Screen& screen = parts_.buildScreen(events(), initial);
+  roles_.bind(screen);
+  const Preferences& settings = *state_.settings;
+  SettingsView& settingsView = *roles_.settings;
+  settingsView.setStyle(settings.style);
+  settingsView.setExaggeration(settings.exaggeration);
+  settingsView.setPitch(settings.pitch);
+  settingsView.setFollow(settings.follow);
+  settingsView.setSpeed(settings.speedKmh);
+  roles_.display->setShowElevation(settings.showElevation);
+  roles_.display->setShowGradient(settings.showGradient);
 
-  outsideData_.setTripInfo(screen.tripInfo());
+  outsideData_.setTripInfo(roles_.tripInfo.get());
   outsideData_.renderTripInfo();
   if (parts_.placeProfile) parts_.placeProfile(*state_.profile);
   state_.profile->setVisible(settings.showElevation);

@@ -14,25 +14,27 @@
 #include "app/cinema_mode.h"
 #include "app/display_commands.h"
 #include "app/flag_commands.h"
+#include "app/library_commands.h"
 #include "app/map_clicks.h"
 #include "app/map_markers.h"
-#include "app/photo_commands.h"
-#include "app/outside_data_commands.h"
-#include "app/library_commands.h"
 #include "app/offline_commands.h"
+#include "app/outside_data_commands.h"
+#include "app/photo_commands.h"
 #include "app/playback_commands.h"
 #include "app/preferences_keeper.h"
+#include "app/profile_markers.h"
 #include "app/recording_commands.h"
 #include "app/route_editor_feature.h"
-#include "app/profile_markers.h"
 #include "app/scene_keeper.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/settings_commands.h"
 #include "app/track_session.h"
-#include "app/video_export.h"
 #include "app/update_commands.h"
+#include "app/video_export.h"
 #include "app/window_layout.h"
+#include "app/window_state.h"
 #include "core/player/monotonic_clock.h"
 #include "services/service_hosts.h"
 
@@ -70,14 +72,16 @@ struct ControllerParts {
   PhotoIngester* photoIngester = nullptr;
   // Work for later on the event thread (status clearing, a photo card's picture).
   RunLater later;
-  // Epoch milliseconds, and a whole number from 0 to 999999 (flag ids); defaults when empty.
+  // The one wall clock (epoch milliseconds), and a whole number from 0 to 999999 (flag ids); the
+  // system's when empty.
   WallClock wallClock;
   RandomNumber random;
-  // Points of interest, road surfaces and the forecast; off while http or outsideMap is null.
+  // Points of interest, road surfaces and the forecast (made by makeOutsideDataClients) and the map
+  // layers they are drawn in; off while any of them is missing.
+  OutsideDataServices outsideData;
+  // The route editor's routing and place search.
   HttpClient* http = nullptr;
-  OutsideDataMap* outsideMap = nullptr;
   ServiceHosts hosts;
-  std::function<double()> epochMs;  // wall clock, milliseconds since 1970
   // The hike library; none: the library is not offered.
   HikeLibrary* library = nullptr;
   // The daily update check (desktop host only) and the system browser for its page.
@@ -118,34 +122,33 @@ class Controller {
   // The handlers of every feature the application offers.
   ScreenEvents events();
 
-  void onWindowHidden() { preferences_.save(); }
-  void onWindowClosing() { preferences_.save(); }
-
   TrackSession& trackSession() { return tracks_; }
   PreferencesKeeper& preferencesKeeper() { return preferences_; }
   // None when not offered. The wiring reports map clicks and fullscreen changes to it.
   CinemaMode* cinemaMode() { return cinema_.get(); }
   OutsideDataCommands& outsideData() { return outsideData_; }
+  // None when not offered.
+  VideoExport* videoExport() { return videoExport_.get(); }
   OfflineCommands* offline() { return offline_.get(); }
   // None when not offered.
   RouteEditorUnit* routeEditor() { return editor_ ? &editor_->unit() : nullptr; }
 
   // --- State, read-only
   Preferences preferences() const { return preferences_.current(); }
-  const std::shared_ptr<const Track>& track() const { return state_.track; }
-  const std::optional<TrackStats>& stats() const { return state_.stats; }
-  const std::optional<std::string>& trackName() const { return state_.trackName; }
+  const std::shared_ptr<const Track>& track() const { return state_.current->track; }
+  const std::optional<TrackStats>& stats() const { return state_.current->stats; }
+  const std::optional<std::string>& trackName() const { return state_.current->name; }
   // The current track's text as read, inflated when it is kept compressed.
   std::optional<std::string> trackText() const {
-    return state_.trackText ? std::optional<std::string>(state_.trackText->text()) : std::nullopt;
+    return state_.current->text ? std::optional<std::string>(state_.current->text->text()) : std::nullopt;
   }
-  const std::vector<Waypoint>& waypoints() const { return state_.waypoints; }
+  const std::vector<Waypoint>& waypoints() const { return state_.current->waypoints; }
   const PhotoList<PhotoRecord>& photos() const { return state_.photos; }
   const std::vector<FlagRecord>& flags() const { return state_.flags; }
-  const std::vector<PoiRecord>& pois() const { return state_.pois; }
+  const std::vector<PoiRecord>& pois() const { return outsideData_.trackPois(); }
   TrackPlayer* player() const { return state_.player.get(); }
   bool userMoved() const { return state_.userMoved; }
-  bool styleLoaded() const { return state_.styleLoaded; }
+  bool styleLoaded() const { return scene_.styleLoaded(); }
   bool mapCreated() const { return state_.mapCreated; }
 
  private:
@@ -153,11 +156,14 @@ class Controller {
   void loadFirstTrack(const StartOptions& options);
 
   ControllerParts parts_;
+  WallClock wallClock_;
   SessionState state_;
+  ScreenRoles roles_;  // bound once the screen is built
   PreferencesKeeper preferences_;
   ProfileMarkers profileMarkers_;
   PlaybackCommands playback_;
   WindowLayout windowLayout_;
+  WindowState windowState_;
   SceneKeeper scene_;
   DisplayCommands display_;
   SettingsCommands settings_;
@@ -170,9 +176,6 @@ class Controller {
   FlagCommands flags_;
   MapClicks clicks_;
   std::unique_ptr<PhotoCommands> photos_;
-  std::unique_ptr<PoiLookup> poiLookup_;
-  std::unique_ptr<SurfaceLookup> surfaceLookup_;
-  std::unique_ptr<ForecastClient> forecast_;
   OutsideDataCommands outsideData_;
   std::unique_ptr<LibraryCommands> library_;
   std::unique_ptr<UpdateCommands> updates_;

@@ -15,26 +15,34 @@ DisplayCommands::DisplayCommands(SessionState& state, PreferencesKeeper& prefere
       preferences_(preferences),
       windowLayout_(windowLayout),
       scene_(scene),
-      profileMarkers_(profileMarkers) {}
+      profileMarkers_(profileMarkers) {
+  // From the display sheet or an imported bundle alike.
+  preferences_.onChange([this](const Preferences& before) { follow(before); });
+}
+
+void DisplayCommands::follow(const Preferences& before) {
+  const Preferences& now = *state_.settings;
+  if (now.showElevation != before.showElevation) {
+    if (state_.profile) state_.profile->setVisible(now.showElevation);
+    windowLayout_.apply();
+  }
+  if (now.showGradient != before.showGradient) scene_.refreshGradient();
+  if (now.showWaypoints != before.showWaypoints) {
+    profileMarkers_.refreshPois();
+    if (waypointsShown_) waypointsShown_();
+  }
+}
 
 void DisplayCommands::onShowElevation(bool on) {
-  state_.settings.showElevation = on;
-  state_.profile->setVisible(on);
-  windowLayout_.apply();
-  preferences_.save();
+  preferences_.change([on](Preferences& settings) { settings.showElevation = on; });
 }
 
 void DisplayCommands::onShowGradient(bool on) {
-  state_.settings.showGradient = on;
-  scene_.refreshGradient();
-  preferences_.save();
+  preferences_.change([on](Preferences& settings) { settings.showGradient = on; });
 }
 
 void DisplayCommands::onShowWaypoints(bool on) {
-  state_.settings.showWaypoints = on;
-  profileMarkers_.refreshPois();
-  if (waypointsShown_) waypointsShown_();
-  preferences_.save();
+  preferences_.change([on](Preferences& settings) { settings.showWaypoints = on; });
 }
 
 }  // namespace crestova::app

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/screen_events.h"
+#include "prefs/preferences.h"
 
 namespace crestova::app {
 
@@ -26,6 +27,9 @@ class DisplayCommands : public DisplayEvents {
   void onWaypointsShown(std::function<void()> refresh) { waypointsShown_ = std::move(refresh); }
 
  private:
+  // What the profile, the layout and the line show follows the display settings.
+  void follow(const Preferences& before);
+
   SessionState& state_;
   PreferencesKeeper& preferences_;
   WindowLayout& windowLayout_;

@@ -21,23 +21,30 @@ std::string createdAtText(std::int64_t epochMs) {
 
 }  // namespace
 
-FlagCommands::FlagCommands(SessionState& state, KeyValueStore& store, MapMarkers& markers, WallClock now,
-                           RandomNumber random)
-    : state_(state), store_(store), markers_(markers), now_(std::move(now)), random_(std::move(random)) {}
+FlagCommands::FlagCommands(SessionState& state, const ScreenRole<FlagView>& flagView,
+                           const ScreenRole<PopupView>& popupView, KeyValueStore& store, MapMarkers& markers,
+                           WallClock now, RandomNumber random)
+    : state_(state),
+      flagView_(flagView),
+      popupView_(popupView),
+      store_(store),
+      markers_(markers),
+      now_(std::move(now)),
+      random_(std::move(random)) {}
 
 void FlagCommands::onMapContextRequest(int x, int y) {
   if (!state_.mapCreated) return;
-  Screen* screen = state_.screen;
-  state_.map->positionAt(x, y, [screen, x, y](std::optional<LngLat> at) {
-    if (at) screen->showMapContextMenu(x, y, at->lon, at->lat);
+  PopupView* popups = popupView_.get();
+  state_.map->positionAt(x, y, [popups, x, y](std::optional<LngLat> at) {
+    if (at) popups->showMapContextMenu(x, y, at->lon, at->lat);
   });
 }
 
-void FlagCommands::onAddFlag(double lng, double lat) { state_.screen->openFlagModal(lng, lat, std::nullopt); }
+void FlagCommands::onAddFlag(double lng, double lat) { flagView_->openFlagModal(lng, lat, std::nullopt); }
 
 void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
-  if (!state_.trackName) return;
-  const std::string& key = *state_.trackName;
+  if (!state_.current->name) return;
+  const std::string& key = *state_.current->name;
   if (record.existingId) {
     auto it = std::find_if(state_.flags.begin(), state_.flags.end(),
                            [&](const FlagRecord& f) { return f.id == *record.existingId; });
@@ -59,8 +66,8 @@ void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
 }
 
 void FlagCommands::onFlagDelete(const std::string& id) {
-  if (!state_.trackName) return;
-  state_.flags = removeFlag(store_, *state_.trackName, id);
+  if (!state_.current->name) return;
+  state_.flags = removeFlag(store_, *state_.current->name, id);
   markers_.refreshFlags();
 }
 
@@ -68,8 +75,8 @@ void FlagCommands::editFlag(const std::string& id) {
   for (const auto& flag : state_.flags) {
     if (flag.id != id) continue;
     state_.map->followPoint(std::nullopt);
-    state_.screen->closeMapPopup();
-    state_.screen->openFlagModal(flag.lng, flag.lat, FlagEditRequest{flag.id, flag.title, flag.description});
+    popupView_->closeMapPopup();
+    flagView_->openFlagModal(flag.lng, flag.lat, FlagEditRequest{flag.id, flag.title, flag.description});
     return;
   }
 }

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
+#include "app/wall_clock.h"
 #include "storage/key_value_store.h"
 
 namespace crestova::app {
@@ -14,14 +16,14 @@ namespace crestova::app {
 struct SessionState;
 class MapMarkers;
 
-// Epoch milliseconds of the wall clock, and a whole number from 0 to 999999.
-using WallClock = std::function<std::int64_t()>;
+// A whole number from 0 to 999999.
 using RandomNumber = std::function<int()>;
 
 class FlagCommands : public FlagEvents {
  public:
-  FlagCommands(SessionState& state, KeyValueStore& store, MapMarkers& markers, WallClock now,
-               RandomNumber random);
+  FlagCommands(SessionState& state, const ScreenRole<FlagView>& flagView,
+               const ScreenRole<PopupView>& popupView, KeyValueStore& store, MapMarkers& markers,
+               WallClock now, RandomNumber random);
 
   void onMapContextRequest(int x, int y) override;
   void onAddFlag(double lng, double lat) override;
@@ -33,6 +35,8 @@ class FlagCommands : public FlagEvents {
 
  private:
   SessionState& state_;
+  const ScreenRole<FlagView>& flagView_;
+  const ScreenRole<PopupView>& popupView_;
   KeyValueStore& store_;
   MapMarkers& markers_;
   WallClock now_;

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "app/session_state.h"
 #include "app/track_session.h"
 #include "i18n/translate.h"
 #include "services/hike_library.h"
@@ -12,21 +11,23 @@ namespace crestova::app {
 
 using i18n::translate;
 
-LibraryCommands::LibraryCommands(SessionState& state, TrackSession& tracks, HikeLibrary& library)
-    : state_(state), tracks_(tracks), library_(library) {}
+LibraryCommands::LibraryCommands(const ScreenRole<LibraryView>& libraryView,
+                                 const ScreenRole<NoticeView>& noticeView, TrackSession& tracks,
+                                 HikeLibrary& library)
+    : libraryView_(libraryView), noticeView_(noticeView), tracks_(tracks), library_(library) {}
 
-LibraryCommands::~LibraryCommands() { *alive_ = false; }
+LibraryCommands::~LibraryCommands() { lifetime_.end(); }
 
 void LibraryCommands::onOpenLibrary() {
-  Screen& screen = *state_.screen;
+  LibraryView& screen = *libraryView_;
   screen.openLibrary();
   if (catalogueShown_) return;
   screen.showLibraryLoading(true);
   screen.showLibraryError(std::nullopt);
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   library_.loadLibraryManifest([this, alive](const ManifestOutcome& outcome) {
-    if (alive.expired() || state_.screen == nullptr) return;
-    Screen& screen = *state_.screen;
+    if (!alive.alive() || !libraryView_) return;
+    LibraryView& screen = *libraryView_;
     screen.showLibraryLoading(false);
     if (!outcome.ok()) {
       screen.showLibraryError(translate("error.library_load_failed", {{"error", outcome.error}}));
@@ -40,18 +41,18 @@ void LibraryCommands::onOpenLibrary() {
 }
 
 void LibraryCommands::onPickLibraryHike(const HikeEntry& hike) {
-  Screen& screen = *state_.screen;
+  LibraryView& screen = *libraryView_;
   screen.showLibraryLoading(true);
   screen.showLibraryError(std::nullopt);
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   library_.loadLibraryHikeGpx(hike, [this, alive, name = hike.name](const GpxOutcome& outcome) {
-    if (alive.expired() || state_.screen == nullptr) return;
+    if (!alive.alive() || !libraryView_) return;
     auto fail = [this](const std::string& error) {
-      state_.screen->showLibraryLoading(false);
-      state_.screen->showLibraryError(translate("error.library_hike_load_failed", {{"error", error}}));
+      libraryView_->showLibraryLoading(false);
+      libraryView_->showLibraryError(translate("error.library_hike_load_failed", {{"error", error}}));
     };
     if (!outcome.ok()) return fail(outcome.error);
-    state_.screen->setStatus(translate("track.loading", {{"name", name}}));
+    noticeView_->setStatus(translate("track.loading", {{"name", name}}));
     auto text = std::make_shared<const std::string>(*outcome.value);
     tracks_.loader().load(
         [text, name] {
@@ -59,14 +60,13 @@ void LibraryCommands::onPickLibraryHike(const HikeEntry& hike) {
           return TrackRead{std::move(read.track), *text, std::move(read.waypoints), {}};
         },
         [this, name](PreparedTrack prepared) {
-          Screen& screen = *state_.screen;
-          screen.setStatus(std::nullopt);
-          screen.showLibraryLoading(false);
+          noticeView_->setStatus(std::nullopt);
+          libraryView_->showLibraryLoading(false);
           tracks_.loadPrepared(std::move(prepared), name, true);
-          screen.closeLibrary();
+          libraryView_->closeLibrary();
         },
         [this, fail](const LoadFailure& failure) {
-          state_.screen->setStatus(std::nullopt);
+          noticeView_->setStatus(std::nullopt);
           fail(failure.empty() ? translate("error.empty_returned_track") : failure.error);
         });
   });

@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "app/lifetime.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 
 namespace crestova {
 class HikeLibrary;
@@ -12,25 +14,26 @@ class HikeLibrary;
 
 namespace crestova::app {
 
-struct SessionState;
 class TrackSession;
 
 class LibraryCommands : public LibraryEvents {
  public:
   // library outlives this unit.
-  LibraryCommands(SessionState& state, TrackSession& tracks, HikeLibrary& library);
+  LibraryCommands(const ScreenRole<LibraryView>& libraryView, const ScreenRole<NoticeView>& noticeView,
+                  TrackSession& tracks, HikeLibrary& library);
   ~LibraryCommands() override;
 
   void onOpenLibrary() override;
   void onPickLibraryHike(const HikeEntry& hike) override;
 
  private:
-  SessionState& state_;
+  const ScreenRole<LibraryView>& libraryView_;
+  const ScreenRole<NoticeView>& noticeView_;
   TrackSession& tracks_;
   HikeLibrary& library_;
   bool catalogueShown_ = false;
   // Answers that arrive after this unit has gone are dropped.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

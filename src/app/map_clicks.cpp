@@ -49,9 +49,11 @@ const ClickedFeature& chosenFeature(const std::vector<ClickedFeature>& features)
 
 }  // namespace
 
-MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later,
+MapClicks::MapClicks(SessionState& state, const ScreenRole<PopupView>& popupView, FlagCommands& flags,
+                     PhotoStore* photos, RunLater later,
                      std::function<void(const std::string& url)> openExternal)
     : state_(state),
+      popupView_(popupView),
       flags_(flags),
       photos_(photos),
       later_(std::move(later)),
@@ -60,12 +62,12 @@ MapClicks::MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photo
 void MapClicks::watchMap() {
   state_.map->onFeatureClick([this](const MapClick& click) { handleClick(click); });
   // The open card stays on its marker while the camera moves.
-  state_.map->onFollowedPointMoved([this](int x, int y) { state_.screen->moveMapPopup(x, y); });
+  state_.map->onFollowedPointMoved([this](int x, int y) { popupView_->moveMapPopup(x, y); });
 }
 
 void MapClicks::closeCard() {
   state_.map->followPoint(std::nullopt);
-  state_.screen->closeMapPopup();
+  popupView_->closeMapPopup();
 }
 
 void MapClicks::handleClick(const MapClick& click) {
@@ -81,9 +83,10 @@ void MapClicks::handleClick(const MapClick& click) {
   if (feature.layer == scene::kWaypointLayer) {
     card = waypointCard(textProperty(p, "name"), numberProperty(p, "ele"), textProperty(p, "description"));
   } else if (feature.layer == scene::kKmLayer) {
-    if (const auto km = numberProperty(p, "km")) card = kmCard(*km, state_.stats);
+    if (const auto km = numberProperty(p, "km")) card = kmCard(*km, state_.current->stats);
   } else if (feature.layer == scene::kStageCircleLayer) {
-    if (const auto day = numberProperty(p, "day")) card = stageCard(static_cast<int>(*day), state_.stats);
+    if (const auto day = numberProperty(p, "day"))
+      card = stageCard(static_cast<int>(*day), state_.current->stats);
   } else if (feature.layer == scene::kFlagLayer) {
     if (const auto id = textProperty(p, "id")) {
       for (const auto& flag : state_.flags) {
@@ -102,12 +105,12 @@ void MapClicks::handleClick(const MapClick& click) {
   }
   if (!card) return;
   offerLinks(*card);
-  state_.screen->showMapPopup(click.x, click.y, *card);
+  popupView_->showMapPopup(click.x, click.y, *card);
   state_.map->followPoint(click.at);
 }
 
 PopupCard MapClicks::profileCard(const ProfileMarker& marker) const {
-  PopupCard card = profileMarkerCard(marker, state_.waypoints);
+  PopupCard card = profileMarkerCard(marker, state_.current->waypoints);
   offerLinks(card);
   return card;
 }
@@ -123,12 +126,12 @@ bool MapClicks::showPhoto(const std::string& id, int x, int y) {
   for (const auto& p : state_.photos.records()) {
     if (p.id == id) photo = &p;
   }
-  if (!photo || !state_.trackName) return false;
-  const int token = state_.screen->showMapPopup(x, y, photoCard(*photo));
+  if (!photo || !state_.current->name) return false;
+  const int token = popupView_->showMapPopup(x, y, photoCard(*photo));
   if (!photos_) return true;
   // Read after the card is open; a card closed meanwhile ignores the picture.
-  auto read = [this, token, key = *state_.trackName, id] {
-    if (const auto bytes = photos_->getPhotoBlob(key, id)) state_.screen->setMapPopupImage(token, *bytes);
+  auto read = [this, token, key = *state_.current->name, id] {
+    if (const auto bytes = photos_->getPhotoBlob(key, id)) popupView_->setMapPopupImage(token, *bytes);
   };
   if (later_) {
     later_(0, std::move(read));

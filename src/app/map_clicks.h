@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "media/photo_store.h"
 #include "profile/profile_markers.h"
 
@@ -22,7 +23,8 @@ class MapClicks : public PopupEvents {
  public:
   // photos may be null (no pictures); later may be null (the picture is read at once).
   // openExternal opens a card's web link; without it cards offer none.
-  MapClicks(SessionState& state, FlagCommands& flags, PhotoStore* photos, RunLater later,
+  MapClicks(SessionState& state, const ScreenRole<PopupView>& popupView, FlagCommands& flags,
+            PhotoStore* photos, RunLater later,
             std::function<void(const std::string& url)> openExternal = {});
 
   // Registers for the map's clicks; once the map exists.
@@ -43,6 +45,7 @@ class MapClicks : public PopupEvents {
   void offerLinks(PopupCard& card) const;
 
   SessionState& state_;
+  const ScreenRole<PopupView>& popupView_;
   FlagCommands& flags_;
   PhotoStore* photos_;
   RunLater later_;

@@ -11,21 +11,20 @@ MapMarkers::MapMarkers(SessionState& state, PreferencesKeeper& preferences, KeyV
     : state_(state), preferences_(preferences), store_(store), photos_(photos) {}
 
 void MapMarkers::onShowKmMarkers(bool on) {
-  state_.settings.showKmMarkers = on;
+  preferences_.change([on](Preferences& settings) { settings.showKmMarkers = on; });
   refreshKmMarkers();
-  preferences_.save();
 }
 
 bool MapMarkers::canDraw() const { return state_.mapCreated && state_.map && state_.map->isStyleLoaded(); }
 
 void MapMarkers::listTrackData() {
-  if (state_.trackName == listedKey_) return;
-  listedKey_ = state_.trackName;
-  state_.flags = state_.trackName ? loadFlags(store_, *state_.trackName) : std::vector<FlagRecord>{};
+  if (state_.current->name == listedKey_) return;
+  listedKey_ = state_.current->name;
+  state_.flags = state_.current->name ? loadFlags(store_, *state_.current->name) : std::vector<FlagRecord>{};
   // Photos a bundle import stores under the new key meanwhile are merged by id, never held twice.
-  const std::string key = state_.trackName.value_or("");
+  const std::string key = state_.current->name.value_or("");
   if (state_.photos.trackKey() != key) state_.photos.reset(key);
-  if (state_.trackName && photos_) state_.photos.applyListing(key, photos_->listPhotos(key));
+  if (state_.current->name && photos_) state_.photos.applyListing(key, photos_->listPhotos(key));
 }
 
 void MapMarkers::applyOverlay() {
@@ -55,8 +54,9 @@ void MapMarkers::removeOverlay() {
 
 void MapMarkers::refreshWaypoints() {
   if (!canDraw()) return;
-  if (state_.track && state_.settings.showWaypoints && !state_.waypoints.empty()) {
-    state_.map->showOverlay(scene::waypointOverlay(), scene::waypointFeatures(state_.waypoints), true);
+  if (state_.current->track && state_.settings->showWaypoints && !state_.current->waypoints.empty()) {
+    state_.map->showOverlay(scene::waypointOverlay(), scene::waypointFeatures(state_.current->waypoints),
+                            true);
   } else {
     state_.map->removeOverlay(scene::waypointOverlay());
   }
@@ -64,9 +64,10 @@ void MapMarkers::refreshWaypoints() {
 
 void MapMarkers::refreshKmMarkers() {
   if (!canDraw()) return;
-  if (state_.track && state_.distances && state_.settings.showKmMarkers) {
-    state_.map->showOverlay(scene::kmOverlay(),
-                            scene::kmMarkerFeatures(state_.track->coordinates, *state_.distances), true);
+  if (state_.current->track && state_.current->distances && state_.settings->showKmMarkers) {
+    state_.map->showOverlay(
+        scene::kmOverlay(),
+        scene::kmMarkerFeatures(state_.current->track->coordinates, *state_.current->distances), true);
   } else {
     state_.map->removeOverlay(scene::kmOverlay());
   }
@@ -74,8 +75,10 @@ void MapMarkers::refreshKmMarkers() {
 
 void MapMarkers::refreshStages() {
   if (!canDraw()) return;
-  if (state_.track && state_.stats && state_.stats->stages && state_.stats->stages->size() >= 2) {
-    state_.map->showOverlay(scene::stageOverlay(), scene::stageFeatures(*state_.stats->stages), false);
+  if (state_.current->track && state_.current->stats && state_.current->stats->stages &&
+      state_.current->stats->stages->size() >= 2) {
+    state_.map->showOverlay(scene::stageOverlay(), scene::stageFeatures(*state_.current->stats->stages),
+                            false);
   } else {
     state_.map->removeOverlay(scene::stageOverlay());
   }
@@ -83,7 +86,7 @@ void MapMarkers::refreshStages() {
 
 void MapMarkers::refreshFlags() {
   if (!canDraw()) return;
-  if (state_.track && !state_.flags.empty()) {
+  if (state_.current->track && !state_.flags.empty()) {
     state_.map->showOverlay(scene::flagOverlay(), flagFeatures(state_.flags), false);
   } else {
     state_.map->removeOverlay(scene::flagOverlay());
@@ -92,7 +95,7 @@ void MapMarkers::refreshFlags() {
 
 void MapMarkers::refreshPhotos() {
   if (!canDraw()) return;
-  if (state_.track && state_.settings.showPhotos && !state_.photos.records().empty()) {
+  if (state_.current->track && state_.settings->showPhotos && !state_.photos.records().empty()) {
     state_.map->showOverlay(scene::photoOverlay(), photoFeatures(state_.photos.records()), false);
   } else {
     state_.map->removeOverlay(scene::photoOverlay());

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "app/lifetime.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "services/offline_map_files.h"
 #include "services/offline_tiles.h"
 
@@ -22,13 +24,14 @@ struct OfflineParts {
   std::function<std::string(const std::string& style)> styleUrl;
   std::string terrainTemplate;  // Terrarium tiles, with "{z}", "{x}", "{y}"
   // Asks the user (title, message); the answer comes later, true for OK.
-  std::function<void(const std::string& title, const std::string& message, std::function<void(bool)> answer)> confirm;
+  std::function<void(const std::string& title, const std::string& message, std::function<void(bool)> answer)>
+      confirm;
   std::function<void(std::function<void()>)> later;
 };
 
 class OfflineCommands : public OfflineEvents {
  public:
-  OfflineCommands(SessionState& state, OfflineParts parts);
+  OfflineCommands(SessionState& state, const ScreenRole<OfflineView>& offlineView, OfflineParts parts);
   ~OfflineCommands() override;
 
   void onPrepareOffline() override;
@@ -46,12 +49,13 @@ class OfflineCommands : public OfflineEvents {
   void finish();
 
   SessionState& state_;
+  const ScreenRole<OfflineView>& offlineView_;
   OfflineParts parts_;
   bool busy_ = false;  // from planning to the end of the download
   bool cancelled_ = false;
   std::unique_ptr<OfflineMapFiles> files_;
   std::unique_ptr<OfflineDownload> download_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

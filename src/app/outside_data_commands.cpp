@@ -13,14 +13,20 @@ namespace crestova::app {
 using i18n::translate;
 
 OutsideDataCommands::OutsideDataCommands(SessionState& state, PreferencesKeeper& preferences,
-                                         ProfileMarkers& profileMarkers, OutsideDataServices services)
-    : state_(state), preferences_(preferences), profileMarkers_(profileMarkers), services_(services) {}
+                                         ProfileMarkers& profileMarkers,
+                                         const ScreenRole<NoticeView>& noticeView,
+                                         OutsideDataServices services)
+    : state_(state),
+      preferences_(preferences),
+      profileMarkers_(profileMarkers),
+      noticeView_(noticeView),
+      services_(services) {}
 
 void OutsideDataCommands::watchMap() {
   if (!available() || !state_.map) return;
   // A new style dropped the sources and layers; the track's layers are back by now.
   state_.map->onStyleLoaded([this] {
-    if (!state_.track) return;
+    if (!state_.current->track) return;
     refreshPois();
     refreshSurface();
   });
@@ -28,7 +34,7 @@ void OutsideDataCommands::watchMap() {
 
 void OutsideDataCommands::onTrackLoaded() {
   ++trackGeneration_;
-  state_.pois.clear();
+  trackPois_.clear();
   state_.surfaces.clear();
   renderTripInfo();
   refreshWeather();
@@ -38,9 +44,9 @@ void OutsideDataCommands::onTrackLoaded() {
 
 void OutsideDataCommands::onTrackCleared() {
   ++trackGeneration_;
-  state_.pois.clear();
+  trackPois_.clear();
   state_.surfaces.clear();
-  if (available() && state_.styleLoaded) {
+  if (available() && styleLoaded()) {
     services_.map->removeGeoJsonLayer(scene::kPoiLayer, scene::kPoiSource);
     services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
   }
@@ -51,64 +57,61 @@ void OutsideDataCommands::onTrackCleared() {
 
 void OutsideDataCommands::renderTripInfo() {
   if (!services_.tripInfo) return;
-  services_.tripInfo->renderStats(state_.stats);
-  services_.tripInfo->renderMunterTime(state_.stats);
-  services_.tripInfo->renderStages(state_.stats);
+  services_.tripInfo->renderStats(state_.current->stats);
+  services_.tripInfo->renderMunterTime(state_.current->stats);
+  services_.tripInfo->renderStages(state_.current->stats);
   services_.tripInfo->renderWeather(weather_);
 }
 
 void OutsideDataCommands::onShowSurface(bool on) {
-  state_.settings.showSurface = on;
+  preferences_.change([on](Preferences& settings) { settings.showSurface = on; });
   refreshSurface();
-  preferences_.save();
 }
 
 void OutsideDataCommands::onShowPoiKind(const std::string& kind, bool on) {
   if (!isPoiKind(kind)) return;
-  auto& kinds = state_.settings.visiblePoiKinds;
-  const auto at = std::find(kinds.begin(), kinds.end(), kind);
-  if (on && at == kinds.end()) kinds.push_back(kind);
-  if (!on && at != kinds.end()) kinds.erase(at);
+  preferences_.setPoiKindVisible(kind, on);
   // The next refresh asks for every kind now visible; known kinds come from the cache.
-  if (on) state_.pois.clear();
+  if (on) trackPois_.clear();
   refreshPois();
-  preferences_.save();
 }
 
 void OutsideDataCommands::onWeatherRefresh() { refreshWeather(); }
 
 void OutsideDataCommands::hidePois() {
-  if (state_.styleLoaded) services_.map->setLayerVisible(scene::kPoiLayer, false);
+  if (styleLoaded()) services_.map->setLayerVisible(scene::kPoiLayer, false);
   profileMarkers_.refreshPois();
 }
 
-void OutsideDataCommands::showPois() {
-  const auto& kinds = state_.settings.visiblePoiKinds;
-  services_.map->setGeoJsonLayer(scene::kPoiSource, poiFeatureCollection(state_.pois), scene::poiLayer(), "");
+void OutsideDataCommands::showPois() { drawPois(trackPois_); }
+
+void OutsideDataCommands::drawPois(const std::vector<PoiRecord>& pois) {
+  const auto& kinds = state_.settings->visiblePoiKinds;
+  services_.map->setGeoJsonLayer(scene::kPoiSource, poiFeatureCollection(pois), scene::poiLayer(), "");
   services_.map->setLayerVisible(scene::kPoiLayer, true);
   services_.map->setLayerFilter(scene::kPoiLayer, scene::poiLayerFilter(kinds));
   profileMarkers_.refreshPois();
 }
 
 void OutsideDataCommands::refreshPois() {
-  if (!available() || !state_.styleLoaded || !state_.stats) return;
-  if (state_.settings.visiblePoiKinds.empty()) {
+  if (!available() || !styleLoaded() || !state_.current->stats) return;
+  if (state_.settings->visiblePoiKinds.empty()) {
     hidePois();
     return;
   }
-  if (!state_.pois.empty()) {
+  if (!trackPois_.empty()) {
     showPois();
     return;
   }
-  if (state_.screen) state_.screen->setStatus(translate("overlay.poi_loading"));
+  if (noticeView_) noticeView_->setStatus(translate("overlay.poi_loading"));
   const std::uint64_t generation = trackGeneration_;
-  services_.pois->fetchPois(state_.stats->bounds, state_.settings.visiblePoiKinds,
+  services_.pois->fetchPois(state_.current->stats->bounds, state_.settings->visiblePoiKinds,
                             [this, generation](std::vector<PoiRecord> pois) {
-                              if (state_.screen) state_.screen->setStatus(std::nullopt);
+                              if (noticeView_) noticeView_->setStatus(std::nullopt);
                               if (generation != trackGeneration_) return;
-                              state_.pois = std::move(pois);
+                              trackPois_ = std::move(pois);
                               // A kind switched off meanwhile wins over the answer.
-                              if (state_.settings.visiblePoiKinds.empty()) {
+                              if (state_.settings->visiblePoiKinds.empty()) {
                                 hidePois();
                                 return;
                               }
@@ -116,13 +119,17 @@ void OutsideDataCommands::refreshPois() {
                             });
 }
 
-void OutsideDataCommands::showExploredPois() {
-  if (available() && state_.styleLoaded) showPois();
+void OutsideDataCommands::reloadPois() {
+  trackPois_.clear();
+  refreshPois();
+}
+
+void OutsideDataCommands::showExploredPois(const std::vector<PoiRecord>& pois) {
+  if (available() && styleLoaded()) drawPois(pois);
 }
 
 void OutsideDataCommands::clearExploredPois() {
-  state_.pois.clear();
-  if (available() && state_.styleLoaded) showPois();  // the layer's data becomes an empty collection
+  if (available() && styleLoaded()) drawPois({});  // the layer's data becomes an empty collection
 }
 
 void OutsideDataCommands::drawSurfaces() {
@@ -131,8 +138,8 @@ void OutsideDataCommands::drawSurfaces() {
 }
 
 void OutsideDataCommands::refreshSurface() {
-  if (!available() || !state_.styleLoaded || !state_.stats) return;
-  if (!state_.settings.showSurface) {
+  if (!available() || !styleLoaded() || !state_.current->stats) return;
+  if (!state_.settings->showSurface) {
     services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
     return;
   }
@@ -140,29 +147,30 @@ void OutsideDataCommands::refreshSurface() {
     drawSurfaces();
     return;
   }
-  if (state_.screen) state_.screen->setStatus(translate("overlay.surface_loading"));
+  if (noticeView_) noticeView_->setStatus(translate("overlay.surface_loading"));
   const std::uint64_t generation = trackGeneration_;
-  services_.surfaces->fetchSurfaces(state_.stats->bounds, [this, generation](std::vector<SurfaceSegment> ways) {
-    if (state_.screen) state_.screen->setStatus(std::nullopt);
-    if (generation != trackGeneration_) return;
-    state_.surfaces = std::move(ways);
-    if (!state_.settings.showSurface) {
-      services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
-      return;
-    }
-    drawSurfaces();
-  });
+  services_.surfaces->fetchSurfaces(
+      state_.current->stats->bounds, [this, generation](std::vector<SurfaceSegment> ways) {
+        if (noticeView_) noticeView_->setStatus(std::nullopt);
+        if (generation != trackGeneration_) return;
+        state_.surfaces = std::move(ways);
+        if (!state_.settings->showSurface) {
+          services_.map->removeGeoJsonLayer(scene::kSurfaceLayer, scene::kSurfaceSource);
+          return;
+        }
+        drawSurfaces();
+      });
 }
 
 void OutsideDataCommands::refreshWeather() {
   if (!available()) return;
   const std::uint64_t request = ++weatherRequest_;
-  if (!state_.stats) {
+  if (!state_.current->stats) {
     weather_ = std::monostate{};
     if (services_.tripInfo) services_.tripInfo->renderWeather(weather_);
     return;
   }
-  const Bounds& b = state_.stats->bounds;
+  const Bounds& b = state_.current->stats->bounds;
   weather_ = WeatherLoading{};
   if (services_.tripInfo) services_.tripInfo->renderWeather(weather_);
   services_.forecast->fetchForecast((b.south + b.north) / 2, (b.west + b.east) / 2, 8,

@@ -6,6 +6,7 @@
 
 #include "app/map_clicks.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "geo/lng_lat.h"
 #include "media/photo_ingester.h"
 
@@ -17,7 +18,8 @@ class PreferencesKeeper;
 
 class PhotoCommands : public PhotoEvents {
  public:
-  PhotoCommands(SessionState& state, PreferencesKeeper& preferences, MapMarkers& markers,
+  PhotoCommands(SessionState& state, const ScreenRole<NoticeView>& noticeView,
+                const ScreenRole<FlagView>& flagView, PreferencesKeeper& preferences, MapMarkers& markers,
                 PhotoIngester& ingester, RunLater later);
 
   void onShowPhotos(bool on) override;
@@ -29,6 +31,8 @@ class PhotoCommands : public PhotoEvents {
   void ingest(const Files& images);
 
   SessionState& state_;
+  const ScreenRole<NoticeView>& noticeView_;
+  const ScreenRole<FlagView>& flagView_;
   PreferencesKeeper& preferences_;
   MapMarkers& markers_;
   PhotoIngester& ingester_;

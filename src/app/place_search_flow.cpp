@@ -19,7 +19,7 @@ PlaceSearchFlow::PlaceSearchFlow(PhotonGeocoder& geocoder, DelayedCall& timer, P
     : geocoder_(geocoder), timer_(timer), list_(list), language_(std::move(language)) {}
 
 PlaceSearchFlow::~PlaceSearchFlow() {
-  *alive_ = false;
+  lifetime_.end();
   timer_.stop();
   geocoder_.cancel(running_);
 }
@@ -49,11 +49,10 @@ void PlaceSearchFlow::run(const std::string& query) {
   GeocodeOptions options;
   options.limit = kLimit;
   options.lang = language_().substr(0, 2);
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   auto id = std::make_shared<HttpRequestId>(0);
   *id = geocoder_.geocode(query, options, [this, alive, id, query](const GeocodeOutcome& outcome) {
-    const auto live = alive.lock();
-    if (!live || !*live) return;
+    if (!alive.alive()) return;
     if (const auto* failure = std::get_if<GeocodeFailure>(&outcome)) {
       if (failure->cancelled || running_ != *id) return;
       running_ = 0;
@@ -63,8 +62,10 @@ void PlaceSearchFlow::run(const std::string& query) {
     if (running_ != *id) return;  // an older search answering late
     running_ = 0;
     const auto& places = std::get<std::vector<Place>>(outcome);
-    if (places.empty()) list_.showNoResults(query);
-    else list_.showResults(places);
+    if (places.empty())
+      list_.showNoResults(query);
+    else
+      list_.showResults(places);
   });
   running_ = *id;
 }

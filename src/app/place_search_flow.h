@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lifetime.h"
 #include "services/photon_geocoder.h"
 
 namespace crestova::app {
@@ -50,7 +51,7 @@ class PlaceSearchFlow {
   PlaceSearchList& list_;
   std::function<std::string()> language_;
   HttpRequestId running_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

@@ -7,15 +7,17 @@ namespace crestova::app {
 
 using i18n::translate;
 
-PlaybackCommands::PlaybackCommands(SessionState& state, PreferencesKeeper& preferences)
-    : state_(state), preferences_(preferences) {}
+PlaybackCommands::PlaybackCommands(SessionState& state, PreferencesKeeper& preferences,
+                                   const ScreenRole<PlaybackView>& playbackView,
+                                   const ScreenRole<SettingsView>& settingsView)
+    : state_(state), preferences_(preferences), playbackView_(playbackView), settingsView_(settingsView) {}
 
 PlaybackCommands::~PlaybackCommands() { dropPlayer(); }
 
 void PlaybackCommands::attachPlayer() {
   lastPlayingSeen_ = false;
   unsubscribeProgress_ = state_.player->onProgress([this](double p) {
-    Screen& view = *state_.screen;
+    PlaybackView& view = *playbackView_;
     view.setProgress(p);
     const bool playing = state_.player->state().playing;
     if (playing != lastPlayingSeen_) {
@@ -38,15 +40,16 @@ void PlaybackCommands::dropPlayer() {
 }
 
 void PlaybackCommands::recomputeDuration() {
-  Screen& settings = *state_.screen;
-  if (!state_.player || !state_.stats) {
+  SettingsView& settings = *settingsView_;
+  if (!state_.player || !state_.current->stats) {
     settings.setDurationHint(translate("time.load_gpx_hint"));
     return;
   }
-  const double seconds = animationDurationSeconds(state_.stats->distanceMeters, state_.settings.speedKmh);
+  const double seconds =
+      animationDurationSeconds(state_.current->stats->distanceMeters, state_.settings->speedKmh);
   state_.player->setDuration(seconds);
   // The time display would otherwise show the old total until the next progress report.
-  state_.screen->setTime(state_.player->state().progress * seconds, seconds);
+  playbackView_->setTime(state_.player->state().progress * seconds, seconds);
   settings.setDurationHint(
       translate("time.total_duration", {{"duration", i18n::formatTotalDuration(seconds)}}));
 }
@@ -61,17 +64,17 @@ void PlaybackCommands::onPlayToggle() {
     state_.userMoved = true;
     player->play();
   }
-  if (state_.player) state_.screen->setPlaying(state_.player->state().playing);
+  if (state_.player) playbackView_->setPlaying(state_.player->state().playing);
 }
 
 void PlaybackCommands::onReset() {
   if (state_.player) state_.player->reset();
   state_.userMoved = false;
   state_.settleOnIdle = false;
-  Screen& view = *state_.screen;
+  PlaybackView& view = *playbackView_;
   view.setProgress(0);
   view.setPlaying(false);
-  if (state_.mapCreated && state_.stats) state_.map->fitToTrack(state_.stats->bounds);
+  if (state_.mapCreated && state_.current->stats) state_.map->fitToTrack(state_.current->stats->bounds);
 }
 
 void PlaybackCommands::onScrub(double fraction) {
@@ -79,11 +82,11 @@ void PlaybackCommands::onScrub(double fraction) {
   state_.userMoved = true;
   if (state_.player->state().playing) state_.player->pause();
   state_.player->setProgress(fraction, false);
-  state_.screen->setPlaying(false);
+  playbackView_->setPlaying(false);
 }
 
 void PlaybackCommands::onFit() {
-  if (state_.mapCreated && state_.stats) state_.map->fitToTrack(state_.stats->bounds);
+  if (state_.mapCreated && state_.current->stats) state_.map->fitToTrack(state_.current->stats->bounds);
 }
 
 }  // namespace crestova::app

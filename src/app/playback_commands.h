@@ -4,13 +4,16 @@
 
 #include "app/preferences_keeper.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 
 namespace crestova::app {
 
 class PlaybackCommands : public PlaybackEvents {
  public:
-  PlaybackCommands(SessionState& state, PreferencesKeeper& preferences);
+  PlaybackCommands(SessionState& state, PreferencesKeeper& preferences,
+                   const ScreenRole<PlaybackView>& playbackView,
+                   const ScreenRole<SettingsView>& settingsView);
   ~PlaybackCommands() override;
 
   void onPlayToggle() override;
@@ -26,6 +29,8 @@ class PlaybackCommands : public PlaybackEvents {
  private:
   SessionState& state_;
   PreferencesKeeper& preferences_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<SettingsView>& settingsView_;
   TrackPlayer::Unsubscribe unsubscribeProgress_;
   bool lastPlayingSeen_ = false;  // by the progress subscription (the player copies its listeners)
 };

@@ -7,6 +7,7 @@
 #include "codec/markup_text.h"
 #include "i18n/formats.h"
 #include "i18n/translate.h"
+#include "services/poi_kinds.h"
 
 namespace crestova::app {
 
@@ -17,8 +18,6 @@ namespace {
 std::string metresRow(double elevation) {
   return i18n::fixedNumber(std::round(elevation), 0) + " " + translate("distance.meters");
 }
-
-std::string poiKindLabel(const std::string& kind) { return translate("poi.kind_" + kind); }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
@@ -110,7 +109,7 @@ PopupCard photoCard(const PhotoRecord& photo) {
 PopupCard poiCard(const std::string& kind, const std::optional<std::string>& name,
                   std::optional<double> elevation, const std::optional<std::string>& osmId) {
   PopupCard card;
-  card.pictogram = "poi-" + kind;
+  if (const PoiKind* row = findPoiKind(kind)) card.pictogram = row->icon;
   card.kindLabel = poiKindLabel(kind);
   card.title = name && !name->empty() ? *name : card.kindLabel;
   if (elevation && std::isfinite(*elevation)) card.rows.push_back(metresRow(*elevation));

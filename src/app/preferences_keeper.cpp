@@ -15,7 +15,7 @@ PreferencesKeeper::PreferencesKeeper(SessionState& state, KeyValueStore& store, 
     : state_(state), store_(store), clock_(clock), lastThrottledSaveMs_(clock.nowMs()) {}
 
 Preferences PreferencesKeeper::current() const {
-  Preferences prefs = state_.settings;
+  Preferences prefs = *state_.settings;
   prefs.progress = state_.player ? state_.player->state().progress : 0;
   return prefs;
 }
@@ -29,17 +29,22 @@ void PreferencesKeeper::saveThrottled() {
   save();
 }
 
+void PreferencesKeeper::restore(Preferences settings) { state_.settings.value_ = std::move(settings); }
+
 void PreferencesKeeper::change(const std::function<void(Preferences&)>& edit) {
-  edit(state_.settings);
+  const Preferences before = state_.settings.value_;
+  edit(state_.settings.value_);
   save();
+  for (const Listener& listener : listeners_) listener(before);
 }
 
 void PreferencesKeeper::setPoiKindVisible(const std::string& kind, bool on) {
-  auto& kinds = state_.settings.visiblePoiKinds;
-  const auto it = std::find(kinds.begin(), kinds.end(), kind);
-  if (on && it == kinds.end()) kinds.push_back(kind);
-  if (!on && it != kinds.end()) kinds.erase(it);
-  save();
+  change([&](Preferences& settings) {
+    auto& kinds = settings.visiblePoiKinds;
+    const auto it = std::find(kinds.begin(), kinds.end(), kind);
+    if (on && it == kinds.end()) kinds.push_back(kind);
+    if (!on && it != kinds.end()) kinds.erase(it);
+  });
 }
 
 }  // namespace crestova::app

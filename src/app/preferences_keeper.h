@@ -1,9 +1,11 @@
 #pragma once
-// Keeps the settings in the store: on every change, and while playing at most once per second of
+// Keeps the settings: the one place they change. Every change is saved to the store and announced to
+// the units that follow a setting; while playing the progress is saved at most once per second of
 // the monotonic clock.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/session_state.h"
 #include "core/player/monotonic_clock.h"
@@ -13,6 +15,8 @@ namespace crestova::app {
 
 class PreferencesKeeper {
  public:
+  using Listener = std::function<void(const Preferences& before)>;
+
   PreferencesKeeper(SessionState& state, KeyValueStore& store, const MonotonicClock& clock);
 
   // The settings as they would be saved; `progress` is the player's.
@@ -21,16 +25,20 @@ class PreferencesKeeper {
   // Other saves do not count towards the throttle.
   void saveThrottled();
 
-  // Edits the settings, then saves them.
+  // The settings of a new run, before anyone follows them; not saved, not announced.
+  void restore(Preferences settings);
+  // Edits the settings, saves them, then tells every listener, in the order they were added.
   void change(const std::function<void(Preferences&)>& edit);
   // Shown kinds keep the order in which they were switched on.
   void setPoiKindVisible(const std::string& kind, bool on);
+  void onChange(Listener listener) { listeners_.push_back(std::move(listener)); }
 
  private:
   SessionState& state_;
   KeyValueStore& store_;
   const MonotonicClock& clock_;
   double lastThrottledSaveMs_;
+  std::vector<Listener> listeners_;
 };
 
 }  // namespace crestova::app

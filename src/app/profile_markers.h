@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/background_work.h"
+#include "app/lifetime.h"
 #include "app/session_state.h"
 
 namespace crestova::app {
@@ -14,10 +15,12 @@ class ProfileMarkers {
  public:
   // Without work, the sun's marks are worked out at once on the calling thread.
   explicit ProfileMarkers(SessionState& state, BackgroundWork* work = nullptr) : state_(state), work_(work) {}
-  ~ProfileMarkers() { *alive_ = false; }
+  ~ProfileMarkers() { lifetime_.end(); }
   ProfileMarkers(const ProfileMarkers&) = delete;
   ProfileMarkers& operator=(const ProfileMarkers&) = delete;
 
+  // The POIs the profile marks: the current track's, as the outside data keeps them.
+  void readPoisFrom(const std::vector<PoiRecord>& pois) { pois_ = &pois; }
   void refreshPois();
   // A long track's sun times take long (one per point): they are worked out on the worker, and the
   // marks of a track that is no longer shown are taken off at once.
@@ -26,9 +29,10 @@ class ProfileMarkers {
  private:
   SessionState& state_;
   BackgroundWork* work_;
-  std::uint64_t sunRequest_ = 0;  // only the latest request's marks are shown
+  const std::vector<PoiRecord>* pois_ = nullptr;
+  std::uint64_t sunRequest_ = 0;         // only the latest request's marks are shown
   std::weak_ptr<const Track> sunTrack_;  // the track the shown marks belong to
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

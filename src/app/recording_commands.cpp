@@ -14,10 +14,16 @@ constexpr const char* kRecorderError = "Recorder error";
 
 }  // namespace
 
-RecordingCommands::RecordingCommands(SessionState& state, LiveRecorder& recorder, VideoDelivery& delivery,
-                                     std::function<std::chrono::system_clock::time_point()> now,
-                                     CinemaMode* cinema)
-    : state_(state), recorder_(recorder), delivery_(delivery), now_(std::move(now)), cinema_(cinema) {}
+RecordingCommands::RecordingCommands(SessionState& state, Views views, LiveRecorder& recorder,
+                                     VideoDelivery& delivery, WallClock now, CinemaMode* cinema)
+    : state_(state),
+      playbackView_(views.playback),
+      recordingView_(views.recording),
+      noticeView_(views.notice),
+      recorder_(recorder),
+      delivery_(delivery),
+      now_(std::move(now)),
+      cinema_(cinema) {}
 
 RecordingCommands::~RecordingCommands() {
   if (recording_ && recording_->unsubscribe) recording_->unsubscribe();
@@ -25,26 +31,27 @@ RecordingCommands::~RecordingCommands() {
 
 void RecordingCommands::checkSupport() {
   recorder_.supportedType(kVideoTypes, [this](std::optional<std::string> type) {
-    if (!type && state_.screen) state_.screen->setRecordingUnsupported(translate("error.recording_unsupported"));
+    if (!type && recordingView_)
+      recordingView_->setRecordingUnsupported(translate("error.recording_unsupported"));
   });
 }
 
 void RecordingCommands::onRecordStart() {
   if (!state_.mapCreated || !state_.player) {
-    state_.screen->showError(translate("error.no_file_record"));
+    noticeView_->showError(translate("error.no_file_record"));
     return;
   }
   if (recording_) return;
-  state_.screen->showError(std::nullopt);
-  state_.screen->setRecordingOverlayVisible(true);
-  state_.screen->setRecordingProgress(0);
+  noticeView_->showError(std::nullopt);
+  recordingView_->setRecordingOverlayVisible(true);
+  recordingView_->setRecordingProgress(0);
   recording_ = std::make_unique<Recording>();
   const int generation = ++generation_;
   recorder_.supportedType(kVideoTypes, [this, generation](std::optional<std::string> type) {
     if (generation != generation_ || !recording_) return;
     if (!type) {
       close();
-      state_.screen->showError(translate("error.recording_unsupported"));
+      noticeView_->showError(translate("error.recording_unsupported"));
       return;
     }
     begin(*type);
@@ -58,7 +65,7 @@ void RecordingCommands::begin(const std::string& type) {
   LiveRecorder::Events events;
   events.stopped = [this, generation] {
     if (generation != generation_ || !recording_) return;
-    const auto file = delivery_.target(video::videoFileName(now_()));
+    const auto file = delivery_.target(video::videoFileName(wallTime(now_())));
     if (!recorder_.saveTo(file)) {
       settle(translate("video.export_failed", {{"error", file.string()}}));
       return;
@@ -70,33 +77,34 @@ void RecordingCommands::begin(const std::string& type) {
     if (generation != generation_ || !recording_) return;
     settle(message.empty() ? std::string(kRecorderError) : message);
   };
-  recorder_.start(type, kRecordingFps, kRecordingBitsPerSecond,
-                  [this, generation](std::optional<std::string> failure) {
-                    if (generation != generation_ || !recording_) return;
-                    if (failure) {
-                      close();
-                      state_.screen->showError(failure->empty() ? std::string(kRecorderError) : *failure);
-                      return;
-                    }
-                    recording_->started = true;
-                    state_.screen->setRecordingProgress(0);
-                    TrackPlayer& player = *state_.player;
-                    recording_->unsubscribe = player.onProgress([this](double p) {
-                      if (!recording_ || recording_->stopped) return;
-                      state_.screen->setRecordingProgress(p);
-                      if (p >= 1) stop();
-                    });
-                    player.play();
-                    state_.screen->setPlaying(true);
-                  },
-                  std::move(events));
+  recorder_.start(
+      type, kRecordingFps, kRecordingBitsPerSecond,
+      [this, generation](std::optional<std::string> failure) {
+        if (generation != generation_ || !recording_) return;
+        if (failure) {
+          close();
+          noticeView_->showError(failure->empty() ? std::string(kRecorderError) : *failure);
+          return;
+        }
+        recording_->started = true;
+        recordingView_->setRecordingProgress(0);
+        TrackPlayer& player = *state_.player;
+        recording_->unsubscribe = player.onProgress([this](double p) {
+          if (!recording_ || recording_->stopped) return;
+          recordingView_->setRecordingProgress(p);
+          if (p >= 1) stop();
+        });
+        player.play();
+        playbackView_->setPlaying(true);
+      },
+      std::move(events));
 }
 
 // Finishes the video at the current position; a second stop does nothing.
 void RecordingCommands::stop() {
   if (!recording_ || recording_->stopped) return;
   recording_->stopped = true;
-  state_.screen->setRecordingStopping(true);
+  recordingView_->setRecordingStopping(true);
   if (recording_->unsubscribe) {
     recording_->unsubscribe();
     recording_->unsubscribe = nullptr;
@@ -119,7 +127,7 @@ void RecordingCommands::settle(std::optional<std::string> failure) {
 void RecordingCommands::closeSettled() {
   const std::optional<std::string> failure = recording_->failure;
   close();
-  if (failure) state_.screen->showError(*failure);
+  if (failure) noticeView_->showError(*failure);
 }
 
 void RecordingCommands::onRecordStop() {
@@ -139,9 +147,9 @@ void RecordingCommands::onRecordStop() {
 void RecordingCommands::close() {
   if (recording_ && recording_->unsubscribe) recording_->unsubscribe();
   recording_.reset();
-  state_.screen->setRecordingOverlayVisible(false);
-  state_.screen->setRecordingStopping(false);
-  state_.screen->setPlaying(false);
+  recordingView_->setRecordingOverlayVisible(false);
+  recordingView_->setRecordingStopping(false);
+  playbackView_->setPlaying(false);
 }
 
 void RecordingCommands::onCinemaKey() {

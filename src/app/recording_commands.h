@@ -9,8 +9,10 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/video_ports.h"
+#include "app/wall_clock.h"
 
 namespace crestova::app {
 
@@ -21,8 +23,13 @@ inline constexpr int kRecordingBitsPerSecond = 8'000'000;
 
 class RecordingCommands : public RecordingEvents {
  public:
-  RecordingCommands(SessionState& state, LiveRecorder& recorder, VideoDelivery& delivery,
-                    std::function<std::chrono::system_clock::time_point()> now, CinemaMode* cinema);
+  struct Views {
+    const ScreenRole<PlaybackView>& playback;
+    const ScreenRole<RecordingView>& recording;
+    const ScreenRole<NoticeView>& notice;
+  };
+  RecordingCommands(SessionState& state, Views views, LiveRecorder& recorder, VideoDelivery& delivery,
+                    WallClock now, CinemaMode* cinema);
   ~RecordingCommands() override;
 
   // Asks the platform once which type it records; without one the record button is disabled.
@@ -51,9 +58,12 @@ class RecordingCommands : public RecordingEvents {
   void closeSettled();
 
   SessionState& state_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<RecordingView>& recordingView_;
+  const ScreenRole<NoticeView>& noticeView_;
   LiveRecorder& recorder_;
   VideoDelivery& delivery_;
-  std::function<std::chrono::system_clock::time_point()> now_;
+  WallClock now_;
   CinemaMode* cinema_;
   std::unique_ptr<Recording> recording_;
   int generation_ = 0;

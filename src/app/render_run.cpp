@@ -1,7 +1,6 @@
 #include "app/render_run.h"
 
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QTimer>
 #include <cstdio>
 
@@ -13,9 +12,6 @@
 #include "platform/sqlite_key_value_store.h"
 #include "prefs/preferences_store.h"
 #include "track/track_reader.h"
-#include "ui/screen_widget.h"
-#include "ui/toasts.h"
-#include "ui/video_export_dialog.h"
 
 namespace crestova {
 
@@ -71,7 +67,8 @@ bool RenderRun::start() {
   options.storePath = storePath;
   options.videoDelivery = this;
   app_ = std::make_unique<Application>(std::move(options));
-  connect(app_.get(), &Application::mapFailed, this, [this](const QString& m) { fail("the map failed: " + m); });
+  connect(app_.get(), &Application::mapFailed, this,
+          [this](const QString& m) { fail("the map failed: " + m); });
   app_->start();
   MapView* map = app_->mapView();
   connect(map, &MapView::styleLoaded, this, [this] { styleLoaded_ = true; });
@@ -85,30 +82,24 @@ bool RenderRun::start() {
 void RenderRun::begin() {
   if (began_ || ended_) return;
   app::Controller* controller = app_->controller();
-  if (!controller || !controller->player()) {
-    fail(QStringLiteral("the track did not load: %1").arg(app_->screen()->errorToast()->text()));
-    return;
-  }
+  // Why a track did not load is on the terminal already (the controller reports failed loads there).
+  if (!controller || !controller->player()) return fail(QStringLiteral("the track did not load"));
+  app::VideoExport* exporter = controller->videoExport();
+  if (!exporter)
+    return fail(QStringLiteral("the video could not be made: this system offers no video export"));
   began_ = true;
   if (request_.durationSeconds) controller->player()->setDuration(*request_.durationSeconds);
-  controller->events().videoExport->onExportVideoStart(
-      {request_.width, request_.height, request_.fps, request_.format});
-  watch();
+  exporter->setObserver(this);
+  exporter->onExportVideoStart({request_.width, request_.height, request_.fps, request_.format});
 }
 
-// Progress on the terminal; an export that ends without a file is a failure with the window's words.
-void RenderRun::watch() {
-  if (ended_) return;
-  auto* exporter = dynamic_cast<app::VideoExport*>(app_->controller()->events().videoExport);
-  if (!exporter || !exporter->running()) {
-    fail(QStringLiteral("the video could not be made: %1").arg(app_->screen()->errorToast()->text()));
-    return;
-  }
-  if (auto* progress = app_->screen()->videoExportProgress()) {
-    std::fprintf(stderr, "\rframe %d of %d", progress->bar->value(), progress->bar->maximum());
-    std::fflush(stderr);
-  }
-  QTimer::singleShot(1000, this, &RenderRun::watch);
+void RenderRun::exportProgressed(const app::VideoExportProgress& progress) {
+  std::fprintf(stderr, "\rframe %d of %d", progress.done, progress.total);
+  std::fflush(stderr);
+}
+
+void RenderRun::exportFailed(const std::string& message) {
+  fail(QStringLiteral("the video could not be made: %1").arg(QString::fromStdString(message)));
 }
 
 std::filesystem::path RenderRun::target(const std::string&) { return output_; }
@@ -121,10 +112,11 @@ void RenderRun::delivered(const std::filesystem::path& file) {
   if (const MapFrameCapture* capture = app_->frameCapture(); capture && capture->costs().frames > 0) {
     const auto& costs = capture->costs();
     std::fprintf(stderr,
-                 "%d frames; per frame: waiting for the renderer %.0f ms, capture %.0f ms (reading the pixels %.0f ms, "
+                 "%d frames; per frame: waiting for the renderer %.0f ms, capture %.0f ms (reading the "
+                 "pixels %.0f ms, "
                  "handing them over %.0f ms)\n",
-                 costs.frames, costs.waitMs / costs.frames, costs.captureMs / costs.frames, costs.readMs / costs.frames,
-                 (costs.captureMs - costs.readMs) / costs.frames);
+                 costs.frames, costs.waitMs / costs.frames, costs.captureMs / costs.frames,
+                 costs.readMs / costs.frames, (costs.captureMs - costs.readMs) / costs.frames);
   }
   std::fflush(stderr);
   emit finished(0);

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "app/video_export.h"
 #include "app/video_ports.h"
 #include "video/render_arguments.h"
 
@@ -14,7 +15,7 @@ namespace crestova {
 
 class Application;
 
-class RenderRun : public QObject, public app::VideoDelivery {
+class RenderRun : public QObject, public app::VideoDelivery, public app::VideoExportObserver {
   Q_OBJECT
  public:
   explicit RenderRun(video::RenderRequest request);
@@ -30,6 +31,8 @@ class RenderRun : public QObject, public app::VideoDelivery {
 
   std::filesystem::path target(const std::string& fileName) override;
   void delivered(const std::filesystem::path& file) override;
+  void exportProgressed(const app::VideoExportProgress& progress) override;
+  void exportFailed(const std::string& message) override;
 
  signals:
   // 0 once the file is written, 2 on a failure (printed already).
@@ -38,7 +41,6 @@ class RenderRun : public QObject, public app::VideoDelivery {
  private:
   void fail(const QString& why);
   void begin();
-  void watch();
 
   video::RenderRequest request_;
   std::filesystem::path output_;

@@ -27,7 +27,7 @@ struct RouteEditorFeatureParts {
 
 class RouteEditorFeature {
  public:
-  RouteEditorFeature(SessionState& state, RouteEditorFeatureParts parts);
+  RouteEditorFeature(SessionState& state, const ScreenRoles& roles, RouteEditorFeatureParts parts);
   ~RouteEditorFeature();
 
   RouteEditorUnit& unit() { return *unit_; }

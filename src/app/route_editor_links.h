@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "app/lifetime.h"
 #include "app/map_clicks.h"
 #include "app/outside_data_commands.h"
 #include "app/place_search_flow.h"
 #include "app/poi_exploration.h"
 #include "app/route_editor_ports.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/track_session.h"
 #include "host/file_delivery.h"
@@ -37,7 +39,8 @@ class LaterCall : public DelayedCall {
 
 class ScreenEditorPort : public EditorScreenPort {
  public:
-  explicit ScreenEditorPort(SessionState& state) : state_(state) {}
+  explicit ScreenEditorPort(const ScreenRoles& roles)
+      : editor_(roles.editor), panels_(roles.editorPanels), notice_(roles.notice), track_(roles.track) {}
   void renderEditorState(const EditorControlsView& view) override;
   void setEditorActive(bool active) override;
   void openEditorModePicker(EditorModeActions actions) override;
@@ -47,8 +50,10 @@ class ScreenEditorPort : public EditorScreenPort {
   void setDropOverlayVisible(bool visible) override;
 
  private:
-  EditorPanels* panels() const;
-  SessionState& state_;
+  const ScreenRole<EditorView>& editor_;
+  const ScreenRole<EditorPanels>& panels_;
+  const ScreenRole<NoticeView>& notice_;
+  const ScreenRole<TrackView>& track_;
 };
 
 struct EditorTrackParts {
@@ -61,8 +66,13 @@ struct EditorTrackParts {
 
 class ControllerEditorTracks : public EditorTrackPort {
  public:
-  ControllerEditorTracks(SessionState& state, EditorTrackParts parts) : state_(state), parts_(std::move(parts)) {}
-  ~ControllerEditorTracks() override { *alive_ = false; }
+  ControllerEditorTracks(SessionState& state, const ScreenRoles& roles, EditorTrackParts parts)
+      : state_(state),
+        playbackView_(roles.playback),
+        trackView_(roles.track),
+        noticeView_(roles.notice),
+        parts_(std::move(parts)) {}
+  ~ControllerEditorTracks() override { lifetime_.end(); }
   std::optional<std::vector<Position>> loadedTrackPositions() const override;
   void clearTrack() override { parts_.tracks->clearTrack(); }
   void pausePlayer() override;
@@ -70,37 +80,45 @@ class ControllerEditorTracks : public EditorTrackPort {
   void restoreAfterEditor() override;
   void loadPlannedTrack(const Track& track, const std::string& gpxText, const std::string& fileName,
                         const std::vector<Waypoint>& waypoints) override;
-  void deliverFile(const std::string& fileName, const std::string& mediaType, const std::string& bytes) override;
+  void deliverFile(const std::string& fileName, const std::string& mediaType,
+                   const std::string& bytes) override;
   void haptic(const std::string& intensity) override;
 
  private:
   SessionState& state_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<TrackView>& trackView_;
+  const ScreenRole<NoticeView>& noticeView_;
   EditorTrackParts parts_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
-// The POIs of the area in view become the POIs.
+// The POIs of the area in view, kept until the next exploration answers.
 class LookupPoiExplorer : public PoiExplorer {
  public:
-  LookupPoiExplorer(SessionState& state, PoiLookup& lookup) : state_(state), lookup_(lookup) {}
+  explicit LookupPoiExplorer(PoiLookup& lookup) : lookup_(lookup) {}
   void explore(const MapView& view, const std::vector<std::string>& kinds,
                std::function<void(bool ok)> done) override;
+  // Of the last exploration that answered.
+  const std::vector<PoiRecord>& found() const { return found_; }
 
  private:
-  SessionState& state_;
   PoiLookup& lookup_;
+  std::vector<PoiRecord> found_;
 };
 
 // The place-search field's changes, through a flow made on the first change.
 class PlaceSearchCommands : public PlaceSearchEvents {
  public:
-  PlaceSearchCommands(SessionState& state, HttpClient& http, std::string photonHost, RunLater later);
+  PlaceSearchCommands(SessionState& state, const ScreenRole<PlaceSearchList>& list, HttpClient& http,
+                      std::string photonHost, RunLater later);
   ~PlaceSearchCommands() override;
   void onPlaceSearchText(const std::string& text) override;
   void onPlaceSearchReset() override;
 
  private:
   SessionState& state_;
+  const ScreenRole<PlaceSearchList>& list_;
   PhotonGeocoder geocoder_;
   LaterCall timer_;
   std::unique_ptr<PlaceSearchFlow> flow_;

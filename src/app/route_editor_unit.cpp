@@ -4,13 +4,13 @@
 #include "editor/editor_route.h"
 #include "editor/track_simplify.h"
 #include "i18n/translate.h"
+#include "layout/toast_times.h"
 #include "scene/editor_layers.h"
 
 namespace crestova::app {
 
 namespace {
 
-constexpr int kStatusClearMs = 3000;
 constexpr int kOpenEaseMs = 400;
 constexpr double kContinueToleranceM = 250.0;
 constexpr std::size_t kContinueMaxWaypoints = 40;
@@ -40,13 +40,14 @@ std::vector<Waypoint> trackWaypoints(const std::vector<GpxWaypoint>& named) {
 
 RouteEditorUnit::RouteEditorUnit(RouteEditorParts parts)
     : parts_(std::move(parts)),
-      session_(*parts_.router, *parts_.store, parts_.newId,
-               EditorSession::Hooks{[this](const EditorState& s, const EditorStatus& st) { render(s, st); },
-                                    [this](const RoutingError&) {
-                                      parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
-                                      parts_.statusTimer->start(kStatusClearMs,
-                                                                [this] { parts_.screen->showEditorStatus(""); });
-                                    }}) {
+      session_(
+          *parts_.router, *parts_.store, parts_.newId,
+          EditorSession::Hooks{[this](const EditorState& s, const EditorStatus& st) { render(s, st); },
+                               [this](const RoutingError&) {
+                                 parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
+                                 parts_.statusTimer->start(layout::kRoutingStatusClearMs,
+                                                           [this] { parts_.screen->showEditorStatus(""); });
+                               }}) {
   parts_.map->setInput(this);
 }
 
@@ -78,8 +79,8 @@ void RouteEditorUnit::continueEditing() {
   if (draft && !draft->waypoints.empty()) return open(std::move(*draft));
   const auto positions = parts_.tracks->loadedTrackPositions();
   if (positions && positions->size() >= 2) {
-    return open(waypointsFromTrack(*positions, kDefaultRoutingProfile, kContinueToleranceM, kContinueMaxWaypoints,
-                                   parts_.newId));
+    return open(waypointsFromTrack(*positions, kDefaultRoutingProfile, kContinueToleranceM,
+                                   kContinueMaxWaypoints, parts_.newId));
   }
   startBlank();
 }
@@ -130,7 +131,8 @@ void RouteEditorUnit::onEditorDownload() {
   const std::string name = i18n::translate("editor.default_name");
   const auto track = routeAsTrack(state, name);
   if (!track) return;
-  parts_.tracks->deliverFile(name + ".gpx", "application/gpx+xml", writeGpx(*track, name, namedWaypoints(state)));
+  parts_.tracks->deliverFile(name + ".gpx", "application/gpx+xml",
+                             writeGpx(*track, name, namedWaypoints(state)));
 }
 
 void RouteEditorUnit::onEditorWaypointSave(const std::string& id, const std::string& name,
@@ -163,7 +165,8 @@ void RouteEditorUnit::onWaypointDragEnd(const std::string& id, double lng, doubl
   session_.moveWaypoint(id, lng, lat);
 }
 
-void RouteEditorUnit::onSegmentClick(std::size_t index, double lng, double lat, const std::string& pointerKind) {
+void RouteEditorUnit::onSegmentClick(std::size_t index, double lng, double lat,
+                                     const std::string& pointerKind) {
   if (!session_.isOpen() || index >= session_.state().segments.size()) return;
   session_.insertIntoSegment(index, lng, lat);
   parts_.tracks->haptic(pointerKind == "pen" ? "medium" : "light");

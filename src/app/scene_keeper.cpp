@@ -17,8 +17,13 @@ void SceneKeeper::watchMap() {
 }
 
 void SceneKeeper::handleStyleLoaded() {
-  state_.styleLoaded = true;
+  styleLoaded_ = true;
   applyScene();
+}
+
+void SceneKeeper::changeStyle(const std::string& styleId) {
+  styleLoaded_ = false;
+  state_.map->setStyle(styleId);
 }
 
 void SceneKeeper::handleIdle() {
@@ -37,12 +42,12 @@ void SceneKeeper::handleMoveEnd() {
 
 void SceneKeeper::applyScene() {
   if (!state_.mapCreated) return;
-  state_.map->applyTerrain(state_.settings.exaggeration, state_.settings.style);
-  if (state_.track) {
-    if (state_.packedLine) {
-      state_.map->addTrackLayers(*state_.track, state_.packedLine);
+  state_.map->applyTerrain(state_.settings->exaggeration, state_.settings->style);
+  if (state_.current->track) {
+    if (state_.current->packedLine) {
+      state_.map->addTrackLayers(*state_.current->track, state_.current->packedLine);
     } else {
-      state_.map->addTrackLayers(*state_.track);
+      state_.map->addTrackLayers(*state_.current->track);
     }
     refreshGradient();
     profileMarkers_.refreshPois();
@@ -61,9 +66,10 @@ void SceneKeeper::removeOverlays() {
 
 void SceneKeeper::refreshGradient() {
   if (!state_.mapCreated || !state_.map->hasLayer(scene::kTrackLineLayer)) return;
-  if (state_.settings.showGradient && state_.track) {
+  if (state_.settings->showGradient && state_.current->track) {
     // Worked out with the track when it loaded; a big track's colours are too slow to redo here.
-    state_.map->setTrackGradient(state_.slopeGradient ? state_.slopeGradient : buildSlopeGradient(*state_.track));
+    state_.map->setTrackGradient(state_.current->slopeGradient ? state_.current->slopeGradient
+                                                               : buildSlopeGradient(*state_.current->track));
   } else {
     state_.map->setTrackGradient(std::nullopt);
   }

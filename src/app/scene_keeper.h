@@ -2,6 +2,7 @@
 // Keeps the map's drawing in step with the state: terrain and the track's layers after every style
 // load, the slope colouring, and the player put back where it stood once the rebuilt map is idle.
 
+#include <string>
 #include <vector>
 
 #include "app/session_state.h"
@@ -24,6 +25,10 @@ class SceneKeeper {
 
   // Registers for the map's notifications; once the map exists.
   void watchMap();
+  // A full reload in another style; its load draws the scene again.
+  void changeStyle(const std::string& styleId);
+  // The current style has loaded and the scene has been drawn on it.
+  bool styleLoaded() const { return styleLoaded_; }
   void applyScene();
   void refreshGradient();
   // Applied in the order added, after the track's layers.
@@ -39,6 +44,7 @@ class SceneKeeper {
   SessionState& state_;
   ProfileMarkers& profileMarkers_;
   bool inMoveEnd_ = false;
+  bool styleLoaded_ = false;
   std::vector<SceneOverlay*> overlays_;
 };
 

@@ -68,7 +68,7 @@ struct WindowSize {
 class PlaybackView {
  public:
   virtual ~PlaybackView() = default;
-  // Scrub slider at round(fraction x 1000).
+  // Scrub slider at the nearest of its positions (layout::scrubPosition).
   virtual void setProgress(double fraction) = 0;
   // Play button shows pause (true) or play (false), with the matching accessible name.
   virtual void setPlaying(bool playing) = 0;
@@ -125,7 +125,7 @@ class DisplayView {
   virtual void setShowKmMarkers(bool on) = 0;
   virtual void setShowSurface(bool on) = 0;
   virtual void setShowPhotos(bool on) = 0;
-  // One of the five POI kind toggles ("hut", "shelter", "spring", "water", "peak").
+  // The toggle of one of the POI kinds (kPoiKinds).
   virtual void setShowPoiKind(const std::string& kind, bool on) = 0;
 };
 

@@ -59,6 +59,19 @@ class WindowEvents {
   virtual void onWindowResize(const WindowSize& size) = 0;
 };
 
+// What the window itself goes through, as the platform tells the wiring.
+class WindowStateEvents {
+ public:
+  virtual ~WindowStateEvents() = default;
+  // Hidden or minimised, and closing: the settings and the progress are saved now.
+  virtual void onWindowHidden() = 0;
+  virtual void onWindowClosing() = 0;
+  // Fullscreen entered or left, by the application or by other means.
+  virtual void onFullScreenChanged(bool fullScreen) = 0;
+  // A click anywhere on the map (cinema mode shows its controls for a while).
+  virtual void onMapClicked() = 0;
+};
+
 class MarkerEvents {
  public:
   virtual ~MarkerEvents() = default;
@@ -182,6 +195,7 @@ struct ScreenEvents {
   SettingsEvents* settings = nullptr;
   DisplayEvents* display = nullptr;
   WindowEvents* window = nullptr;
+  WindowStateEvents* windowState = nullptr;
   MarkerEvents* markers = nullptr;
   PhotoEvents* photos = nullptr;
   FlagEvents* flags = nullptr;

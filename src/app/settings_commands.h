@@ -11,12 +11,14 @@ struct SessionState;
 class PlaybackCommands;
 class PreferencesKeeper;
 class ProfileMarkers;
+class SceneKeeper;
 
 class SettingsCommands : public SettingsEvents {
  public:
   // restartInterface runs the whole startup again with the stored language.
   SettingsCommands(SessionState& state, PreferencesKeeper& preferences, PlaybackCommands& playback,
-                   ProfileMarkers& profileMarkers, std::function<void()> restartInterface);
+                   ProfileMarkers& profileMarkers, SceneKeeper& scene,
+                   std::function<void()> restartInterface);
 
   void onSpeed(double kmh) override;
   void onPitch(double degrees) override;
@@ -31,6 +33,7 @@ class SettingsCommands : public SettingsEvents {
   PreferencesKeeper& preferences_;
   PlaybackCommands& playback_;
   ProfileMarkers& profileMarkers_;
+  SceneKeeper& scene_;
   std::function<void()> restartInterface_;
 };
 

@@ -66,8 +66,9 @@ void TrackLoader::load(std::function<TrackRead()> read, std::function<void(Prepa
       job->read.track.reset();
     }
   };
-  auto done = [this, alive = alive_, job, ticket, apply = std::move(apply), fail = std::move(fail)] {
-    if (!*alive || !current(ticket)) return;
+  auto done = [this, alive = lifetime_.token(), job, ticket, apply = std::move(apply),
+               fail = std::move(fail)] {
+    if (!alive.alive() || !current(ticket)) return;
     running_ = false;
     if (job->prepared) {
       apply(std::move(*job->prepared));

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/background_work.h"
+#include "app/lifetime.h"
 #include "profile/profile_series.h"
 #include "scene/drawn_line.h"
 #include "track/track.h"
@@ -31,9 +31,9 @@ struct PreparedTrack {
   std::vector<Waypoint> waypoints;
   TrackStats stats;
   std::shared_ptr<const std::vector<double>> distances;  // cumulative, metres to each point
-  std::shared_ptr<const scene::DrawnLine> drawnLine;  // the points of the track the map draws
-  std::shared_ptr<const std::string> packedLine;  // the drawn line's coordinates as the page takes them
-  std::optional<nlohmann::json> slopeGradient;  // the drawn line's colours by slope
+  std::shared_ptr<const scene::DrawnLine> drawnLine;     // the points of the track the map draws
+  std::shared_ptr<const std::string> packedLine;        // the drawn line's coordinates as the page takes them
+  std::optional<nlohmann::json> slopeGradient;          // the drawn line's colours by slope
   std::optional<profile::ProfileSeries> profileSeries;  // what the elevation profile draws
 };
 
@@ -60,7 +60,7 @@ class TrackLoader {
 
   // Without work, loads run at once on the calling thread.
   explicit TrackLoader(BackgroundWork* work) : work_(work) {}
-  ~TrackLoader() { *alive_ = false; }
+  ~TrackLoader() { lifetime_.end(); }
   TrackLoader(const TrackLoader&) = delete;
   TrackLoader& operator=(const TrackLoader&) = delete;
 
@@ -75,7 +75,10 @@ class TrackLoader {
   bool current(Ticket ticket) const { return ticket == latest_ && running_; }
   void finish(Ticket ticket);
   // A track became current without a load (or the track went): any load under way is abandoned.
-  void supersede() { begin(); running_ = false; }
+  void supersede() {
+    begin();
+    running_ = false;
+  }
   bool busy() const { return running_; }
 
  private:
@@ -84,7 +87,7 @@ class TrackLoader {
   bool running_ = false;
   // Cancellation the worker can see: the ticket it works for is no longer the latest.
   std::shared_ptr<std::atomic<Ticket>> latestSeen_ = std::make_shared<std::atomic<Ticket>>(0);
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

@@ -27,10 +27,14 @@ constexpr double kUserMovedThreshold = 0.001;
 
 }  // namespace
 
-TrackSession::TrackSession(SessionState& state, TrackSessionParts parts, PreferencesKeeper& preferences,
-                           PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
-                           WindowLayout& windowLayout)
+TrackSession::TrackSession(SessionState& state, Views views, TrackSessionParts parts,
+                           PreferencesKeeper& preferences, PlaybackCommands& playback, SceneKeeper& scene,
+                           ProfileMarkers& profileMarkers, WindowLayout& windowLayout)
     : state_(state),
+      trackView_(views.track),
+      playbackView_(views.playback),
+      settingsView_(views.settings),
+      noticeView_(views.notice),
       parts_(std::move(parts)),
       preferences_(preferences),
       playback_(playback),
@@ -40,13 +44,13 @@ TrackSession::TrackSession(SessionState& state, TrackSessionParts parts, Prefere
       loader_(parts_.work) {}
 
 void TrackSession::showLoading(const std::string& name) {
-  state_.screen->setStatus(translate("track.loading", {{"name", name}}));
+  noticeView_->setStatus(translate("track.loading", {{"name", name}}));
 }
 
 void TrackSession::onFile(const std::filesystem::path& file) {
   const std::string name = file.filename().string();
-  state_.screen->showError(std::nullopt);
-  state_.screen->setFileName(name);
+  noticeView_->showError(std::nullopt);
+  trackView_->setFileName(name);
   showLoading(name);
   loader_.load(
       [file] {
@@ -54,79 +58,80 @@ void TrackSession::onFile(const std::filesystem::path& file) {
         return TrackRead{std::move(read.track), std::move(read.text), std::move(read.waypoints), {}};
       },
       [this, name](PreparedTrack prepared) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         loadPrepared(std::move(prepared), name, true);
       },
       [this](const LoadFailure& failure) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         failFileLoad(failure.empty() ? translate("error.empty_track") : failure.error);
       });
 }
 
 void TrackSession::failFileLoad(const std::string& error) {
   // The open track stays as it stood: only the name asked for goes back to the one shown.
-  state_.screen->setFileName(state_.trackName ? *state_.trackName : translate("drop_overlay.no_file_loaded"));
+  trackView_->setFileName(state_.current->name ? *state_.current->name : translate("drop_overlay.no_file_loaded"));
   const std::string message = translate("error.load_failed", {{"error", error}});
-  state_.screen->showError(message);
+  noticeView_->showError(message);
   if (parts_.reportError) parts_.reportError(message);
 }
 
+LoadedTrack& TrackSession::current() { return state_.current.value_; }
+
 void TrackSession::loadTrack(Track track, std::string text, std::string name, bool persist,
-                             double initialProgress) {
+                             std::vector<Waypoint> waypoints, double initialProgress) {
   if (!state_.mapCreated) return;
-  std::vector<Waypoint> waypoints = std::move(state_.waypoints);
-  loadPrepared(prepareTrack(std::move(track), std::move(text), std::move(waypoints)), std::move(name), persist,
-               initialProgress);
+  loadPrepared(prepareTrack(std::move(track), std::move(text), std::move(waypoints)), std::move(name),
+               persist, initialProgress);
 }
 
-void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool persist, double initialProgress) {
+void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool persist,
+                                double initialProgress) {
   if (!state_.mapCreated) return;
   // Whatever load was under way, this track is the one the user asked for last.
   loader_.supersede();
-  Screen& screen = *state_.screen;
-  screen.showError(std::nullopt);
-  screen.setFileName(name);
+  noticeView_->showError(std::nullopt);
+  trackView_->setFileName(name);
 
-  state_.waypoints = std::move(prepared.waypoints);
-  state_.stats = std::move(prepared.stats);
-  state_.distances = std::move(prepared.distances);
-  state_.drawnLine = std::move(prepared.drawnLine);
-  state_.packedLine = std::move(prepared.packedLine);
-  state_.slopeGradient = std::move(prepared.slopeGradient);
-  state_.track = std::move(prepared.track);
-  state_.trackName = name;
+  current().waypoints = std::move(prepared.waypoints);
+  current().stats = std::move(prepared.stats);
+  current().distances = std::move(prepared.distances);
+  current().drawnLine = std::move(prepared.drawnLine);
+  current().packedLine = std::move(prepared.packedLine);
+  current().slopeGradient = std::move(prepared.slopeGradient);
+  current().track = std::move(prepared.track);
+  current().name = name;
   // A store that refuses the text leaves the previously stored track for the next start.
   if (persist) storeLastTrack(*parts_.store, prepared.text, name);
-  state_.trackText = std::move(prepared.keptText);
+  current().text = std::move(prepared.keptText);
   std::string().swap(prepared.text);  // now, before the map's drawing of the track takes its memory
 
   playback_.dropPlayer();
   PlayerStart start;
-  start.follow = state_.settings.follow;
-  start.pitch = state_.settings.pitch;
+  start.follow = parseFollowMode(state_.settings->follow);
+  start.pitch = state_.settings->pitch;
   start.progress = std::clamp(initialProgress, 0.0, 1.0);
-  start.distances = state_.distances;
-  start.drawnLine = state_.drawnLine;
-  state_.player = parts_.makePlayer(state_.track, start);
+  start.distances = current().distances;
+  start.drawnLine = current().drawnLine;
+  state_.player = parts_.makePlayer(current().track, start);
   state_.userMoved = state_.player->state().progress > kUserMovedThreshold;
   state_.settleOnIdle = false;
   playback_.attachPlayer();
 
   if (prepared.profileSeries) {
-    state_.profile->setTrackSeries(*state_.track, std::move(*prepared.profileSeries));
+    state_.profile->setTrackSeries(*current().track, std::move(*prepared.profileSeries));
   } else {
-    state_.profile->setTrack(*state_.track);
+    state_.profile->setTrack(*current().track);
   }
   state_.profile->setProgress(state_.player->state().progress);
   windowLayout_.apply();
   // While a new style is still loading, its load runs the scene instead.
-  if (state_.styleLoaded && state_.map->isStyleLoaded()) scene_.applyScene();
-  state_.map->fitToTrack(state_.stats->bounds);
-  screen.setProgress(state_.player->state().progress);
-  screen.setPlaying(false);
-  screen.setFileLoaded(true);
-  screen.setDropOverlayVisible(false);
-  screen.setSpeed(state_.settings.speedKmh);
+  if (scene_.styleLoaded()) scene_.applyScene();
+  state_.map->fitToTrack(current().stats->bounds);
+  playbackView_->setProgress(state_.player->state().progress);
+  playbackView_->setPlaying(false);
+  playbackView_->setFileLoaded(true);
+  trackView_->setDropOverlayVisible(false);
+  settingsView_->setSpeed(state_.settings->speedKmh);
   playback_.recomputeDuration();
   profileMarkers_.refreshSunMarkers();
   if (parts_.trackLoaded) parts_.trackLoaded();
@@ -136,15 +141,15 @@ void TrackSession::loadPrepared(PreparedTrack prepared, std::string name, bool p
 void TrackSession::clearTrack() {
   loader_.supersede();
   playback_.dropPlayer();
-  state_.track.reset();
-  state_.stats.reset();
-  state_.distances.reset();
-  state_.drawnLine.reset();
-  state_.packedLine.reset();
-  state_.slopeGradient.reset();
-  state_.trackName.reset();
-  state_.trackText.reset();
-  state_.waypoints.clear();
+  current().track.reset();
+  current().stats.reset();
+  current().distances.reset();
+  current().drawnLine.reset();
+  current().packedLine.reset();
+  current().slopeGradient.reset();
+  current().name.reset();
+  current().text.reset();
+  current().waypoints.clear();
   state_.settleOnIdle = false;
   if (state_.mapCreated) state_.map->removeTrackLayers();
   scene_.removeOverlays();
@@ -153,14 +158,13 @@ void TrackSession::clearTrack() {
 }
 
 void TrackSession::showNoTrackForm() {
-  Screen& screen = *state_.screen;
-  screen.setFileLoaded(false);
-  screen.setDropOverlayVisible(true);
-  screen.setFileName(translate("drop_overlay.no_file_loaded"));
-  screen.setProgress(0);
-  screen.setPlaying(false);
-  screen.setTime(0, 0);
-  screen.setDurationHint(translate("time.load_gpx_hint"));
+  playbackView_->setFileLoaded(false);
+  trackView_->setDropOverlayVisible(true);
+  trackView_->setFileName(translate("drop_overlay.no_file_loaded"));
+  playbackView_->setProgress(0);
+  playbackView_->setPlaying(false);
+  playbackView_->setTime(0, 0);
+  settingsView_->setDurationHint(translate("time.load_gpx_hint"));
 }
 
 void TrackSession::restoreLastTrack() {
@@ -175,13 +179,13 @@ void TrackSession::restoreLastTrack() {
         return TrackRead{std::move(read.track), *text, std::move(read.waypoints), {}};
       },
       [this, name](PreparedTrack prepared) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         // The progress is read only here, from the store as it is now.
         const double progress = readPreferences(*parts_.store, Preferences{}).progress;
         loadPrepared(std::move(prepared), name, false, progress);
       },
       [this](const LoadFailure&) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         deleteLastTrack(*parts_.store);
       });
 }
@@ -190,7 +194,7 @@ bool TrackSession::loadShareLink(const std::string& address, std::function<void(
   auto text = readShareLink(address);
   if (!text) {
     // At the start the ordinary startup goes on; a window showing a track keeps it.
-    if (!state_.track) return false;
+    if (!state_.current->track) return false;
     failFileLoad(translate("error.share_link_unreadable"));
     return true;
   }
@@ -203,15 +207,15 @@ bool TrackSession::loadShareLink(const std::string& address, std::function<void(
         return TrackRead{std::move(read.track), *shared, std::move(read.waypoints), {}};
       },
       [this, name, loaded = std::move(loaded)](PreparedTrack prepared) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         loadPrepared(std::move(prepared), name, true);
         if (loaded) loaded();
       },
       [this](const LoadFailure& failure) {
-        state_.screen->setStatus(std::nullopt);
+        noticeView_->setStatus(std::nullopt);
         // Handed to a window that shows a track, the link fails in words and the track stays; at the
         // start a link that does not read is passed over and the ordinary startup goes on.
-        if (state_.track)
+        if (state_.current->track)
           return failFileLoad(failure.empty() ? translate("error.empty_track") : failure.error);
         restoreLastTrack();
       });

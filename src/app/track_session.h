@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "app/loaded_track.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/track_loader.h"
 #include "storage/key_value_store.h"
 #include "track/track.h"
@@ -43,13 +45,20 @@ struct TrackSessionParts {
 
 class TrackSession : public TrackEvents {
  public:
-  TrackSession(SessionState& state, TrackSessionParts parts, PreferencesKeeper& preferences,
+  struct Views {
+    const ScreenRole<TrackView>& track;
+    const ScreenRole<PlaybackView>& playback;
+    const ScreenRole<SettingsView>& settings;
+    const ScreenRole<NoticeView>& notice;
+  };
+  TrackSession(SessionState& state, Views views, TrackSessionParts parts, PreferencesKeeper& preferences,
                PlaybackCommands& playback, SceneKeeper& scene, ProfileMarkers& profileMarkers,
                WindowLayout& windowLayout);
 
   void onFile(const std::filesystem::path& file) override;
 
-  void loadTrack(Track track, std::string text, std::string name, bool persist, double initialProgress = 0);
+  void loadTrack(Track track, std::string text, std::string name, bool persist,
+                 std::vector<Waypoint> waypoints = {}, double initialProgress = 0);
   // The same with a track prepared off the event thread; its waypoints become the current ones.
   void loadPrepared(PreparedTrack prepared, std::string name, bool persist, double initialProgress = 0);
   void clearTrack();
@@ -64,10 +73,16 @@ class TrackSession : public TrackEvents {
   bool loading() const { return loader_.busy(); }
 
  private:
+  // The one writer of the current track.
+  LoadedTrack& current();
   void failFileLoad(const std::string& error);
   void showLoading(const std::string& name);
 
   SessionState& state_;
+  const ScreenRole<TrackView>& trackView_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<SettingsView>& settingsView_;
+  const ScreenRole<NoticeView>& noticeView_;
   TrackSessionParts parts_;
   PreferencesKeeper& preferences_;
   PlaybackCommands& playback_;

@@ -1,15 +1,14 @@
 #include "app/update_commands.h"
 
-#include "app/session_state.h"
 #include "app/window_layout.h"
 
 namespace crestova::app {
 
-UpdateCommands::UpdateCommands(SessionState& state, UpdateCheck& check,
+UpdateCommands::UpdateCommands(const ScreenRole<UpdateView>& banner, UpdateCheck& check,
                                std::function<void(const std::string&)> openExternal, WindowLayout& layout)
-    : state_(state), check_(check), openExternal_(std::move(openExternal)), layout_(layout) {}
+    : banner_(banner), check_(check), openExternal_(std::move(openExternal)), layout_(layout) {}
 
-UpdateCommands::~UpdateCommands() { *alive_ = false; }
+UpdateCommands::~UpdateCommands() { lifetime_.end(); }
 
 void UpdateCommands::start(bool rebuilt) {
   if (started_) return;
@@ -19,9 +18,9 @@ void UpdateCommands::start(bool rebuilt) {
     if (offer_) showBanner();
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
+  const Lifetime::Token alive = lifetime_.token();
   check_.checkForUpdate([this, alive](std::optional<UpdateOffer> offer) {
-    if (alive.expired() || !offer || state_.screen == nullptr) return;
+    if (!alive.alive() || !offer || !banner_) return;
     if (offer_) return;  // one banner at most
     offer_ = std::move(offer);
     showBanner();
@@ -29,10 +28,9 @@ void UpdateCommands::start(bool rebuilt) {
 }
 
 void UpdateCommands::showBanner() {
-  if (state_.screen == nullptr) return;
-  state_.screen->showUpdateBanner(kCurrentVersion, offer_->latestVersion);
-  state_.updateBannerShown = true;
-  layout_.apply();
+  if (!banner_) return;
+  banner_->showUpdateBanner(kProductVersion, offer_->latestVersion);
+  layout_.setUpdateBannerShown(true);
 }
 
 void UpdateCommands::onUpdateOpen() {
@@ -40,8 +38,7 @@ void UpdateCommands::onUpdateOpen() {
 }
 
 void UpdateCommands::onUpdateDismiss() {
-  state_.updateBannerShown = false;
-  layout_.apply();
+  layout_.setUpdateBannerShown(false);
   if (!offer_) return;
   check_.dismissUpdate(offer_->latestVersion);
 }

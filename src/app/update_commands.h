@@ -7,20 +7,21 @@
 #include <optional>
 #include <string>
 
+#include "app/lifetime.h"
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "services/update_check.h"
 
 namespace crestova::app {
 
-struct SessionState;
 class WindowLayout;
 
 class UpdateCommands : public UpdateEvents {
  public:
   // check outlives this unit; openExternal opens an address in the system browser. The layout moves
   // the map's top controls below the banner while it shows.
-  UpdateCommands(SessionState& state, UpdateCheck& check, std::function<void(const std::string&)> openExternal,
-                 WindowLayout& layout);
+  UpdateCommands(const ScreenRole<UpdateView>& banner, UpdateCheck& check,
+                 std::function<void(const std::string&)> openExternal, WindowLayout& layout);
   ~UpdateCommands() override;
 
   // Asks once per run, without waiting. An interface rebuilt in the same run (a new language) shows
@@ -33,13 +34,13 @@ class UpdateCommands : public UpdateEvents {
  private:
   void showBanner();
 
-  SessionState& state_;
+  const ScreenRole<UpdateView>& banner_;
   UpdateCheck& check_;
   std::function<void(const std::string&)> openExternal_;
   WindowLayout& layout_;
   std::optional<UpdateOffer> offer_;
   bool started_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  Lifetime lifetime_;
 };
 
 }  // namespace crestova::app

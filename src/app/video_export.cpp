@@ -6,18 +6,24 @@ namespace crestova::app {
 
 using i18n::translate;
 
-VideoExport::VideoExport(SessionState& state, VideoParts parts, const MonotonicClock& clock)
-    : state_(state), parts_(std::move(parts)), clock_(clock) {}
+VideoExport::VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock,
+                         WallClock now)
+    : state_(state),
+      videoView_(views.video),
+      playbackView_(views.playback),
+      noticeView_(views.notice),
+      parts_(std::move(parts)),
+      now_(std::move(now)),
+      clock_(clock) {}
 
 VideoExport::~VideoExport() {
   if (encoder_) encoder_->cancel();
 }
 
-
 void VideoExport::onExportVideo() {
   if (running()) return;
   if (!state_.player) {
-    state_.screen->showError(translate("error.no_file_record"));
+    noticeView_->showError(translate("error.no_file_record"));
     return;
   }
   VideoExportOffer offer;
@@ -27,10 +33,10 @@ void VideoExport::onExportVideo() {
   offer.frameRates = video::exportFrameRates();
   offer.formats = parts_.encoders->formats();
   if (offer.formats.empty()) {
-    state_.screen->showError(translate("video.export_failed", {{"error", "no video encoder"}}));
+    tellFailure(translate("video.export_failed", {{"error", "no video encoder"}}));
     return;
   }
-  state_.screen->openVideoExportDialog(offer);
+  videoView_->openVideoExportDialog(offer);
 }
 
 void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
@@ -38,25 +44,25 @@ void VideoExport::onExportVideoStart(const VideoExportChoice& choice) {
   const video::FrameSize size = video::evenSize({choice.width, choice.height});
   const std::string extension = choice.format == "mp4" ? ".mp4" : ".webm";
   EncoderSettings settings{size, choice.fps, choice.format,
-                           parts_.delivery->target(video::videoFileName(parts_.now(), extension))};
+                           parts_.delivery->target(video::videoFileName(wallTime(now_()), extension))};
   std::string error;
   finishing_.reset();
   file_ = settings.file;
   encoder_ = parts_.encoders->open(settings, error);
   if (!encoder_) {
-    state_.screen->showError(translate("video.export_failed", {{"error", error}}));
+    tellFailure(translate("video.export_failed", {{"error", error}}));
     return;
   }
   TrackPlayer& player = *state_.player;
   if (player.state().playing) player.pause();
-  state_.screen->setPlaying(false);
+  playbackView_->setPlaying(false);
   resumeProgress_ = player.state().progress;
   total_ = video::exportFrameCount(player.state().durationSeconds, choice.fps);
   done_ = 0;
   ++generation_;
   startedAtMs_ = clock_.nowMs();
   parts_.frames->beginCapture(size);
-  state_.screen->setVideoExportProgress(VideoExportProgress{0, total_, std::nullopt});
+  showProgress(VideoExportProgress{0, total_, std::nullopt});
   step();
 }
 
@@ -72,8 +78,7 @@ void VideoExport::step() {
     encoder_->addFrame(std::move(*frame));
     ++done_;
     const double elapsedS = (clock_.nowMs() - startedAtMs_) / 1000;
-    state_.screen->setVideoExportProgress(
-        VideoExportProgress{done_, total_, video::exportSecondsLeft(done_, total_, elapsedS)});
+    showProgress(VideoExportProgress{done_, total_, video::exportSecondsLeft(done_, total_, elapsedS)});
     if (done_ < total_) {
       stepWhenEncoderKeepsUp();
       return;
@@ -84,7 +89,7 @@ void VideoExport::step() {
     finishing_->finish([this](std::optional<std::string> failure) {
       finished_ = true;
       if (failure) {
-        state_.screen->showError(translate("video.export_failed", {{"error", *failure}}));
+        tellFailure(translate("video.export_failed", {{"error", *failure}}));
         return;
       }
       parts_.delivery->delivered(file_);
@@ -107,7 +112,7 @@ void VideoExport::stepWhenEncoderKeepsUp() {
 // The map back to the window and the player back where it stood.
 void VideoExport::stop() {
   parts_.frames->endCapture();
-  state_.screen->setVideoExportProgress(std::nullopt);
+  videoView_->setVideoExportProgress(std::nullopt);
   if (state_.player) state_.player->setProgress(resumeProgress_, false);
 }
 
@@ -124,7 +129,17 @@ void VideoExport::fail(const std::string& message) {
   encoder_->cancel();
   encoder_.reset();
   stop();
-  state_.screen->showError(translate("video.export_failed", {{"error", message}}));
+  tellFailure(translate("video.export_failed", {{"error", message}}));
+}
+
+void VideoExport::tellFailure(const std::string& text) {
+  noticeView_->showError(text);
+  if (observer_) observer_->exportFailed(text);
+}
+
+void VideoExport::showProgress(const VideoExportProgress& progress) {
+  videoView_->setVideoExportProgress(progress);
+  if (observer_) observer_->exportProgressed(progress);
 }
 
 }  // namespace crestova::app

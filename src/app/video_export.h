@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/screen_events.h"
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "app/video_ports.h"
+#include "app/wall_clock.h"
 #include "core/player/monotonic_clock.h"
 
 namespace crestova::app {
@@ -18,8 +20,6 @@ struct VideoParts {
   FrameSource* frames = nullptr;
   VideoEncoders* encoders = nullptr;
   VideoDelivery* delivery = nullptr;
-  // The instant the file is named after.
-  std::function<std::chrono::system_clock::time_point()> now;
   // Runs `then` once after `ms`; the capture waits this way while the encoder is behind.
   std::function<void(int ms, std::function<void()> then)> later;
 };
@@ -27,9 +27,24 @@ struct VideoParts {
 // Frames handed to the encoder and not yet encoded, at most: a 4K frame holds 33 MB.
 inline constexpr int kMaxFramesWaiting = 6;
 
+// Told how an export goes besides the screen: the command-line render reports it on the terminal.
+class VideoExportObserver {
+ public:
+  virtual ~VideoExportObserver() = default;
+  virtual void exportProgressed(const VideoExportProgress& progress) = 0;
+  // The words the error toast shows.
+  virtual void exportFailed(const std::string& message) = 0;
+};
+
 class VideoExport : public VideoExportEvents {
  public:
-  VideoExport(SessionState& state, VideoParts parts, const MonotonicClock& clock);
+  struct Views {
+    const ScreenRole<VideoExportView>& video;
+    const ScreenRole<PlaybackView>& playback;
+    const ScreenRole<NoticeView>& notice;
+  };
+  // The file is named after the wall clock's time when the export starts.
+  VideoExport(SessionState& state, Views views, VideoParts parts, const MonotonicClock& clock, WallClock now);
   ~VideoExport() override;
 
   void onExportVideo() override;
@@ -38,6 +53,8 @@ class VideoExport : public VideoExportEvents {
 
   // From the choice until the file is written.
   bool running() const { return encoder_ || (finishing_ && !finished_); }
+  // None: only the screen is told.
+  void setObserver(VideoExportObserver* observer) { observer_ = observer; }
 
  private:
   void step();
@@ -45,9 +62,17 @@ class VideoExport : public VideoExportEvents {
   void stepWhenEncoderKeepsUp();
   void stop();
   void fail(const std::string& message);
+  // The error toast, and the observer.
+  void tellFailure(const std::string& text);
+  void showProgress(const VideoExportProgress& progress);
 
   SessionState& state_;
+  const ScreenRole<VideoExportView>& videoView_;
+  const ScreenRole<PlaybackView>& playbackView_;
+  const ScreenRole<NoticeView>& noticeView_;
   VideoParts parts_;
+  WallClock now_;
+  VideoExportObserver* observer_ = nullptr;
   const MonotonicClock& clock_;
   std::unique_ptr<VideoEncoder> encoder_;
   std::unique_ptr<VideoEncoder> finishing_;  // writing its last frames; kept until the next export

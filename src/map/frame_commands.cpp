@@ -47,8 +47,7 @@ nlohmann::json QuietJumps::args(const CameraOptions& camera) {
   CameraOptions c = camera;
   if (c.padding) {
     const Padding& p = *c.padding;
-    const bool same = padding_ && padding_->top == p.top && padding_->right == p.right &&
-                      padding_->bottom == p.bottom && padding_->left == p.left;
+    const bool same = padding_ == p;
     padding_ = p;
     if (same) c.padding.reset();
   }

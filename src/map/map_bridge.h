@@ -20,7 +20,6 @@ class MapBridgeListener {
   virtual void onClick(double lon, double lat, double x, double y, const QString& featuresJson) = 0;
   // Where the followed map point is drawn now, in the view's pixels.
   virtual void onFollowedPointMoved(double x, double y) = 0;
-  virtual void onContextMenu(double lon, double lat, const QString& featuresJson) = 0;
   virtual void onReply(int queryId, const QString& json) = 0;
   virtual void onCommandFailed(const QString& op, const QString& message) = 0;
   virtual void onMapError(const QString& message) = 0;
@@ -54,9 +53,6 @@ class MapBridge : public QObject {
     listener_.onClick(lon, lat, x, y, featuresJson);
   }
   void followedPointMoved(double x, double y) { listener_.onFollowedPointMoved(x, y); }
-  void contextMenu(double lon, double lat, const QString& featuresJson) {
-    listener_.onContextMenu(lon, lat, featuresJson);
-  }
   void reply(int queryId, const QString& json) { listener_.onReply(queryId, json); }
   void commandFailed(const QString& op, const QString& message) { listener_.onCommandFailed(op, message); }
   void mapError(const QString& message) { listener_.onMapError(message); }

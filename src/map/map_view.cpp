@@ -271,6 +271,8 @@ void MapView::setPaintProperty(const std::string& layerId, const std::string& na
   send("setPaint", paintArgs(layerId, name, value));
 }
 
+void MapView::setTravelledLine(double fraction) { send("setPaint", travelledLineArgs(fraction)); }
+
 void MapView::setLayoutProperty(const std::string& layerId, const std::string& name,
                                 const nlohmann::json& value) {
   send("setLayout", {{"layer", layerId}, {"name", name}, {"value", value}});
@@ -408,21 +410,6 @@ void MapView::queryLayerIds(std::function<void(const QStringList&)> done) {
   query("layers", [done = std::move(done)](const nlohmann::json& answer) { done(toStringList(answer)); });
 }
 
-void MapView::querySourceIds(std::function<void(const QStringList&)> done) {
-  query("sources", [done = std::move(done)](const nlohmann::json& answer) { done(toStringList(answer)); });
-}
-
-void MapView::queryCamera(std::function<void(const std::optional<MapCamera>&)> done) {
-  query("camera", [done = std::move(done)](const nlohmann::json& a) {
-    if (!a.is_object()) {
-      done(std::nullopt);
-      return;
-    }
-    done(MapCamera{a.value("lon", 0.0), a.value("lat", 0.0), a.value("zoom", 0.0), a.value("bearing", 0.0),
-                   a.value("pitch", 0.0)});
-  });
-}
-
 void MapView::queryTerrainExaggeration(std::function<void(std::optional<double>)> done) {
   query("terrain", [done = std::move(done)](const nlohmann::json& a) {
     if (a.is_object() && a.contains("exaggeration") && a["exaggeration"].is_number()) {
@@ -485,10 +472,6 @@ void MapView::onFrame(double timestamp) { emit frameTick(timestamp); }
 
 void MapView::onClick(double lon, double lat, double x, double y, const QString& featuresJson) {
   emit clicked(lon, lat, x, y, featuresJson);
-}
-
-void MapView::onContextMenu(double lon, double lat, const QString& featuresJson) {
-  emit contextMenuRequested(lon, lat, featuresJson);
 }
 
 void MapView::onReply(int queryId, const QString& json) {

@@ -83,6 +83,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void addLayer(const nlohmann::json& layer, const std::string& beforeId = {});
   void removeLayer(const std::string& id);
   void setPaintProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
+  // The travelled part of the track's line, up to `fraction` of its length.
+  void setTravelledLine(double fraction);
   void setLayoutProperty(const std::string& layerId, const std::string& name, const nlohmann::json& value);
   void setFilter(const std::string& layerId, const nlohmann::json& filter);
   // What was added through this view since the current style was set.
@@ -121,8 +123,6 @@ class MapView : public QWidget, private MapBridgeListener {
 
   // Answered later; an empty list / none when the map has no style yet.
   void queryLayerIds(std::function<void(const QStringList&)> done);
-  void querySourceIds(std::function<void(const QStringList&)> done);
-  void queryCamera(std::function<void(const std::optional<MapCamera>&)> done);
   // The terrain's exaggeration, none without terrain.
   void queryTerrainExaggeration(std::function<void(std::optional<double>)> done);
   // The page's box of the first element matching a CSS selector (CSS pixels), with the page's height.
@@ -159,7 +159,6 @@ class MapView : public QWidget, private MapBridgeListener {
   void frameTick(double timestamp);
   // x and y in the view's pixels.
   void clicked(double lon, double lat, double x, double y, const QString& featuresJson);
-  void contextMenuRequested(double lon, double lat, const QString& featuresJson);
   // Where the point given to followPoint is drawn after a camera move, in the view's pixels.
   void followedPointMoved(double x, double y);
   // The page could not be loaded; the map is gone.
@@ -191,7 +190,6 @@ class MapView : public QWidget, private MapBridgeListener {
   void onFrame(double timestamp) override;
   void onClick(double lon, double lat, double x, double y, const QString& featuresJson) override;
   void onFollowedPointMoved(double x, double y) override { emit followedPointMoved(x, y); }
-  void onContextMenu(double lon, double lat, const QString& featuresJson) override;
   void onReply(int queryId, const QString& json) override;
   void onCommandFailed(const QString& op, const QString& message) override;
   void onMapError(const QString& message) override;

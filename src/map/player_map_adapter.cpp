@@ -13,8 +13,7 @@ CameraOptions cameraOptionsFor(const CameraPlacement& placement) {
   camera.bearing = placement.bearing;
   camera.pitch = placement.pitch;
   camera.elevation = placement.centerElevation;
-  const CameraPadding& p = placement.padding;
-  camera.padding = Padding{p.top, p.right, p.bottom, p.left};
+  camera.padding = placement.padding;
   return camera;
 }
 
@@ -54,10 +53,7 @@ void PlayerMapAdapter::setTicking(bool on) {
 }
 
 void PlayerMapAdapter::updateProgressLine(double travelledFraction, const Position& head) {
-  if (view_.hasLayer(scene::kTrackProgressLayer)) {
-    view_.setPaintProperty(scene::kTrackProgressLayer, "line-gradient",
-                           scene::travelledGradient(travelledFraction));
-  }
+  if (view_.hasLayer(scene::kTrackProgressLayer)) view_.setTravelledLine(travelledFraction);
   updateHead(head);
 }
 

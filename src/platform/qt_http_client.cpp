@@ -10,13 +10,14 @@
 #include <memory>
 #include <utility>
 
+#include "product_version.h"
 #include "services/redirect_rule.h"
 
 namespace crestova {
 
 namespace {
 
-constexpr const char* kUserAgent = "Crestova/0.1.0";
+const QByteArray kUserAgent = QByteArray("Crestova/") + kProductVersion;
 
 bool isFetchable(const QUrl& url) {
   const QString scheme = url.scheme().toLower();

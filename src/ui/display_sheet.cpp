@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "services/poi_kinds.h"
 #include "ui/sheet_section.h"
 #include "ui/style_class.h"
 #include "ui/text.h"
@@ -14,13 +15,6 @@
 namespace crestova::ui {
 namespace {
 constexpr int kPictogram = 28;
-}
-
-const std::vector<QString>& DisplaySheet::poiKinds() {
-  static const std::vector<QString> kinds = {QStringLiteral("hut"), QStringLiteral("shelter"),
-                                             QStringLiteral("spring"), QStringLiteral("water"),
-                                             QStringLiteral("peak")};
-  return kinds;
 }
 
 DisplaySheet::DisplaySheet(const app::ScreenEvents& events, const app::InitialDisplayValues& initial,
@@ -65,22 +59,18 @@ DisplaySheet::DisplaySheet(const app::ScreenEvents& events, const app::InitialDi
   auto* poiHint = makeHint(translated("overlay.pois_hint"), pois);
   poiHint->setContentsMargins(0, 0, 0, 6);
   pois->add(poiHint);
-  static const std::map<QString, const char*> titles = {{QStringLiteral("hut"), "poi.kind_hut"},
-                                                        {QStringLiteral("shelter"), "poi.kind_shelter"},
-                                                        {QStringLiteral("spring"), "poi.kind_spring"},
-                                                        {QStringLiteral("water"), "poi.kind_water"},
-                                                        {QStringLiteral("peak"), "poi.kind_peak"}};
-  for (const QString& kind : poiKinds()) {
-    const bool on = std::find(initial.visiblePoiKinds.begin(), initial.visiblePoiKinds.end(),
-                              kind.toStdString()) != initial.visiblePoiKinds.end();
+  for (const PoiKind& kind : kPoiKinds) {
+    const std::string id(kind.id);
+    const bool on = std::find(initial.visiblePoiKinds.begin(), initial.visiblePoiKinds.end(), id) !=
+                    initial.visiblePoiKinds.end();
     auto* control = new ToggleControl(
-        translated(titles.at(kind)), QString(), on,
-        [this, kind](bool state) {
-          if (events_.outsideData) events_.outsideData->onShowPoiKind(kind.toStdString(), state);
+        translated(kind.labelKey), QString(), on,
+        [this, id](bool state) {
+          if (events_.outsideData) events_.outsideData->onShowPoiKind(id, state);
         },
-        markerPictogram(pictograms, QStringLiteral("poi-") + kind, kPictogram), pois);
+        markerPictogram(pictograms, qsView(kind.icon), kPictogram), pois);
     pois->add(control);
-    poiKind[kind] = control;
+    poiKind[qs(id)] = control;
   }
   content()->addWidget(pois);
   content()->addStretch(1);

@@ -19,9 +19,6 @@ class DisplaySheet : public Sheet {
   DisplaySheet(const app::ScreenEvents& events, const app::InitialDisplayValues& initial,
                const MarkerSvgSource& pictograms, Backdrop* backdrop, QWidget* parent = nullptr);
 
-  // The five kinds in their order.
-  static const std::vector<QString>& poiKinds();
-
   ToggleControl* elevation;
   ToggleControl* gradient;
   ToggleControl* waypoints;

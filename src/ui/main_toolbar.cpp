@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "layout/screen_layout.h"
+#include "layout/scrub_scale.h"
 #include "ui/range_slider.h"
 #include "ui/style_class.h"
 #include "ui/text.h"
@@ -22,7 +23,7 @@ MainToolbar::MainToolbar(QWidget* parent) : Panel(parent) {
       makeToolbarButton(QStringLiteral("play"), translated("toolbar.play"), QStringLiteral("primary"), this);
   scrub = new RangeSlider(this);
   addStyleClasses(scrub, QStringLiteral("scrub"));
-  scrub->setRange(0, 1000);
+  scrub->setRange(0, layout::kScrubSteps);
   scrub->setSingleStep(1);
   scrub->setPageStep(50);
   scrub->setValue(0);

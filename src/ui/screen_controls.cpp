@@ -4,6 +4,7 @@
 #include <QShortcut>
 #include <QSlider>
 
+#include "layout/scrub_scale.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/flag_modal.h"
@@ -39,7 +40,7 @@ void ScreenWidget::connectControls() {
   onClick(toolbar_->play, this, e.playback, [](app::PlaybackEvents& p) { p.onPlayToggle(); });
   if (e.playback) {
     connect(toolbar_->scrub, &QSlider::valueChanged, this,
-            [p = e.playback](int value) { p->onScrub(value / 1000.0); });
+            [p = e.playback](int value) { p->onScrub(layout::scrubFraction(value)); });
   }
   connect(toolbar_->upload, &QPushButton::clicked, this, &ScreenWidget::openTrackPicker);
   onClick(toolbar_->library, this, e.library, [](app::LibraryEvents& l) { l.onOpenLibrary(); });

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "i18n/formats.h"
+#include "layout/scrub_scale.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
@@ -40,7 +41,7 @@ namespace crestova::ui {
 void ScreenWidget::setProgress(double fraction) {
   if (std::isnan(fraction)) fraction = 0;
   const QSignalBlocker blocker(toolbar_->scrub);
-  toolbar_->scrub->setValue(static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 1000)));
+  toolbar_->scrub->setValue(layout::scrubPosition(fraction));
 }
 
 void ScreenWidget::setPlaying(bool playing) {

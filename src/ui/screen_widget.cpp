@@ -75,7 +75,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   colours.setColor(QPalette::LinkVisited, theme::kAccent);
   setPalette(colours);
   setAutoFillBackground(true);
-  setMinimumSize(360, 480);
+  setMinimumSize(layout::kMinimumWindowWidth, layout::kMinimumWindowHeight);
 
   // 1. The map region.
   mapContainer_ = new QWidget(this);
@@ -163,7 +163,7 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   hideAbsentFeatures();
 
   setFileLoaded(false);
-  resize(1280, 800);
+  resize(layout::kDefaultWindowWidth, layout::kDefaultWindowHeight);
   restack();
   relayout();
 }

@@ -5,6 +5,8 @@
 #include <QPushButton>
 
 #include "i18n/formats.h"
+#include "player/follow_mode.h"
+#include "scene/base_styles.h"
 #include "ui/language_choice.h"
 #include "ui/segmented_control.h"
 #include "ui/sheet_section.h"
@@ -94,11 +96,12 @@ SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& loc
 
   // Camera
   auto* cameraSection = new SheetSection(translated("settings.section_camera"), contentWidget());
+  SegmentedControl::Choices followModes;
+  for (const FollowModeName& mode : kFollowModes) {
+    followModes.push_back({qsView(mode.code), translated(mode.labelKey)});
+  }
   follow = new SegmentedControl(
-      {{QStringLiteral("chase"), translated("settings.follow_chase")},
-       {QStringLiteral("topdown"), translated("settings.follow_topdown")},
-       {QStringLiteral("side"), translated("settings.follow_side")}},
-      QStringLiteral("chase"),
+      followModes, qsView(kFollowModes[0].code),
       [this](const QString& code) {
         notify(events_.settings, [&](auto& e) { e.onFollow(code.toStdString()); });
       },
@@ -113,12 +116,11 @@ SettingsSheet::SettingsSheet(const app::ScreenEvents& events, const QString& loc
 
   // Map: the style names are product names and stay untranslated.
   auto* mapSection = new SheetSection(translated("settings.section_map"), contentWidget());
+  SegmentedControl::Choices styles;
+  for (const BaseStyle& base : baseStyles())
+    styles.push_back({QString::fromUtf8(base.id), QString::fromUtf8(base.label)});
   style = new SegmentedControl(
-      {{QStringLiteral("liberty"), QStringLiteral("Liberty")},
-       {QStringLiteral("bright"), QStringLiteral("Bright")},
-       {QStringLiteral("positron"), QStringLiteral("Light")},
-       {QStringLiteral("dark"), QStringLiteral("Dark")}},
-      QStringLiteral("liberty"),
+      styles, QString::fromUtf8(kDefaultStyleId),
       [this](const QString& code) {
         notify(events_.settings, [&](auto& e) { e.onStyle(code.toStdString()); });
       },

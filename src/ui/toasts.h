@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "layout/toast_times.h"
 #include "ui/one_shot_timer.h"
 
 class QLabel;
@@ -20,7 +21,7 @@ class ErrorToast : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kShowMs = 5000;
+  static constexpr int kShowMs = layout::kErrorToastMs;
 
   ErrorToast(TimerFactory timers, QWidget* parent = nullptr);
 

@@ -10,7 +10,8 @@
 #include <set>
 
 #include "app/controller.h"
-#include "app/controller_fakes.h"
+#include "app/controller_fixture.h"
+#include "app/outside_data_clients.h"
 #include "core/services/fake_http_client.h"
 #include "i18n/translate.h"
 #include "platform/sqlite_key_value_store.h"
@@ -21,12 +22,7 @@
 namespace crestova::app {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
 using testing::FakeScreen;
-using testing::NoTerrain;
 
 const std::string kWalk =
     R"(<?xml version="1.0"?><gpx version="1.1"><wpt lat="45.9005" lon="6.8501"><ele>1510</ele><name>Refuge</name></wpt>)"
@@ -36,7 +32,6 @@ const std::string kWalk =
 
 class BundleScreen : public FakeScreen {
  public:
-  void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
   void setDeparture(const std::string& d) override { departure = d; }
   void setShowKmMarkers(bool on) override { toggles["km"] = on; }
   void setShowSurface(bool on) override { toggles["surface"] = on; }
@@ -44,7 +39,6 @@ class BundleScreen : public FakeScreen {
   void setShowWaypoints(bool on) override { toggles["waypoints"] = on; }
   void setShowPoiKind(const std::string& kind, bool on) override { toggles[kind] = on; }
 
-  std::vector<std::optional<std::string>> statuses;
   std::string departure;
   std::map<std::string, bool> toggles;
 };
@@ -118,52 +112,32 @@ class OverpassRequests : public OutsideDataMap {
   std::set<std::string> sources;
 };
 
-class BundleCommandsTest : public ::testing::Test {
+class BundleCommandsTest : public testing::ControllerFixture<BundleScreen> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"));
+    ControllerFixture::SetUp();
     start();
   }
 
   void start(std::optional<std::filesystem::path> startFile = std::nullopt) {
-    controller.reset();
-    ControllerParts parts;
-    parts.store = store.get();
-    parts.clock = &clock;
-    // A new map for each start, as a restart gets: the handlers of the controller just reset go with it.
-    map = std::make_unique<FakeMap>();
-    parts.map = map.get();
-    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
-      return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), start);
-    };
-    parts.createProfile = [this]() -> ProfileView& { return profile; };
-    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues&) -> Screen& {
-      events = e;
-      return screen;
-    };
-    parts.bundles = {&stores, &delivery, &work, [] { return std::int64_t{1781546671112}; }};
-    if (withOutsideData) {
-      parts.http = &http;
-      parts.outsideMap = &outsideMap;
-      parts.hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter",
-                              "http://c/api/interpreter"};
-      parts.hosts.openMeteo = "http://meteo";
-      parts.epochMs = [] { return 1.78e12; };
-    }
-    controller = std::make_unique<Controller>(std::move(parts));
     StartOptions options;
     options.now = 1781604000;
     options.systemLanguage = "en";
     options.startFile = startFile;
-    controller->start(options);
+    startController(options);
     map->styleLoaded = true;
   }
 
-  std::filesystem::path writeFile(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = dir.filePath(QString::fromStdString(name)).toStdString();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+  void addParts(ControllerParts& parts) override {
+    parts.bundles = {&stores, &delivery, &work};
+    parts.wallClock = [] { return std::int64_t{1781546671112}; };
+    if (withOutsideData) {
+      ServiceHosts hosts;
+      hosts.overpass = {"http://a/api/interpreter", "http://b/api/interpreter", "http://c/api/interpreter"};
+      hosts.openMeteo = "http://meteo";
+      outsideData = makeOutsideDataClients(http, *store, hosts, parts.wallClock, &work);
+      parts.outsideData = outsideData.services(&outsideMap);
+    }
   }
 
   void openWalk(const std::string& name = "Walk.GPX") { events.track->onFile(writeFile(name, kWalk)); }
@@ -184,22 +158,13 @@ class BundleCommandsTest : public ::testing::Test {
 
   Preferences storedPreferences() { return readPreferences(*store, Preferences{}); }
 
-  QTemporaryDir dir;
-  std::unique_ptr<SqliteKeyValueStore> store;
-  FakeClock clock;
-  NoTerrain terrain;
-  std::unique_ptr<FakeMap> map;
-  FakePlayerMap playerMap;
-  FakeProfile profile;
-  BundleScreen screen;
   ScriptedWork work;
   ScriptedDelivery delivery;
   MemoryStores stores;
-  ScreenEvents events;
   bool withOutsideData = false;
   crestova::testing_support::FakeHttpClient http;
   OverpassRequests outsideMap;
-  std::unique_ptr<Controller> controller;
+  OutsideDataClients outsideData;
 
   std::vector<BundlePhoto> photos{{"a.jpg-3-1", 6.851, 45.905, 1750000000000, "a.jpg", "Lac"},
                                   {"b.jpg-3-2", 6.852, 45.906, std::nullopt, "b.jpg", std::nullopt}};
@@ -212,7 +177,7 @@ class BundleCommandsTest : public ::testing::Test {
 TEST_F(BundleCommandsTest, ImportRestoresTrackPhotosFlagsSettingsAndSaysSo) {
   ASSERT_NE(events.bundles, nullptr) << "the feature is offered";
   events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Mont Blanc", kWalk)));
-  EXPECT_EQ(screen.statuses.back(), "Building bundle…");
+  EXPECT_EQ(screen->statuses.back(), "Building bundle…");
   EXPECT_EQ(controller->track(), nullptr) << "nothing changes before the bundle is read off the event thread";
   work.runAll();
 
@@ -232,38 +197,38 @@ TEST_F(BundleCommandsTest, ImportRestoresTrackPhotosFlagsSettingsAndSaysSo) {
   EXPECT_EQ(stored.visiblePoiKinds, (std::vector<std::string>{"peak", "hut"}));
   EXPECT_EQ(stored.departure, "2026-07-01T06:15");
   EXPECT_EQ(stored.speedKmh, 3.5);
-  EXPECT_EQ(screen.showElevation, false);
-  EXPECT_EQ(profile.visible, false);
-  EXPECT_EQ(screen.toggles, (std::map<std::string, bool>{{"km", false},
-                                                         {"surface", true},
-                                                         {"photos", false},
-                                                         {"waypoints", false},
-                                                         {"hut", true},
-                                                         {"shelter", false},
-                                                         {"spring", false},
-                                                         {"water", false},
-                                                         {"peak", true}}));
-  EXPECT_EQ(screen.departure, "2026-07-01T06:15");
-  EXPECT_EQ(screen.speed, 3.5);
+  EXPECT_EQ(screen->showElevation, false);
+  EXPECT_EQ(profile->visible, false);
+  EXPECT_EQ(screen->toggles, (std::map<std::string, bool>{{"km", false},
+                                                          {"surface", true},
+                                                          {"photos", false},
+                                                          {"waypoints", false},
+                                                          {"hut", true},
+                                                          {"shelter", false},
+                                                          {"spring", false},
+                                                          {"water", false},
+                                                          {"peak", true}}));
+  EXPECT_EQ(screen->departure, "2026-07-01T06:15");
+  EXPECT_EQ(screen->speed, 3.5);
 
-  EXPECT_EQ(screen.statuses.back(), "Bundle imported");
+  EXPECT_EQ(screen->statuses.back(), "Bundle imported");
   ASSERT_EQ(work.timers.size(), 1u);
   EXPECT_EQ(work.timers[0].first, 2500);
   work.timers[0].second();
-  EXPECT_EQ(screen.statuses.back(), std::nullopt);
+  EXPECT_EQ(screen->statuses.back(), std::nullopt);
 }
 
 TEST_F(BundleCommandsTest, ExportWritesWhatImportRestores) {
   events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Mont Blanc: jour 1/3", kWalk)));
   work.runAll();
   events.bundles->onShare();
-  EXPECT_EQ(screen.statuses.back(), "Building bundle…");
+  EXPECT_EQ(screen->statuses.back(), "Building bundle…");
   EXPECT_TRUE(delivery.requests.empty()) << "the bundle is written off the event thread";
   work.runAll();
   ASSERT_EQ(delivery.requests.size(), 1u);
   EXPECT_EQ(delivery.requests[0].suggestedName, "Mont-Blanc-jour-1-3.csb");
   EXPECT_EQ(delivery.requests[0].mediaType, "application/octet-stream");
-  EXPECT_EQ(screen.statuses.back(), "Bundle ready, downloading…");
+  EXPECT_EQ(screen->statuses.back(), "Bundle ready, downloading…");
 
   const BundleContents back = readBundle(delivery.requests[0].bytes);
   EXPECT_EQ(back.trackText, kWalk);
@@ -322,9 +287,9 @@ TEST_F(BundleCommandsTest, ABundleThatFailsKeepsTheCurrentTrack) {
     events.bundles->onBundle(writeFile("bad.csb", c.bytes));
     work.runAll();
     EXPECT_EQ(controller->trackName(), "Walk.GPX");
-    ASSERT_TRUE(screen.lastError());
-    EXPECT_EQ(screen.lastError()->rfind(c.error, 0), 0u) << *screen.lastError();
-    EXPECT_EQ(screen.statuses.back(), std::nullopt) << "the status toast is cleared";
+    ASSERT_TRUE(screen->lastError());
+    EXPECT_EQ(screen->lastError()->rfind(c.error, 0), 0u) << *screen->lastError();
+    EXPECT_EQ(screen->statuses.back(), std::nullopt) << "the status toast is cleared";
     EXPECT_TRUE(stores.images.empty());
   }
 }
@@ -335,8 +300,8 @@ TEST_F(BundleCommandsTest, APhotoTheStoreRefusesIsLeftOut) {
   work.runAll();
   ASSERT_EQ(controller->photos().records().size(), 1u);
   EXPECT_EQ(controller->photos().records()[0].id, "b.jpg-3-2");
-  EXPECT_EQ(screen.statuses.back(), "Bundle imported");
-  EXPECT_EQ(screen.lastError(), "1 of 2 photo(s) added.") << "the photo left out is told";
+  EXPECT_EQ(screen->statuses.back(), "Bundle imported");
+  EXPECT_EQ(screen->lastError(), "1 of 2 photo(s) added.") << "the photo left out is told";
 }
 
 TEST_F(BundleCommandsTest, AnImportAsksForTheWeatherOfItsDepartureAndLooksUpItsKindsAndSurfaces) {
@@ -373,7 +338,7 @@ TEST_F(BundleCommandsTest, ABundleWithoutSettingsLeavesThemAlone) {
   EXPECT_EQ(after.visiblePoiKinds, before.visiblePoiKinds);
   EXPECT_EQ(after.departure, before.departure);
   EXPECT_EQ(after.speedKmh, before.speedKmh);
-  EXPECT_TRUE(screen.toggles.empty());
+  EXPECT_TRUE(screen->toggles.empty());
   EXPECT_TRUE(stores.flags.empty()) << "no flags: the stored ones stay";
 }
 
@@ -389,7 +354,7 @@ TEST_F(BundleCommandsTest, ASpeedOrDepartureTheStoredChecksRefuseIsLeftAlone) {
     EXPECT_EQ(controller->preferences().speedKmh, before.speedKmh);
     EXPECT_EQ(storedPreferences().speedKmh, before.speedKmh);
     EXPECT_EQ(storedPreferences().departure, before.departure);
-    EXPECT_EQ(screen.departure, "");
+    EXPECT_EQ(screen->departure, "");
   }
   // The same checks let a slow walk through.
   events.bundles->onBundle(
@@ -401,7 +366,7 @@ TEST_F(BundleCommandsTest, ASpeedOrDepartureTheStoredChecksRefuseIsLeftAlone) {
 TEST_F(BundleCommandsTest, GpxExportOffersTheTrackNameWithOneExtension) {
   events.bundles->onExportGpx();
   EXPECT_TRUE(delivery.requests.empty()) << "no track, nothing happens";
-  EXPECT_FALSE(screen.lastError());
+  EXPECT_FALSE(screen->lastError());
 
   for (const auto& [file, offered] :
        {std::pair{"Walk.GPX", "Walk.gpx"}, {"route.kml.gpx", "route.kml.gpx"}}) {
@@ -419,19 +384,19 @@ TEST_F(BundleCommandsTest, GpxExportOffersTheTrackNameWithOneExtension) {
 
 TEST_F(BundleCommandsTest, DeliveryFailuresAndCancelsSayWhatHappened) {
   events.bundles->onShare();
-  EXPECT_EQ(screen.lastError(), "Load a GPX file before exporting.");
+  EXPECT_EQ(screen->lastError(), "Load a GPX file before exporting.");
 
   openWalk();
   delivery.answer = {host::DeliveryOutcome::Kind::Failed, "Permission denied"};
   events.bundles->onExportGpx();
-  EXPECT_EQ(screen.lastError(), "Could not save the file: Permission denied");
+  EXPECT_EQ(screen->lastError(), "Could not save the file: Permission denied");
 
   delivery.answer = {host::DeliveryOutcome::Kind::Cancelled, {}};
-  screen.errors.clear();
+  screen->errors.clear();
   events.bundles->onShare();
   work.runAll();
-  EXPECT_FALSE(screen.lastError());
-  EXPECT_EQ(screen.statuses.back(), std::nullopt) << "a cancelled save clears the status toast";
+  EXPECT_FALSE(screen->lastError());
+  EXPECT_EQ(screen->statuses.back(), std::nullopt) << "a cancelled save clears the status toast";
   EXPECT_TRUE(work.timers.empty());
 }
 

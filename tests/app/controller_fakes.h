@@ -11,6 +11,8 @@
 #include "app/map_scene.h"
 #include "app/profile_view.h"
 #include "app/screen.h"
+#include "app/screen_roles.h"
+#include "app/session_state.h"
 #include "core/player/monotonic_clock.h"
 #include "core/player/player_map.h"
 #include "core/player/terrain_probe.h"
@@ -218,6 +220,27 @@ class FakeProfile : public ProfileView {
   std::function<void(double)> scrub;
 };
 
+// A unit's screen role bound to a fake of it.
+template <typename View>
+ScreenRole<View> boundRole(View& view) {
+  ScreenRole<View> role;
+  role.bind(&view);
+  return role;
+}
+
+// The error and status toasts.
+class FakeNotices : public NoticeView {
+ public:
+  void showError(const std::optional<std::string>& text) override { errors.push_back(text); }
+  void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
+  void showLastingNotice(const std::string& text) override { notices.push_back(text); }
+  std::optional<std::string> lastError() const { return errors.empty() ? std::nullopt : errors.back(); }
+
+  std::vector<std::optional<std::string>> errors;
+  std::vector<std::optional<std::string>> statuses;
+  std::vector<std::string> notices;
+};
+
 class FakeScreen : public Screen {
  public:
   void setProgress(double fraction) override { progress = fraction; }
@@ -340,3 +363,12 @@ class FakeScreen : public Screen {
 };
 
 }  // namespace crestova::app::testing
+
+namespace crestova::app {
+
+// The shared state of a unit run without the owners of its pieces.
+struct OwnedValueForTests {
+  static LoadedTrack& currentTrack(SessionState& state) { return state.current.value_; }
+};
+
+}  // namespace crestova::app

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/controller_fakes.h"
+#include "app/controller_fixture.h"
 #include "codec/base64.h"
 #include "codec/gzip.h"
 #include "i18n/translate.h"
@@ -20,13 +20,6 @@
 
 namespace crestova::app {
 namespace {
-
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
 
 constexpr double kMetresPerDegreeLat = 6371008.8 * M_PI / 180.0;
 
@@ -56,56 +49,16 @@ std::time_t noonOnJune15() {
   return std::mktime(&local);
 }
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public testing::ControllerFixture<> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    openStore(SqliteKeyValueStore::kDefaultQuotaBytes);
-  }
-
-  void openStore(std::int64_t quota) {
-    controller.reset();
-    store.reset();
-    store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"), quota);
-    ASSERT_TRUE(store->isOpen());
-  }
-
-  // A new run over the same store: fresh screen, profile and map.
   Controller& startController(StartOptions options = {}) {
-    controller.reset();
-    screen = std::make_unique<FakeScreen>();
-    screen->wide = wide;
-    profile = std::make_unique<FakeProfile>();
-    map = std::make_unique<FakeMap>();
-    playerMap = std::make_unique<FakePlayerMap>();
-    ControllerParts parts;
-    parts.store = store.get();
-    parts.clock = &clock;
-    parts.map = map.get();
-    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
-      return std::make_unique<TrackPlayer>(*playerMap, terrain, clock, std::move(track), start);
-    };
-    parts.createProfile = [this]() -> ProfileView& { return *profile; };
-    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues& values) -> Screen& {
-      events = e;
-      initial = values;
-      return *screen;
-    };
-    parts.restartInterface = [this] { ++restarts; };
-    parts.clearShareLink = [this] { ++shareLinkClears; };
-    parts.reportError = [this](const std::string& message) { reported.push_back(message); };
-    parts.setAsideFiles = setAsideFiles;
-    controller = std::make_unique<Controller>(std::move(parts));
     if (options.now == 0) options.now = noonOnJune15();
-    if (options.systemLanguage.empty()) options.systemLanguage = "en_US";
-    controller->start(options);
-    return *controller;
+    return ControllerFixture::startController(options);
   }
 
-  std::filesystem::path writeFile(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = dir.filePath(QString::fromStdString(name)).toStdString();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+  void addParts(ControllerParts& parts) override {
+    parts.setAsideFiles = setAsideFiles;
+    parts.cinema = cinema;
   }
 
   nlohmann::json storedPrefs() {
@@ -129,22 +82,8 @@ class ControllerTest : public ::testing::Test {
     return controller->player()->indexForProgress(progress).i + 1;
   }
 
-  QTemporaryDir dir;
-  std::unique_ptr<SqliteKeyValueStore> store;
-  FakeClock clock;
-  NoTerrain terrain;
-  bool wide = true;
-  std::unique_ptr<FakeScreen> screen;
-  std::unique_ptr<FakeProfile> profile;
-  std::unique_ptr<FakeMap> map;
-  std::unique_ptr<FakePlayerMap> playerMap;
-  std::unique_ptr<Controller> controller;
-  ScreenEvents events;
-  InitialDisplayValues initial;
-  int restarts = 0;
-  int shareLinkClears = 0;
-  std::vector<std::string> reported;
   std::vector<std::string> setAsideFiles;
+  CinemaParts cinema;  // not offered unless a test gives its timer
 };
 
 TEST_F(ControllerTest, ADamagedStoreIsReportedWithWhereItWasKept) {
@@ -368,6 +307,22 @@ TEST_F(ControllerTest, StyleSwitchRebuildsTheSceneAndPutsThePlayerBack) {
   EXPECT_NEAR(playerMap->trailFractions.back(), drawnShareAt(0.4), 1e-9);
 }
 
+TEST_F(ControllerTest, StyleLoadedMeansTheCurrentStyleAndATrackWaitsForIt) {
+  Controller& c = startController();
+  EXPECT_FALSE(c.styleLoaded());
+  map->loadStyle();
+  EXPECT_TRUE(c.styleLoaded());
+
+  events.settings->onStyle("dark");
+  EXPECT_FALSE(c.styleLoaded()) << "the old style's load does not count for the new one";
+  // A track opened while the new style loads is drawn by that load, not on the style going away.
+  events.track->onFile(writeFile("walk.gpx", gpxTrack(40)));
+  EXPECT_TRUE(map->trackLayerAdds.empty());
+  map->loadStyle();
+  EXPECT_TRUE(c.styleLoaded());
+  EXPECT_EQ(map->trackLayerAdds.size(), 1u);
+}
+
 TEST_F(ControllerTest, AFileThatFailsKeepsTheOpenTrackAsItStood) {
   struct Case {
     const char* file;
@@ -568,17 +523,37 @@ TEST_F(ControllerTest, ProgressIsSavedAtMostOncePerSecondOfTheMonotonicClock) {
   EXPECT_GT(storedProgress(), at1001);
 }
 
+TEST_F(ControllerTest, TheWindowsOwnEventsReachCinemaModeOnlyWhereItIsOffered) {
+  startController();
+  events.windowState->onMapClicked();  // no cinema mode: nothing to reveal
+  events.windowState->onFullScreenChanged(false);
+
+  std::vector<std::function<void()>> timers;
+  bool fullScreen = false;
+  cinema.setFullScreen = [&](bool on) { fullScreen = on; };
+  cinema.isFullScreen = [&] { return fullScreen; };
+  cinema.later = [&](int, std::function<void()> then) { timers.push_back(std::move(then)); };
+  Controller& c = startController();
+  ASSERT_NE(c.cinemaMode(), nullptr);
+  c.cinemaMode()->toggle();
+  events.windowState->onMapClicked();
+  EXPECT_TRUE(c.cinemaMode()->revealed());
+  EXPECT_EQ(timers.size(), 1u);
+  events.windowState->onFullScreenChanged(false);  // left by other means
+  EXPECT_FALSE(c.cinemaMode()->on());
+}
+
 TEST_F(ControllerTest, HidingOrClosingTheWindowSavesTheProgress) {
   Controller& c = startController();
   events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
   profile->scrub(0.3);  // the profile's scrub moves the player like the slider
   EXPECT_TRUE(c.userMoved());
   EXPECT_EQ(storedProgress(), 0);
-  c.onWindowHidden();
+  events.windowState->onWindowHidden();
   EXPECT_DOUBLE_EQ(storedProgress(), 0.3);
 
   events.playback->onScrub(0.6);
-  c.onWindowClosing();
+  events.windowState->onWindowClosing();
   EXPECT_DOUBLE_EQ(storedProgress(), 0.6);
 
   // The next start opens the track there.
@@ -622,7 +597,7 @@ TEST_F(ControllerTest, CameraSettingsReachThePlayerAndTheStore) {
   map->loadStyle();
   events.track->onFile(writeFile("walk.gpx", gpxTrack(30)));
   events.settings->onFollow("topdown");
-  EXPECT_EQ(c.player()->state().follow, "topdown");
+  EXPECT_EQ(followModeCode(c.player()->state().follow), "topdown");
   EXPECT_EQ(playerMap->jumps.back().pitch, 0);
   events.settings->onPitch(50);
   EXPECT_EQ(c.player()->state().pitch, 50);
@@ -635,7 +610,7 @@ TEST_F(ControllerTest, CameraSettingsReachThePlayerAndTheStore) {
 
   // A new track plays with the settings chosen.
   events.track->onFile(writeFile("other.gpx", gpxTrack(10)));
-  EXPECT_EQ(c.player()->state().follow, "topdown");
+  EXPECT_EQ(followModeCode(c.player()->state().follow), "topdown");
   EXPECT_EQ(c.player()->state().pitch, 50);
 }
 

@@ -8,8 +8,7 @@
 #include <set>
 
 #include "app/controller.h"
-#include "app/controller_fakes.h"
-#include "core/prefs/memory_key_value_store.h"
+#include "app/controller_fixture.h"
 #include "core/services/service_fakes.h"
 #include "i18n/translate.h"
 #include "layout/screen_layout.h"
@@ -21,21 +20,15 @@
 namespace crestova::app {
 namespace {
 
-using crestova::testing_support::MemoryKeyValueStore;
-using crestova::testing_support::QueuedHttp;
+using crestova::testing_support::FakeHttpClient;
 using crestova::testing_support::QueuedLibraryFiles;
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
 
 std::string gpx(int points, const std::string& name = "Walk") {
-  std::string text = R"(<?xml version="1.0"?><gpx version="1.1" creator="t"><trk><name>)" + name + "</name><trkseg>";
+  std::string text =
+      R"(<?xml version="1.0"?><gpx version="1.1" creator="t"><trk><name>)" + name + "</name><trkseg>";
   for (int i = 0; i < points; ++i) {
-    text += "<trkpt lat=\"" + std::to_string(45.0 + i * 0.001) + "\" lon=\"6.05\"><ele>" + std::to_string(1000 + i) +
-            "</ele></trkpt>";
+    text += "<trkpt lat=\"" + std::to_string(45.0 + i * 0.001) + "\" lon=\"6.05\"><ele>" +
+            std::to_string(1000 + i) + "</ele></trkpt>";
   }
   return text + "</trkseg></trk></gpx>";
 }
@@ -48,37 +41,30 @@ const char* kManifest = R"({"countries": [{"code": "FR", "name": "France", "flag
   {"id": "te-ok", "name": "Trail OK", "country": "FR", "source": "traileasy", "slug": "ok"},
   {"id": "te-down", "name": "Trail down", "country": "FR", "source": "traileasy", "slug": "down"}]})";
 
-class FeatureFlowsTest : public ::testing::Test {
+class FeatureFlowsTest : public testing::ControllerFixture<> {
  protected:
   void SetUp() override {
+    ControllerFixture::SetUp();
     files.files["manifest.json"] = kManifest;
     files.files["t/a.gpx"] = gpx(20, "inner name");
     files.files["t/one.gpx"] = gpx(1);
     http.answers["http://te/functions/v1/trails/embed/ok"] =
-        QueuedHttp::ok(R"({"route": {"coordinates": [[6, 45], [6.01, 45.01], [6.02, 45.0]]}})");
-    http.answers["http://te/functions/v1/trails/embed/down"] = QueuedHttp::status(500);
-    http.answers["http://site/version.json?d=19675"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
-    http.answers["http://tiles/style.json"] = QueuedHttp::ok(R"({"sources": {"v": {"type": "vector",
+        FakeHttpClient::ok(R"({"route": {"coordinates": [[6, 45], [6.01, 45.01], [6.02, 45.0]]}})");
+    http.answers["http://te/functions/v1/trails/embed/down"] = FakeHttpClient::status(500);
+    http.answers["http://site/version.json?d=19675"] =
+        FakeHttpClient::ok(R"({"macos": {"version": "0.2.0"}})");
+    http.answers["http://tiles/style.json"] = FakeHttpClient::ok(R"({"sources": {"v": {"type": "vector",
         "tiles": ["http://tiles/v/{z}/{x}/{y}.pbf"]}}})");
   }
 
   Controller& start() {
-    controller.reset();
-    screen = std::make_unique<FakeScreen>();
-    profile = std::make_unique<FakeProfile>();
-    map = std::make_unique<FakeMap>();
-    ControllerParts parts;
-    parts.store = &store;
-    parts.clock = &clock;
-    parts.map = map.get();
-    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& s) {
-      return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), s);
-    };
-    parts.createProfile = [this]() -> ProfileView& { return *profile; };
-    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues&) -> Screen& {
-      events = e;
-      return *screen;
-    };
+    StartOptions options;
+    options.now = 1'700'000'000;
+    options.interfaceRebuilt = rebuilt;
+    return startController(options);
+  }
+
+  void addParts(ControllerParts& parts) override {
     parts.library = &library;
     parts.updateCheck = &updates;
     parts.openExternal = [this](const std::string& url) { opened.push_back(url); };
@@ -92,13 +78,6 @@ class FeatureFlowsTest : public ::testing::Test {
       pendingAnswer = std::move(answer);
     };
     parts.offline.later = [this](std::function<void()> task) { tasks.push_back(std::move(task)); };
-    controller = std::make_unique<Controller>(std::move(parts));
-    StartOptions options;
-    options.systemLanguage = "en_US";
-    options.now = 1'700'000'000;
-    options.interfaceRebuilt = rebuilt;
-    controller->start(options);
-    return *controller;
   }
 
   void settle() {
@@ -118,7 +97,7 @@ class FeatureFlowsTest : public ::testing::Test {
   // The style's own files are fetched before the tiles: answers them until the first tile is asked for.
   void deliverMapFiles(const std::vector<std::string>& tileAddresses) {
     const std::set<std::string> isTile(tileAddresses.begin(), tileAddresses.end());
-    while (!http.sent.empty() && isTile.count(http.sent.back().url) == 0 && http.deliverOne()) {
+    while (!http.requests.empty() && isTile.count(http.requests.back().url) == 0 && http.deliverOne()) {
     }
   }
 
@@ -129,15 +108,11 @@ class FeatureFlowsTest : public ::testing::Test {
     throw std::runtime_error("no hike " + id);
   }
 
-  MemoryKeyValueStore store;
-  FakeClock clock;
-  NoTerrain terrain;
-  FakePlayerMap playerMap;
   QueuedLibraryFiles files;
-  QueuedHttp http;
+  FakeHttpClient http;
   HikeLibrary library{files, http, "http://te"};
   std::int64_t nowMs = 1'700'000'000'000;
-  UpdateCheck updates{{&store, &http, [this] { return nowMs; }, "http://site/version.json", true}};
+  UpdateCheck updates{{store.get(), &http, [this] { return nowMs; }, "http://site/version.json", true}};
   struct MemoryTiles : OfflineTileStore {
     std::map<std::string, std::string, std::less<>> entries;
     std::map<std::string, std::string, std::less<>> mapFiles;
@@ -164,11 +139,6 @@ class FeatureFlowsTest : public ::testing::Test {
   std::vector<std::string> questions;
   std::function<void(bool)> pendingAnswer;
   std::deque<std::function<void()>> tasks;
-  std::unique_ptr<FakeScreen> screen;
-  std::unique_ptr<FakeProfile> profile;
-  std::unique_ptr<FakeMap> map;
-  std::unique_ptr<Controller> controller;
-  ScreenEvents events;
 };
 
 TEST_F(FeatureFlowsTest, EveryFeatureIsOffered) {
@@ -263,17 +233,17 @@ TEST_F(FeatureFlowsTest, TheBannerComesOnceADayAndNotAgainForADismissedVersion) 
   start();
   settle();
   EXPECT_TRUE(screen->banners.empty());
-  EXPECT_EQ(http.sent.size(), 1u);
+  EXPECT_EQ(http.requests.size(), 1u);
   // Dismissed 0.2.0: the next day shows nothing for it, and 0.2.1 the day after.
   start();
   nowMs += 86'400'000;
-  http.answers["http://site/version.json?d=19676"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
+  http.answers["http://site/version.json?d=19676"] = FakeHttpClient::ok(R"({"macos": {"version": "0.2.0"}})");
   updates.dismissUpdate("0.2.0");
   start();
   settle();
   EXPECT_TRUE(screen->banners.empty());
   nowMs += 86'400'000;
-  http.answers["http://site/version.json?d=19677"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.1"}})");
+  http.answers["http://site/version.json?d=19677"] = FakeHttpClient::ok(R"({"macos": {"version": "0.2.1"}})");
   start();
   settle();
   ASSERT_EQ(screen->banners.size(), 1u);
@@ -289,7 +259,7 @@ TEST_F(FeatureFlowsTest, AnInterfaceRebuiltForANewLanguageShowsTheStandingOfferI
   settle();
   ASSERT_EQ(screen->banners.size(), 1u) << "the same offer, without asking";
   EXPECT_EQ(screen->banners[0].second, "0.2.0");
-  EXPECT_EQ(http.sent.size(), 1u);
+  EXPECT_EQ(http.requests.size(), 1u);
   events.update->onUpdateDismiss();
   start();
   settle();
@@ -304,7 +274,7 @@ TEST_F(FeatureFlowsTest, DismissingRecordsTheOfferedVersion) {
   EXPECT_EQ(map->controlInsets->top, 12 + layout::kUpdateBannerHeight);
   events.update->onUpdateDismiss();
   EXPECT_EQ(map->controlInsets->top, 12);
-  EXPECT_EQ(store.entries["update.dismissed"], "0.2.0");
+  EXPECT_EQ(store->get("update.dismissed"), "0.2.0");
 }
 
 TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) {
@@ -328,9 +298,10 @@ TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) 
   events.offline->onPrepareOffline();  // while one runs: ignored
   settle();
   EXPECT_EQ(questions.size(), 1u);
-  for (const auto& address : offlineTileAddresses(makeOfflinePlan(c.stats()->bounds, {"http://tiles/v/{z}/{x}/{y}.pbf"}),
-                                                  "http://dem/{z}/{x}/{y}.png")) {
-    http.answers[address] = QueuedHttp::ok("tile");
+  for (const auto& address :
+       offlineTileAddresses(makeOfflinePlan(c.stats()->bounds, {"http://tiles/v/{z}/{x}/{y}.pbf"}),
+                            "http://dem/{z}/{x}/{y}.png")) {
+    http.answers[address] = FakeHttpClient::ok("tile");
   }
   screen->offline.clear();
   pendingAnswer(true);
@@ -351,10 +322,10 @@ TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) 
   // Declined: nothing downloads; clearing empties the cache and shows nothing.
   events.offline->onPrepareOffline();
   settle();
-  const std::size_t sent = http.sent.size();
+  const std::size_t sent = http.requests.size();
   pendingAnswer(false);
   settle();
-  EXPECT_EQ(http.sent.size(), sent);
+  EXPECT_EQ(http.requests.size(), sent);
   events.offline->onClearOffline();
   EXPECT_TRUE(tiles.entries.empty());
   EXPECT_TRUE(tiles.mapFiles.empty());
@@ -365,10 +336,10 @@ TEST_F(FeatureFlowsTest, PreparingOfflineConfirmsTheEstimateAndReportsProgress) 
 TEST_F(FeatureFlowsTest, CancellingStopsTheDownloadAndShowsTheCount) {
   Controller& c = start();
   c.trackSession().loadTrack(readTrackText(gpx(2), "w.gpx").track, gpx(2), "w", false);
-  const auto addresses = offlineTileAddresses(makeOfflinePlan(c.stats()->bounds, {"http://tiles/v/{z}/{x}/{y}.pbf"}),
-                                              "http://dem/{z}/{x}/{y}.png");
+  const auto addresses = offlineTileAddresses(
+      makeOfflinePlan(c.stats()->bounds, {"http://tiles/v/{z}/{x}/{y}.pbf"}), "http://dem/{z}/{x}/{y}.png");
   ASSERT_GT(addresses.size(), 13u);
-  for (const auto& address : addresses) http.answers[address] = QueuedHttp::ok("tile");
+  for (const auto& address : addresses) http.answers[address] = FakeHttpClient::ok("tile");
   events.offline->onPrepareOffline();
   settle();
   ASSERT_EQ(questions.size(), 1u);
@@ -376,11 +347,11 @@ TEST_F(FeatureFlowsTest, CancellingStopsTheDownloadAndShowsTheCount) {
   deliverMapFiles(addresses);
   ASSERT_TRUE(http.deliverOne());
   ASSERT_TRUE(http.deliverOne());  // two tiles stored; their workers asked for the next ones
-  const std::size_t sentBeforeCancel = http.sent.size();
+  const std::size_t sentBeforeCancel = http.requests.size();
   screen->offline.clear();
   events.offline->onCancelOffline();
   settle();
-  EXPECT_EQ(http.sent.size(), sentBeforeCancel) << "no address after the cancel";
+  EXPECT_EQ(http.requests.size(), sentBeforeCancel) << "no address after the cancel";
   EXPECT_EQ(tiles.entries.size(), 2u);
   ASSERT_FALSE(screen->offline.empty());
   for (const OfflineStatus& s : screen->offline) EXPECT_NE(s.kind, OfflineStatus::Kind::Done);

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "app/controller.h"
-#include "app/controller_fakes.h"
+#include "app/controller_fixture.h"
 #include "app/popup_cards.h"
 #include "app/route_editor_ports.h"
 #include "core/services/fake_http_client.h"
@@ -18,13 +18,6 @@
 
 namespace crestova::app {
 namespace {
-
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
 
 // Three days of walking north, 12 km a day, with a night between days; two waypoints, one with markup.
 std::string threeDayGpx() {
@@ -115,33 +108,23 @@ struct QuietEditorMap : EditorMapPort {
   void flyTo(double, double, double, int) override {}
 };
 
-class MarkersTest : public ::testing::Test {
+class MarkersTest : public testing::ControllerFixture<> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"));
+    ControllerFixture::SetUp();
     trek = dir.filePath("trek.gpx").toStdString();
     std::ofstream(trek) << threeDayGpx();
   }
 
   Controller& start() {
-    controller.reset();
-    screen = std::make_unique<FakeScreen>();
-    profile = std::make_unique<FakeProfile>();
-    map = std::make_unique<FakeMap>();
-    playerMap = std::make_unique<FakePlayerMap>();
-    ControllerParts parts;
-    parts.store = store.get();
-    parts.clock = &clock;
-    parts.map = map.get();
-    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& s) {
-      return std::make_unique<TrackPlayer>(*playerMap, terrain, clock, std::move(track), s);
-    };
-    parts.createProfile = [this]() -> ProfileView& { return *profile; };
-    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues&) -> Screen& {
-      events = e;
-      return *screen;
-    };
+    StartOptions options;
+    options.now = 1781604000;
+    startController(options);
+    map->loadStyle();
+    return *controller;
+  }
+
+  void addParts(ControllerParts& parts) override {
     parts.photos = &photoStore;
     parts.photoIngester = &ingester;
     parts.later = [this](int ms, std::function<void()> work) { later.emplace_back(ms, std::move(work)); };
@@ -152,13 +135,6 @@ class MarkersTest : public ::testing::Test {
       parts.editorMap = &editorMap;
       parts.http = &http;
     }
-    controller = std::make_unique<Controller>(std::move(parts));
-    StartOptions options;
-    options.systemLanguage = "en_US";
-    options.now = 1781604000;
-    controller->start(options);
-    map->loadStyle();
-    return *controller;
   }
 
   std::vector<std::string> takeCalls() { return std::exchange(map->calls, {}); }
@@ -176,11 +152,7 @@ class MarkersTest : public ::testing::Test {
     return click;
   }
 
-  QTemporaryDir dir;
-  std::unique_ptr<SqliteKeyValueStore> store;
   std::filesystem::path trek;
-  FakeClock clock;
-  NoTerrain terrain;
   MemoryPhotoStore photoStore;
   StoringIngester ingester{photoStore};
   std::vector<std::pair<int, std::function<void()>>> later;
@@ -189,12 +161,6 @@ class MarkersTest : public ::testing::Test {
   QuietEditorMap editorMap;
   crestova::testing_support::FakeHttpClient http;
   std::vector<std::string> openedLinks;
-  std::unique_ptr<FakeScreen> screen;
-  std::unique_ptr<FakeProfile> profile;
-  std::unique_ptr<FakeMap> map;
-  std::unique_ptr<FakePlayerMap> playerMap;
-  std::unique_ptr<Controller> controller;
-  ScreenEvents events;
 };
 
 TEST_F(MarkersTest, AfterEveryStyleLoadStagesThenIconsThenTheIconLayers) {

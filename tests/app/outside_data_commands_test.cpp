@@ -14,9 +14,9 @@
 namespace crestova::app {
 namespace {
 
-using nlohmann::json;
 using crestova::testing_support::FakeHttpClient;
 using crestova::testing_support::MemoryKeyValueStore;
+using nlohmann::json;
 
 class RecordingMap : public OutsideDataMap {
  public:
@@ -53,12 +53,6 @@ class RecordingTripInfo : public TripInfoView {
   std::vector<WeatherState> weather;
 };
 
-class StatusScreen : public testing::FakeScreen {
- public:
-  void setStatus(const std::optional<std::string>& text) override { statuses.push_back(text); }
-  std::vector<std::optional<std::string>> statuses;
-};
-
 const char* kOverpass = R"({"elements":[
   {"type":"node","id":1,"lat":45.905,"lon":6.851,"tags":{"tourism":"alpine_hut","name":"Refuge"}},
   {"type":"node","id":2,"lat":45.906,"lon":6.852,"tags":{"natural":"spring"}},
@@ -68,31 +62,33 @@ const char* kOverpass = R"({"elements":[
 class OutsideDataCommandsTest : public ::testing::Test {
  protected:
   OutsideDataCommandsTest() {
+    profileMarkers.readPoisFrom(commands.trackPois());
     http.answer = [this](const HttpRequest& r) {
       if (r.url.find("/v1/forecast") != std::string::npos) return forecastAnswer;
       return FakeHttpClient::ok(kOverpass);
     };
     state.map = &scene;
-    state.screen = &screen;
     state.profile = &profile;
-    state.styleLoaded = true;
+    scene.styleLoaded = true;
     Track track;
     track.coordinates = {{6.85, 45.9, 1500}, {6.86, 45.91, 1600}};
-    state.track = std::make_shared<const Track>(track);
-    state.stats = computeTrackStats(track);
+    OwnedValueForTests::currentTrack(state).track = std::make_shared<const Track>(track);
+    OwnedValueForTests::currentTrack(state).stats = computeTrackStats(track);
   }
 
   FakeHttpClient http;
   MemoryKeyValueStore store;
   testing::FakeClock clock;
   testing::FakeMap scene;
-  StatusScreen screen;
+  testing::FakeNotices screen;
+  const ScreenRole<NoticeView> notices = testing::boundRole<NoticeView>(screen);
   testing::FakeProfile profile;
   SessionState state;
   HttpResponse forecastAnswer = FakeHttpClient::ok(
       R"({"daily":{"time":["2026-06-01","2026-06-02"],"weathercode":[0,3],"temperature_2m_max":[18,12],)"
       R"("temperature_2m_min":[7,5],"precipitation_sum":[0,2.4],"wind_speed_10m_max":[10,20]}})");
-  const OutsideDataParts parts{&http, &store, {"http://a", "http://b", "http://c"}, [] { return 1.7e12; }, [] { return 0u; }};
+  const OutsideDataParts parts{
+      &http, &store, {"http://a", "http://b", "http://c"}, [] { return 1.7e12; }, [] { return 0u; }};
   PoiLookup pois{parts};
   SurfaceLookup surfaces{parts};
   ForecastClient forecast{http, "http://meteo", [] { return 1.7e12; }};
@@ -100,7 +96,8 @@ class OutsideDataCommandsTest : public ::testing::Test {
   RecordingTripInfo tripInfo;
   PreferencesKeeper preferences{state, store, clock};
   ProfileMarkers profileMarkers{state};
-  OutsideDataCommands commands{state, preferences, profileMarkers, {&pois, &surfaces, &forecast, &map, &tripInfo}};
+  OutsideDataCommands commands{
+      state, preferences, profileMarkers, notices, {&pois, &surfaces, &forecast, &map, &tripInfo}};
 };
 
 TEST_F(OutsideDataCommandsTest, AKindSwitchedOnIsLookedUpShownFilteredAndHandedToTheProfile) {
@@ -117,7 +114,8 @@ TEST_F(OutsideDataCommandsTest, AKindSwitchedOnIsLookedUpShownFilteredAndHandedT
   EXPECT_EQ(profile.pois[0].kind, "peak");
   EXPECT_EQ(profile.pois[0].elevation, 2900);
   EXPECT_EQ(profile.pois[0].osmId, "node/3");  // for the card's link to OpenStreetMap
-  EXPECT_EQ(json::parse(store.entries.at(std::string(kPreferencesKey)))["visiblePoiKinds"], json::array({"peak"}));
+  EXPECT_EQ(json::parse(store.entries.at(std::string(kPreferencesKey)))["visiblePoiKinds"],
+            json::array({"peak"}));
 
   // Springs join the list; they never reach the profile.
   commands.onShowPoiKind("spring", true);
@@ -192,13 +190,36 @@ TEST_F(OutsideDataCommandsTest, SurfacesGoUnderTheTrackAndASwitchOffDuringTheLoo
   EXPECT_FALSE(map.layers.contains("surface-layer"));
 }
 
+TEST_F(OutsideDataCommandsTest, POIsExploredWhilePlanningLeaveTheTracksOwnAlone) {
+  commands.onShowPoiKind("peak", true);
+  http.runPending();
+  ASSERT_EQ(commands.trackPois().size(), 1u);
+  PoiRecord explored;
+  explored.kind = "peak";
+  explored.lon = 7.1;
+  explored.lat = 46.1;
+  explored.name = "Elsewhere";
+  commands.showExploredPois({explored, explored});
+  EXPECT_EQ(map.sources.at("poi-src")["features"].size(), 2u);
+  commands.clearExploredPois();
+  EXPECT_TRUE(map.sources.at("poi-src")["features"].empty());
+
+  // Back from planning, the track's own are shown again, without asking anew.
+  commands.refreshPois();
+  EXPECT_EQ(http.requests.size(), 1u);
+  ASSERT_EQ(map.sources.at("poi-src")["features"].size(), 1u);
+  EXPECT_EQ(map.sources.at("poi-src")["features"][0]["properties"]["name"], "Top");
+  ASSERT_EQ(profile.pois.size(), 1u);
+  EXPECT_EQ(profile.pois[0].name, "Top");
+}
+
 TEST_F(OutsideDataCommandsTest, AnswersForAnEarlierTrackAreDropped) {
   commands.onShowPoiKind("hut", true);
   commands.onTrackCleared();
-  state.track.reset();
+  OwnedValueForTests::currentTrack(state).track.reset();
   http.runPending();
   EXPECT_FALSE(map.layers.contains("poi-layer"));
-  EXPECT_TRUE(state.pois.empty());
+  EXPECT_TRUE(commands.trackPois().empty());
 }
 
 TEST_F(OutsideDataCommandsTest, WeatherShowsLoadingThenTheDaysAndNoDataOnFailure) {
@@ -212,13 +233,14 @@ TEST_F(OutsideDataCommandsTest, WeatherShowsLoadingThenTheDaysAndNoDataOnFailure
   EXPECT_NE(url.find("latitude=45.905&longitude=6.855"), std::string::npos) << url;
 
   ForecastClient failing(http, "http://other", [] { return 1.7e12; });
-  OutsideDataCommands other(state, preferences, profileMarkers, {&pois, &surfaces, &failing, &map, &tripInfo});
+  OutsideDataCommands other(state, preferences, profileMarkers, notices,
+                            {&pois, &surfaces, &failing, &map, &tripInfo});
   forecastAnswer = FakeHttpClient::status(500);
   other.onWeatherRefresh();
   http.runPending();
   EXPECT_TRUE(std::get<std::vector<ForecastDay>>(tripInfo.weather.back()).empty());
 
-  state.stats.reset();
+  OwnedValueForTests::currentTrack(state).stats.reset();
   other.refreshWeather();
   EXPECT_TRUE(std::holds_alternative<std::monostate>(tripInfo.weather.back()));
 }

@@ -101,20 +101,19 @@ TEST(LookupPoiExplorer, AFailedLookupKeepsThePoisShown) {
   };
   PoiLookup lookup(OutsideDataParts{
       &http, &store, {"http://a/i", "http://b/i", "http://c/i"}, [] { return 0.0; }, [] { return 0u; }});
-  SessionState state;
-  LookupPoiExplorer explorer(state, lookup);
+  LookupPoiExplorer explorer(lookup);
   std::vector<bool> answers;
   explorer.explore({6.85, 45.85, 12, 6.8, 45.8, 6.9, 45.9}, {"hut"}, [&](bool ok) { answers.push_back(ok); });
   http.runPending();
-  ASSERT_EQ(state.pois.size(), 1u);
-  EXPECT_EQ(state.pois[0].name, "Hut");
+  ASSERT_EQ(explorer.found().size(), 1u);
+  EXPECT_EQ(explorer.found()[0].name, "Hut");
 
   down = true;
   explorer.explore({7.35, 45.85, 12, 7.3, 45.8, 7.4, 45.9}, {"hut"}, [&](bool ok) { answers.push_back(ok); });
   http.runPending();
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
-  ASSERT_EQ(state.pois.size(), 1u) << "a failed lookup removed the huts shown";
-  EXPECT_EQ(state.pois[0].name, "Hut");
+  ASSERT_EQ(explorer.found().size(), 1u) << "a failed lookup removed the huts shown";
+  EXPECT_EQ(explorer.found()[0].name, "Hut");
 }
 
 }  // namespace

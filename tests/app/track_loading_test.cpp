@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "app/controller.h"
-#include "app/controller_fakes.h"
+#include "app/controller_fixture.h"
 #include "codec/base64.h"
 #include "codec/gzip.h"
 #include "i18n/translate.h"
@@ -22,21 +22,14 @@
 namespace crestova::app {
 namespace {
 
-using testing::FakeClock;
-using testing::FakeMap;
-using testing::FakePlayerMap;
-using testing::FakeProfile;
-using testing::FakeScreen;
-using testing::NoTerrain;
-
 // A track going north from (6.85, 45.90), 100 m a point, climbing 5 m per point.
 std::string gpxTrack(int points, const std::string& name = "Walk") {
   std::string gpx = R"(<?xml version="1.0" encoding="UTF-8"?><gpx version="1.1" creator="test"><trk><name>)";
   gpx += name + "</name><trkseg>";
   for (int i = 0; i < points; ++i) {
     char point[128];
-    std::snprintf(point, sizeof point, R"(<trkpt lat="%.9f" lon="6.85"><ele>%d</ele></trkpt>)", 45.9 + i * 0.0009,
-                  1500 + 5 * i);
+    std::snprintf(point, sizeof point, R"(<trkpt lat="%.9f" lon="6.85"><ele>%d</ele></trkpt>)",
+                  45.9 + i * 0.0009, 1500 + 5 * i);
     gpx += point;
   }
   return gpx + "</trkseg></trk></gpx>";
@@ -60,69 +53,23 @@ class HeldWork : public BackgroundWork {
   std::deque<std::pair<std::function<void()>, std::function<void()>>> jobs;
 };
 
-class TrackLoading : public ::testing::Test {
+class TrackLoading : public testing::ControllerFixture<> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    store = std::make_unique<SqliteKeyValueStore>(dir.filePath("store.sqlite"),
-                                                  SqliteKeyValueStore::kDefaultQuotaBytes);
-    ASSERT_TRUE(store->isOpen());
-  }
-
   Controller& start(StartOptions options = {}) {
-    controller.reset();
-    screen = std::make_unique<FakeScreen>();
-    profile = std::make_unique<FakeProfile>();
-    map = std::make_unique<FakeMap>();
-    ControllerParts parts;
-    parts.store = store.get();
-    parts.clock = &clock;
-    parts.map = map.get();
-    parts.makePlayer = [this](std::shared_ptr<const Track> track, const PlayerStart& start) {
-      return std::make_unique<TrackPlayer>(playerMap, terrain, clock, std::move(track), start);
-    };
-    parts.createProfile = [this]() -> ProfileView& { return *profile; };
-    parts.buildScreen = [this](const ScreenEvents& e, const InitialDisplayValues&) -> Screen& {
-      events = e;
-      return *screen;
-    };
-    parts.clearShareLink = [this] { ++shareLinkClears; };
-    parts.reportError = [this](const std::string& message) { reported.push_back(message); };
-    parts.trackLoading = &work;
-    if (heldMarking) parts.profileMarking = &marking;
-    controller = std::make_unique<Controller>(std::move(parts));
     options.systemLanguage = "en_US";
-    controller->start(options);
+    startController(options);
     map->loadStyle();
     return *controller;
   }
 
-  std::filesystem::path writeFile(const std::string& name, const std::string& content) {
-    const std::filesystem::path path = dir.filePath(QString::fromStdString(name)).toStdString();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+  void addParts(ControllerParts& parts) override {
+    parts.trackLoading = &work;
+    if (heldMarking) parts.profileMarking = &marking;
   }
 
-  // The last status shown, or none when it was cleared (or never set).
-  std::optional<std::string> status() const {
-    return screen->statuses.empty() ? std::nullopt : screen->statuses.back();
-  }
-
-  QTemporaryDir dir;
-  std::unique_ptr<SqliteKeyValueStore> store;
-  FakeClock clock;
-  NoTerrain terrain;
-  FakePlayerMap playerMap;
   HeldWork work;
   HeldWork marking;
   bool heldMarking = false;
-  std::unique_ptr<FakeScreen> screen;
-  std::unique_ptr<FakeProfile> profile;
-  std::unique_ptr<FakeMap> map;
-  std::unique_ptr<Controller> controller;
-  ScreenEvents events;
-  int shareLinkClears = 0;
-  std::vector<std::string> reported;
 };
 
 TEST_F(TrackLoading, AFileIsReadOnTheWorkerAndAppliedOnlyWhenFinished) {

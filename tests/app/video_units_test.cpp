@@ -28,7 +28,9 @@ std::shared_ptr<const Track> walkEast() {
 class FakeFrames : public FrameSource {
  public:
   void beginCapture(video::FrameSize size) override { sizes.push_back(size); }
-  void captureFrame(std::function<void(std::optional<VideoFrame>)> done) override { waiting.push_back(std::move(done)); }
+  void captureFrame(std::function<void(std::optional<VideoFrame>)> done) override {
+    waiting.push_back(std::move(done));
+  }
   void endCapture() override { ++ended; }
   video::FrameSize viewSize() const override { return {801, 561}; }
 
@@ -77,7 +79,9 @@ class FakeEncoders : public VideoEncoders {
 
 class FakeDelivery : public VideoDelivery {
  public:
-  std::filesystem::path target(const std::string& name) override { return std::filesystem::path("/videos") / name; }
+  std::filesystem::path target(const std::string& name) override {
+    return std::filesystem::path("/videos") / name;
+  }
   void delivered(const std::filesystem::path& file) override { files.push_back(file); }
   std::vector<std::filesystem::path> files;
 };
@@ -115,17 +119,23 @@ class VideoUnits : public ::testing::Test {
  protected:
   void SetUp() override {
     i18n::setCurrentLanguage("en");
-    state.screen = &screen;
+    roles.bind(screen);
     state.mapCreated = true;
     state.player = std::make_unique<TrackPlayer>(playerMap, terrain, clock, walkEast(), PlayerStart{});
     state.player->setDuration(0.5);
   }
-  std::chrono::system_clock::time_point at() { return std::chrono::system_clock::time_point(std::chrono::seconds(1781508605)); }
+  VideoExport::Views videoViews() { return {roles.videoExport, roles.playback, roles.notice}; }
+  RecordingCommands::Views recordingViews() { return {roles.playback, roles.recording, roles.notice}; }
+  // 2026-06-15T07:30:05 in the test's zone.
+  WallClock at() const {
+    return [] { return std::int64_t{1781508605} * 1000; };
+  }
 
   FakeClock clock;
   NoTerrain terrain;
   FakePlayerMap playerMap;
   FakeScreen screen;
+  ScreenRoles roles;
   SessionState state;
   FakeFrames frames;
   FakeEncoders encoders;
@@ -133,7 +143,7 @@ class VideoUnits : public ::testing::Test {
 };
 
 TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
   state.player->setProgress(0.4, false);
   exporter.onExportVideo();
   ASSERT_EQ(screen.videoOffers.size(), 1u);
@@ -159,8 +169,33 @@ TEST_F(VideoUnits, ExportStepsThePlayerOneFrameAtATimeAndPutsItBack) {
   EXPECT_EQ(screen.videoProgress[screen.videoProgress.size() - 2]->done, 15);
 }
 
+TEST_F(VideoUnits, AnObserverHearsTheProgressAndTheFailureInTheToastsWords) {
+  struct Observer : VideoExportObserver {
+    void exportProgressed(const VideoExportProgress& p) override { done.push_back(p.done); }
+    void exportFailed(const std::string& message) override { failures.push_back(message); }
+    std::vector<int> done;
+    std::vector<std::string> failures;
+  } observer;
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
+  exporter.setObserver(&observer);
+  exporter.onExportVideoStart({1280, 720, 30, "webm"});
+  ASSERT_EQ(frames.waiting.size(), 1u);
+  auto first = std::move(frames.waiting.front());
+  frames.waiting.clear();
+  first(VideoFrame{{1280, 720}, {}});
+  ASSERT_EQ(frames.waiting.size(), 1u);
+  auto second = std::move(frames.waiting.front());
+  frames.waiting.clear();
+  second(std::nullopt);  // the map gave no picture
+  EXPECT_EQ(observer.done, (std::vector<int>{0, 1}));
+  ASSERT_EQ(observer.failures.size(), 1u);
+  EXPECT_EQ(std::optional(observer.failures[0]), screen.lastError());
+  EXPECT_NE(observer.failures[0].find("the map gave no picture"), std::string::npos) << observer.failures[0];
+  EXPECT_FALSE(exporter.running());
+}
+
 TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
   exporter.onExportVideoStart({1280, 720, 24, "webm"});
   auto late = std::move(frames.waiting.front());
   frames.waiting.clear();
@@ -174,9 +209,9 @@ TEST_F(VideoUnits, CancelledExportDropsItsFramesAndTheFile) {
 
 TEST_F(VideoUnits, TheCaptureWaitsWhileTheEncoderIsBehind) {
   std::vector<std::function<void()>> pending;
-  VideoParts parts{&frames, &encoders, &delivery, [this] { return at(); },
+  VideoParts parts{&frames, &encoders, &delivery,
                    [&pending](int, std::function<void()> then) { pending.push_back(std::move(then)); }};
-  VideoExport exporter(state, parts, clock);
+  VideoExport exporter(state, videoViews(), parts, clock, at());
   exporter.onExportVideoStart({1280, 720, 30, "webm"});
   encoders.waiting = kMaxFramesWaiting;
   frames.answerAll([] { return 0.0; });
@@ -206,7 +241,7 @@ TEST_F(VideoUnits, TheCaptureWaitsWhileTheEncoderIsBehind) {
 
 TEST_F(VideoUnits, WithoutATrackTheExportSaysSo) {
   state.player.reset();
-  VideoExport exporter(state, {&frames, &encoders, &delivery, [this] { return at(); }, nullptr}, clock);
+  VideoExport exporter(state, videoViews(), {&frames, &encoders, &delivery, nullptr}, clock, at());
   exporter.onExportVideo();
   EXPECT_TRUE(screen.videoOffers.empty());
   EXPECT_EQ(screen.lastError(), i18n::translate("error.no_file_record"));
@@ -214,7 +249,7 @@ TEST_F(VideoUnits, WithoutATrackTheExportSaysSo) {
 
 TEST_F(VideoUnits, RecordingToTheEndDeliversOneFileAndStopTwiceNoOther) {
   FakeRecorder recorder;
-  RecordingCommands recording(state, recorder, delivery, [this] { return at(); }, nullptr);
+  RecordingCommands recording(state, recordingViews(), recorder, delivery, at(), nullptr);
   state.player->setProgress(1, false);
   recording.onRecordStart();
   recording.onRecordStart();  // ignored while one runs
@@ -240,17 +275,18 @@ TEST_F(VideoUnits, RecordingToTheEndDeliversOneFileAndStopTwiceNoOther) {
 
 TEST_F(VideoUnits, RecorderFailuresReachTheErrorToast) {
   struct Case {
-    std::string only;        // the type the platform records
+    std::string only;         // the type the platform records
     std::string encoderSays;  // the encoder's message
     std::string shown;
   };
-  for (const Case& c : {Case{"video/mp4", "", "Your browser does not support video recording."},
-                        Case{"video/webm", "", "Recorder error"}, Case{"video/webm", "disk full", "disk full"}}) {
+  for (const Case& c :
+       {Case{"video/mp4", "", "Your browser does not support video recording."},
+        Case{"video/webm", "", "Recorder error"}, Case{"video/webm", "disk full", "disk full"}}) {
     SCOPED_TRACE(c.shown);
     FakeRecorder recorder;
     recorder.only = c.only;
     FakeDelivery nowhere;
-    RecordingCommands recording(state, recorder, nowhere, [this] { return at(); }, nullptr);
+    RecordingCommands recording(state, recordingViews(), recorder, nowhere, at(), nullptr);
     state.player->setProgress(0.2, false);
     recording.onRecordStart();
     if (recorder.events.failed) {
@@ -275,7 +311,7 @@ TEST_F(VideoUnits, CinemaRevealLastsThreeSecondsFromTheLastClick) {
     EXPECT_EQ(ms, 3000);
     timers.push_back(std::move(then));
   };
-  CinemaMode cinema(state, parts);
+  CinemaMode cinema(roles.window, parts);
   cinema.reveal();  // off: nothing
   EXPECT_TRUE(timers.empty());
   cinema.toggle();
@@ -297,7 +333,7 @@ TEST_F(VideoUnits, CinemaRevealLastsThreeSecondsFromTheLastClick) {
   EXPECT_EQ(mapControlsHidden.back(), false);
   // Refused fullscreen: the mode still switches both ways.
   parts.setFullScreen = [](bool) {};
-  CinemaMode refused(state, parts);
+  CinemaMode refused(roles.window, parts);
   refused.toggle();
   EXPECT_TRUE(refused.on());
   refused.toggle();

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "i18n/formats.h"
+#include "services/poi_kinds.h"
 #include "ui/display_sheet.h"
 #include "ui/main_toolbar.h"
 #include "ui/more_popup.h"
@@ -217,7 +218,8 @@ TEST(ScreenState, InitialDisplayValuesSetTheToggles) {
   EXPECT_TRUE(d->kmMarkers->isOn());
   EXPECT_TRUE(d->surface->isOn());
   EXPECT_FALSE(d->photos->isOn());
-  for (const QString& kind : DisplaySheet::poiKinds()) {
+  for (const PoiKind& row : kPoiKinds) {
+    const QString kind = qsView(row.id);
     const bool expected = kind == QStringLiteral("spring") || kind == QStringLiteral("hut");
     EXPECT_EQ(d->poiKind.at(kind)->isOn(), expected) << kind.toStdString();
   }

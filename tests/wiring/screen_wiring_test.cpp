@@ -7,8 +7,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
-#include <QScrollBar>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
@@ -18,23 +18,22 @@
 
 #include "app/controller.h"
 #include "app/controller_fakes.h"
+#include "app/outside_data_clients.h"
+#include "core/services/fake_http_client.h"
 #include "editor/editor_draft.h"
 #include "i18n/translate.h"
-#include "platform/stored_bundle_stores.h"
+#include "platform/resource_library_files.h"
 #include "platform/save_file_delivery.h"
-#include "core/services/fake_http_client.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
-#include "platform/resource_library_files.h"
-#include "platform/sqlite_key_value_store.h"
-#include "services/hike_library.h"
+#include "platform/stored_bundle_stores.h"
 #include "prefs/preferences_store.h"
+#include "services/hike_library.h"
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_mode_picker.h"
 #include "ui/editor_overlay.h"
 #include "ui/editor_toolbar.h"
-#include "ui/place_search_box.h"
 #include "ui/elevation_profile.h"
 #include "ui/flag_modal.h"
 #include "ui/library_sheet.h"
@@ -42,6 +41,7 @@
 #include "ui/map_context_menu.h"
 #include "ui/more_popup.h"
 #include "ui/motion.h"
+#include "ui/place_search_box.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
 #include "ui/style_class.h"
@@ -173,16 +173,19 @@ class ScreenWiring : public ::testing::Test {
     photos = std::make_unique<SqlitePhotoStore>(dir.filePath(QStringLiteral("photos.sqlite")));
     parts.photos = photos.get();
     bundleStores = std::make_unique<StoredBundleStores>(*store, *photos);
-    delivery = std::make_unique<SaveFileDelivery>(*store, [this](const SaveLocationRequest& where, auto done) {
-      dialogs->chooseSave(screen.get(), {QString(), where.directory, where.suggestedName, where.nameFilters,
-                                         where.defaultSuffix},
-                          std::move(done));
-    });
-    parts.bundles = {bundleStores.get(), delivery.get(), &work, [] { return std::int64_t{1781604000000}; }};
+    delivery =
+        std::make_unique<SaveFileDelivery>(*store, [this](const SaveLocationRequest& where, auto done) {
+          dialogs->chooseSave(
+              screen.get(),
+              {QString(), where.directory, where.suggestedName, where.nameFilters, where.defaultSuffix},
+              std::move(done));
+        });
+    parts.bundles = {bundleStores.get(), delivery.get(), &work};
+    parts.wallClock = [] { return std::int64_t{1781604000000}; };
     parts.http = &http;
-    parts.outsideMap = &outsideMap;
     parts.hosts = ServiceHosts::underBase("http://127.0.0.1:9");
-    parts.epochMs = [] { return 1.7e12; };
+    outsideData = app::makeOutsideDataClients(http, *store, parts.hosts, parts.wallClock, &work);
+    parts.outsideData = outsideData.services(&outsideMap);
     parts.library = &library;
     parts.offline.http = &refusingHttp;
     parts.offline.store = &tiles;
@@ -214,11 +217,12 @@ class ScreenWiring : public ::testing::Test {
     out << store->get(kPreferencesKey).value_or("-") << '|';
     if (TrackPlayer* player = controller->player()) {
       const auto& s = player->state();
-      out << s.playing << ' ' << s.progress << ' ' << s.follow << ' ' << s.pitch << ' ' << s.durationSeconds;
+      out << s.playing << ' ' << s.progress << ' ' << followModeCode(s.follow) << ' ' << s.pitch << ' '
+          << s.durationSeconds;
     }
     out << '|' << map.styles.size() << ' ' << map.fits.size() << ' ' << map.exaggerations.size() << ' '
-        << map.gradientCalls.size() << '|' << dialogs->requests() << ' ' << restarts << ' ' << linksOpened << ' '
-        << http.requests.size();
+        << map.gradientCalls.size() << '|' << dialogs->requests() << ' ' << restarts << ' ' << linksOpened
+        << ' ' << http.requests.size();
     out << '|' << screen->settingsSheet()->isOpen() << screen->displaySheet()->isOpen()
         << screen->tripInfoSheet()->isOpen() << screen->librarySheet()->isOpen()
         << screen->morePopup()->isOpen() << screen->flagModal()->isOpen() << screen->contextMenu()->isOpen()
@@ -226,7 +230,8 @@ class ScreenWiring : public ::testing::Test {
     out << '|' << screen->errorToast()->text().toStdString();
     out << '|' << confirmations << '|' << store->get(kEditorDraftKey).value_or("-") << ' ' << editorMap.calls
         << screen->editorOverlay()->modePicker()->isOpen() << '|';
-    for (const QLabel* label : screen->offlineStatusBox()->findChildren<QLabel*>()) out << label->text().toStdString();
+    for (const QLabel* label : screen->offlineStatusBox()->findChildren<QLabel*>())
+      out << label->text().toStdString();
     return out.str();
   }
 
@@ -301,11 +306,13 @@ class ScreenWiring : public ::testing::Test {
   FakePlayerMap playerMap;
   testing_support::FakeHttpClient http;  // never answers: lookups stay pending
   struct : app::OutsideDataMap {
-    void setGeoJsonLayer(const std::string&, const nlohmann::json&, const nlohmann::json&, const std::string&) override {}
+    void setGeoJsonLayer(const std::string&, const nlohmann::json&, const nlohmann::json&,
+                         const std::string&) override {}
     void setLayerVisible(const std::string&, bool) override {}
     void setLayerFilter(const std::string&, const nlohmann::json&) override {}
     void removeGeoJsonLayer(const std::string&, const std::string&) override {}
   } outsideMap;
+  app::OutsideDataClients outsideData;
   FakeEditorMap editorMap;
   ui::testing::FakeTimers timers;
   std::shared_ptr<ui::testing::FakeFileDialogs> dialogs = std::make_shared<ui::testing::FakeFileDialogs>();
@@ -361,7 +368,8 @@ TEST_F(ScreenWiring, EveryVisibleControlDoesSomething) {
   const auto closeAll = [this] {
     for (ui::Sheet* sheet :
          {static_cast<ui::Sheet*>(screen->settingsSheet()), static_cast<ui::Sheet*>(screen->displaySheet()),
-          static_cast<ui::Sheet*>(screen->tripInfoSheet()), static_cast<ui::Sheet*>(screen->librarySheet())}) {
+          static_cast<ui::Sheet*>(screen->tripInfoSheet()),
+          static_cast<ui::Sheet*>(screen->librarySheet())}) {
       sheet->close();
     }
     screen->morePopup()->close();

@@ -7,7 +7,13 @@ namespace crestova::layout {
 
 inline constexpr int kWideMinWidth = 720;  // window width from which the wide layout applies
 
-inline constexpr int kUpdateBannerHeight = 56;   // the strip along the top edge offering a new version
+// Small enough for the narrow layout: a window beside another on a laptop.
+inline constexpr int kMinimumWindowWidth = 360;
+inline constexpr int kMinimumWindowHeight = 480;
+inline constexpr int kDefaultWindowWidth = 1280;
+inline constexpr int kDefaultWindowHeight = 800;
+
+inline constexpr int kUpdateBannerHeight = 56;    // the strip along the top edge offering a new version
 inline constexpr int kToolbarWideHeight = 68;     // one floating row
 inline constexpr int kToolbarNarrowHeight = 116;  // two rows docked to the bottom edge
 

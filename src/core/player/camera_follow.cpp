@@ -36,12 +36,6 @@ double elevationOrZero(const Position& p) { return finiteElevation(p).value_or(0
 
 }  // namespace
 
-FollowMode parseFollowMode(std::string_view mode) {
-  if (mode == "topdown") return FollowMode::TopDown;
-  if (mode == "side") return FollowMode::Side;
-  return FollowMode::Chase;
-}
-
 FollowSettings followSettings(FollowMode mode, double userPitch) {
   switch (mode) {
     case FollowMode::TopDown:

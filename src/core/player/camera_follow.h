@@ -7,15 +7,11 @@
 #include <string_view>
 
 #include "core/geo/lng_lat.h"
+#include "core/player/follow_mode.h"
 #include "core/player/terrain_probe.h"
 #include "core/player/track_path.h"
 
 namespace crestova {
-
-enum class FollowMode { Chase, TopDown, Side };
-
-// "topdown" and "side"; anything else follows as "chase".
-FollowMode parseFollowMode(std::string_view mode);
 
 struct FollowSettings {
   double bearingOffset = 0;  // added to the smoothed window bearing

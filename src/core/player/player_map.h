@@ -6,18 +6,12 @@
 #include <functional>
 #include <optional>
 
+#include "core/scene/camera_options.h"
 #include "core/track/track.h"
 
 namespace crestova {
 
-struct CameraPadding {
-  double top = 0;
-  double right = 0;
-  double bottom = 0;
-  double left = 0;
-
-  friend bool operator==(const CameraPadding&, const CameraPadding&) = default;
-};
+using CameraPadding = Padding;
 
 // An immediate camera placement (no animation).
 struct CameraPlacement {

@@ -30,10 +30,11 @@ TrackPlayer::TrackPlayer(PlayerMap& map, TerrainProbe& terrain, const MonotonicC
       terrain_(terrain),
       clock_(clock),
       track_(track),
-      path_(start.distances ? TrackPath(coordinatesOf(track), start.distances) : TrackPath(coordinatesOf(track))),
+      path_(start.distances ? TrackPath(coordinatesOf(track), start.distances)
+                            : TrackPath(coordinatesOf(track))),
       drawnLine_(std::move(start.drawnLine)),
       env_(environment) {
-  state_.follow = std::move(start.follow);
+  state_.follow = start.follow;
   state_.pitch = start.pitch;
   state_.progress = clampProgress(start.progress);
 }
@@ -142,7 +143,7 @@ void TrackPlayer::setProgress(double progress, bool smooth) {
   notify(p);
 }
 
-void TrackPlayer::setFollow(const std::string& mode) {
+void TrackPlayer::setFollow(FollowMode mode) {
   state_.follow = mode;
   smoothedBearing_.reset();
   setProgress(state_.progress, false);
@@ -180,7 +181,7 @@ CameraWindow TrackPlayer::getWindowMedian(double progress, bool smooth) {
 }
 
 void TrackPlayer::applyCamera(const Position& centroid, double bearing, double progress) {
-  const FollowSettings mode = followSettings(parseFollowMode(state_.follow), state_.pitch);
+  const FollowSettings mode = followSettings(state_.follow, state_.pitch);
   applyCameraSafe(centroid, std::fmod(bearing + mode.bearingOffset, 360.0), mode.minZoom, mode.pitch,
                   clampProgress(progress) * path_.totalMeters());
 }

@@ -24,10 +24,10 @@ namespace crestova {
 
 struct PlayerState {
   bool playing = false;
-  double progress = 0;           // 0..1
-  double durationSeconds = 30;   // for the whole track
-  std::string follow = "chase";  // "chase", "topdown" or "side"
-  double pitch = 25;             // degrees, chase mode
+  double progress = 0;          // 0..1
+  double durationSeconds = 30;  // for the whole track
+  FollowMode follow = FollowMode::Chase;
+  double pitch = 25;  // degrees, chase mode
 };
 
 // Fixed when the application starts.
@@ -38,7 +38,7 @@ struct PlayerEnvironment {
 
 // Initial settings of a new player; nothing moves until the first call.
 struct PlayerStart {
-  std::string follow = "chase";
+  FollowMode follow = FollowMode::Chase;
   double pitch = 25;
   double progress = 0;  // clamped to 0..1
   // The track's cumulative distances when already worked out (off the event thread); else the
@@ -73,7 +73,7 @@ class TrackPlayer {
   void reset();
   // `smooth` for playback frames and the settling call after a style reload; false for every jump.
   void setProgress(double progress, bool smooth = true);
-  void setFollow(const std::string& mode);
+  void setFollow(FollowMode mode);
   void setPitch(double degrees);
   void setBottomPadding(double pixels);
   // Changes the animation length; while playing, the head continues from where it is.

@@ -11,7 +11,7 @@ namespace crestova {
 
 struct ProfileMarker {
   LngLat position;
-  std::string kind;  // "hut", "shelter", "peak", "spring", "water" or "waypoint"
+  std::string kind;  // a POI kind (kPoiKinds) or "waypoint"
   std::string name;
   std::optional<double> elevation;
   std::string osmId = {};  // "node/123456" for a point of interest, else empty

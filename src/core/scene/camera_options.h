@@ -8,8 +8,11 @@
 
 namespace crestova {
 
+// Pixels of the view the camera keeps clear at each edge.
 struct Padding {
   double top = 0, right = 0, bottom = 0, left = 0;
+
+  friend bool operator==(const Padding&, const Padding&) = default;
 };
 
 struct CameraOptions {

@@ -8,16 +8,16 @@
 namespace crestova {
 
 std::string overpassBox(const Bounds& box) {
-  return "(" + shortestNumber(box.south) + "," + shortestNumber(box.west) + "," + shortestNumber(box.north) + "," +
-         shortestNumber(box.east) + ")";
+  return "(" + shortestNumber(box.south) + "," + shortestNumber(box.west) + "," + shortestNumber(box.north) +
+         "," + shortestNumber(box.east) + ")";
 }
 
 std::string poiQuery(const Bounds& paddedBox, const std::vector<std::string>& kinds) {
   const std::string box = overpassBox(paddedBox);
   std::string q = "[out:json][timeout:25];\n(\n";
-  for (std::string_view kind : kPoiKinds) {
-    if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) continue;
-    for (std::string_view filter : poiFilters(kind)) {
+  for (const PoiKind& kind : kPoiKinds) {
+    if (std::find(kinds.begin(), kinds.end(), kind.id) == kinds.end()) continue;
+    for (const std::string& filter : poiFilters(kind.id)) {
       q += "  ";
       q += filter;
       q += box;
@@ -29,7 +29,8 @@ std::string poiQuery(const Bounds& paddedBox, const std::vector<std::string>& ki
 }
 
 std::string surfaceQuery(const Bounds& paddedBox) {
-  return "[out:json][timeout:30];\nway[\"highway\"][\"surface\"]" + overpassBox(paddedBox) + ";\nout geom tags;";
+  return "[out:json][timeout:30];\nway[\"highway\"][\"surface\"]" + overpassBox(paddedBox) +
+         ";\nout geom tags;";
 }
 
 std::string encodeUriComponent(std::string_view text) {

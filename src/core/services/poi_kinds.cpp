@@ -6,43 +6,55 @@
 
 namespace crestova {
 
-bool isPoiKind(std::string_view kind) {
-  return std::find(kPoiKinds.begin(), kPoiKinds.end(), kind) != kPoiKinds.end();
+const PoiKind* findPoiKind(std::string_view kind) {
+  const auto it =
+      std::find_if(kPoiKinds.begin(), kPoiKinds.end(), [kind](const PoiKind& k) { return k.id == kind; });
+  return it != kPoiKinds.end() ? &*it : nullptr;
 }
 
-std::vector<std::string_view> poiFilters(std::string_view kind) {
-  if (kind == "hut") return {R"(node["tourism"="alpine_hut"])", R"(node["tourism"="wilderness_hut"])"};
-  if (kind == "shelter") return {R"(node["amenity"="shelter"])"};
-  if (kind == "spring") return {R"(node["natural"="spring"])"};
-  if (kind == "water") return {R"(node["amenity"="drinking_water"])"};
-  if (kind == "peak") return {R"(node["natural"="peak"]["name"])"};
-  return {};
+bool isPoiKind(std::string_view kind) { return findPoiKind(kind) != nullptr; }
+
+std::vector<std::string> poiFilters(std::string_view kind) {
+  std::vector<std::string> filters;
+  const PoiKind* row = findPoiKind(kind);
+  if (!row) return filters;
+  for (const OsmTag& tag : row->tags) {
+    if (tag.key.empty()) continue;
+    std::string filter = "node[\"" + std::string(tag.key) + "\"=\"" + std::string(tag.value) + "\"]";
+    if (row->namedOnly) filter += "[\"name\"]";
+    filters.push_back(std::move(filter));
+  }
+  return filters;
 }
 
-std::string poiLabelKey(std::string_view kind) { return "poi.kind_" + std::string(kind); }
+std::string poiLabelKey(std::string_view kind) {
+  const PoiKind* row = findPoiKind(kind);
+  return row ? std::string(row->labelKey) : "poi.kind_" + std::string(kind);
+}
 
 std::string poiKindLabel(std::string_view kind) { return i18n::translate(poiLabelKey(kind)); }
 
+bool poiKindOnProfile(std::string_view kind) {
+  const PoiKind* row = findPoiKind(kind);
+  return row && row->onProfile;
+}
+
 std::optional<std::string_view> classifyPoi(const OsmTags& tags) {
-  const auto is = [&tags](const char* key, std::string_view value) {
-    const auto it = tags.find(key);
-    return it != tags.end() && it->second == value;
-  };
-  if (is("tourism", "alpine_hut") || is("tourism", "wilderness_hut")) return "hut";
-  if (is("amenity", "shelter")) return "shelter";
-  if (is("natural", "spring")) return "spring";
-  if (is("amenity", "drinking_water")) return "water";
-  if (is("natural", "peak")) return "peak";
+  for (const PoiKind& kind : kPoiKinds) {
+    for (const OsmTag& tag : kind.tags) {
+      if (tag.key.empty()) continue;
+      const auto it = tags.find(std::string(tag.key));
+      if (it != tags.end() && it->second == tag.value) return kind.id;
+    }
+  }
   return std::nullopt;
 }
 
 double poiPriority(std::string_view kind, std::optional<double> ele) {
-  if (kind == "hut") return -10000;
-  if (kind == "shelter") return -5000;
-  if (kind == "spring") return 1000;
-  if (kind == "water") return 2000;
-  if (kind == "peak") return ele ? -*ele : -100;
-  return 0;
+  const PoiKind* row = findPoiKind(kind);
+  if (!row) return 0;
+  if (row->higherFirst && ele) return -*ele;
+  return row->placement;
 }
 
 }  // namespace crestova

@@ -106,7 +106,7 @@ void UpdateCheck::checkForUpdate(std::function<void(std::optional<UpdateOffer>)>
   parts_.http->send(
       request, [store, appPage, offered = offered_, done = std::move(done)](const HttpResponse& response) {
         if (!response.ok()) return done(std::nullopt);
-        *offered = readVersionFile(response.body, kCurrentVersion, store->get(kUpdateDismissedKey), appPage);
+        *offered = readVersionFile(response.body, kProductVersion, store->get(kUpdateDismissedKey), appPage);
         done(*offered);
       });
 }

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "product_version.h"
 #include "services/http_client.h"
 #include "storage/key_value_store.h"
 
 namespace crestova {
 
-inline constexpr const char* kCurrentVersion = "0.1.0";
 inline constexpr const char* kUpdateLastCheckKey = "update.lastCheck";
 inline constexpr const char* kUpdateDismissedKey = "update.dismissed";
 

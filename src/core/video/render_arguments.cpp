@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "player/follow_mode.h"
 #include "scene/base_styles.h"
 #include "track/decimal_number.h"
 
@@ -46,8 +47,10 @@ RenderArguments parseRenderArguments(const std::vector<std::string>& arguments) 
       request.output = value;
     } else if (argument == "--size") {
       const std::size_t x = value.find('x');
-      const auto width = x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(0, x));
-      const auto height = x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(x + 1));
+      const auto width =
+          x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(0, x));
+      const auto height =
+          x == std::string::npos ? std::nullopt : wholeNumber(std::string_view(value).substr(x + 1));
       if (!width || !height || *width < 16 || *height < 16 || *width > 7680 || *height > 4320) {
         return fail("--size takes WIDTHxHEIGHT between 16x16 and 7680x4320, not " + value);
       }
@@ -55,7 +58,8 @@ RenderArguments parseRenderArguments(const std::vector<std::string>& arguments) 
       request.height = *height;
     } else if (argument == "--fps") {
       const auto fps = wholeNumber(value);
-      if (!fps || *fps < 1 || *fps > 120) return fail("--fps takes a whole number from 1 to 120, not " + value);
+      if (!fps || *fps < 1 || *fps > 120)
+        return fail("--fps takes a whole number from 1 to 120, not " + value);
       request.fps = *fps;
     } else if (argument == "--duration") {
       const auto seconds = parseWholeDecimal(value);
@@ -66,13 +70,17 @@ RenderArguments parseRenderArguments(const std::vector<std::string>& arguments) 
     } else if (argument == "--style") {
       if (!isBaseStyle(value)) {
         std::string known;
-        for (const BaseStyle& style : baseStyles()) known += std::string(known.empty() ? "" : ", ") + style.id;
+        for (const BaseStyle& style : baseStyles())
+          known += std::string(known.empty() ? "" : ", ") + style.id;
         return fail("unknown style " + value + " (known: " + known + ")");
       }
       request.style = value;
     } else if (argument == "--follow") {
-      if (value != "chase" && value != "topdown" && value != "side") {
-        return fail("unknown follow mode " + value + " (known: chase, topdown, side)");
+      if (!findFollowMode(value)) {
+        std::string known;
+        for (const FollowModeName& mode : kFollowModes)
+          known += std::string(known.empty() ? "" : ", ") + std::string(mode.code);
+        return fail("unknown follow mode " + value + " (known: " + known + ")");
       }
       request.follow = value;
     } else {

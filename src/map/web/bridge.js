@@ -227,7 +227,6 @@
       map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, e.point.x, e.point.y, featuresAt(e.point)));
       map.on('mousemove', (e) => updateCursor(e.point));
       map.on('mouseout', () => { map.getCanvas().style.cursor = ''; });
-      map.on('contextmenu', (e) => host.contextMenu(e.lngLat.lng, e.lngLat.lat, featuresAt(e.point)));
       map.on('error', (e) => host.mapError(String((e.error && e.error.message) || e.error || 'error')));
     },
     setStyle(a) { map.setStyle(a.url, { diff: false }); },
@@ -343,7 +342,6 @@
       let answer = null;
       try {
         if (a.what === 'layers') answer = map.getStyle().layers.map((l) => l.id);
-        else if (a.what === 'sources') answer = Object.keys(map.getStyle().sources);
         else if (a.what === 'terrain') answer = map.getTerrain();
         else if (a.what === 'box') {
           // Where an element of the page sits, for checks of the layout.

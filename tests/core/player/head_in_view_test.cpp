@@ -106,7 +106,7 @@ TEST_P(HeadInView, TheHeadStaysAboveTheBarsOverRidgesAndWhileTheCameraSinksBack)
   FakeMap map;
   map.viewHeight = mode.viewHeight;
   FakeClock clock;
-  TrackPlayer player(map, terrain, clock, track, {mode.follow, 60, 0.05}, {false, true});
+  TrackPlayer player(map, terrain, clock, track, {parseFollowMode(mode.follow), 60, 0.05}, {false, true});
   player.setBottomPadding(mode.bottomPadding);
   player.setDuration(200);
   player.play();

@@ -41,9 +41,9 @@ class TrackPlayerTest : public testing::Test {
 };
 
 TEST_F(TrackPlayerTest, ConstructionSendsNothingAndClampsTheStart) {
-  const auto player = make({"side", 40, 1.5});
+  const auto player = make({FollowMode::Side, 40, 1.5});
   EXPECT_EQ(player->state().progress, 1);
-  EXPECT_EQ(player->state().follow, "side");
+  EXPECT_EQ(followModeCode(player->state().follow), "side");
   EXPECT_EQ(player->state().pitch, 40);
   EXPECT_EQ(player->state().durationSeconds, 30);
   EXPECT_FALSE(player->state().playing);
@@ -86,7 +86,7 @@ TEST_F(TrackPlayerTest, SpeedChangeWhilePlayingKeepsTheHeadAndChangesTheRate) {
 }
 
 TEST_F(TrackPlayerTest, DurationChangeWhilePausedAppliesFromTheCurrentProgress) {
-  const auto player = make({"chase", 25, 0.5});
+  const auto player = make({FollowMode::Chase, 25, 0.5});
   player->setDuration(10);
   EXPECT_EQ(player->state().progress, 0.5);
   player->play();
@@ -118,7 +118,7 @@ TEST_F(TrackPlayerTest, EndOfTrackStopsBeforeTheLastNotification) {
 }
 
 TEST_F(TrackPlayerTest, PlayAtTheEndRestartsFromTheStart) {
-  const auto player = make({"chase", 25, 1.0});
+  const auto player = make({FollowMode::Chase, 25, 1.0});
   player->setDuration(10);
   player->play();
   EXPECT_EQ(player->state().progress, 0);
@@ -299,7 +299,7 @@ TEST_F(TrackPlayerTest, BearingTurnsSmoothlyDuringPlaybackAndSnapsOnJumps) {
   EXPECT_NEAR(map.jumps.back().bearing, 90 - 0.08 * 90, 0.01);
   player->setProgress(0.8, true);
   EXPECT_NEAR(map.jumps.back().bearing, 82.8 - 0.08 * 82.8, 0.01);
-  player->setFollow("chase");
+  player->setFollow(FollowMode::Chase);
   EXPECT_NEAR(map.jumps.back().bearing, 0, 0.01);
 }
 
@@ -314,8 +314,8 @@ class FollowModeCamera : public TrackPlayerTest, public testing::WithParamInterf
 
 TEST_P(FollowModeCamera, PlacesTheCameraForTheMode) {
   const auto [mode, bearing, pitch, zoom] = GetParam();
-  const auto player = make({"chase", 35, 0});
-  player->setFollow(mode);
+  const auto player = make({FollowMode::Chase, 35, 0});
+  player->setFollow(parseFollowMode(mode));
   const CameraPlacement& c = map.jumps.back();
   const CameraWindow w = windowMedian(TrackPath(coordsOf(track)), 0);
   EXPECT_NEAR(c.lon, w.centroid.lon, 1e-12);
@@ -350,7 +350,7 @@ TEST_F(TrackPlayerTest, SteepDescentFlattensTheChaseCamera) {
     const double x = (lon - 6.0) * metersPerDegree();
     return x < 3000 ? 2500 - 0.5 * x : 1000;
   };
-  const auto player = make({"chase", 60, 0.25});
+  const auto player = make({FollowMode::Chase, 60, 0.25});
   player->setProgress(0.25, false);
   EXPECT_LE(map.jumps.back().pitch, 12);
   EXPECT_GT(map.jumps.back().pitch, 0);
@@ -359,7 +359,7 @@ TEST_F(TrackPlayerTest, SteepDescentFlattensTheChaseCamera) {
 TEST_F(TrackPlayerTest, WithoutTerrainTheCameraFloatsHighAndLooksDown) {
   terrain.fn = [](double, double) { return std::optional<double>(); };
   track = trackEast({0, 1000, 2000, 3000});
-  const auto player = make({"chase", 60, 0});
+  const auto player = make({FollowMode::Chase, 60, 0});
   player->setProgress(0.5, false);
   EXPECT_EQ(map.jumps.back().pitch, 4);
   EXPECT_GE(map.jumps.back().centerElevation, 700);
@@ -467,7 +467,7 @@ TEST_F(TrackPlayerTest, MissingViewHeightCountsAs600Pixels) {
 }
 
 TEST_F(TrackPlayerTest, SafetyTickNeverRaisesThePitchTheUserLeft) {
-  const auto player = make({"chase", 60, 0.5});
+  const auto player = make({FollowMode::Chase, 60, 0.5});
   player->setProgress(0.5, false);  // raw pitch 60, probed now
   ASSERT_EQ(map.jumps.back().pitch, 60);
   map.view.pitch = 20;  // the user tilts the view flatter
@@ -523,7 +523,7 @@ TEST_F(TrackPlayerTest, DestroyingAPlayingPlayerCancelsItsFrame) {
 }
 
 TEST_F(TrackPlayerTest, NotANumberProgressGoesToTheStart) {
-  const auto player = make({"chase", 25, 0.5});
+  const auto player = make({FollowMode::Chase, 25, 0.5});
   player->setProgress(std::nan(""), false);
   EXPECT_EQ(player->state().progress, 0);
   EXPECT_FALSE(std::isnan(map.jumps.back().lon));

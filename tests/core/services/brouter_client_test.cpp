@@ -110,15 +110,16 @@ TEST(BrouterAnswer, FiguresNoLegCanHaveCountAsZeroAndHeightsAsNone) {
 }
 
 TEST(BrouterClient, CancellingGivesAbortedAndNetworkFailuresTheirText) {
-  testing::FakeHttpClient http;
+  testing_support::FakeHttpClient http;
   BrouterClient client(http, "http://h/brouter");
   std::vector<RouteOutcome> outcomes;
   const auto a = client.routeSegment({6, 45}, {6.1, 45}, "hiking-fast",
                                      [&](const RouteOutcome& o) { outcomes.push_back(o); });
   const auto b = client.routeSegment({6, 45}, {6.1, 45}, "hiking-fast",
                                      [&](const RouteOutcome& o) { outcomes.push_back(o); });
-  EXPECT_EQ(http.sent[0].request.url.rfind("http://h/brouter/brouter?", 0), 0u);
+  EXPECT_EQ(http.requests[0].url.rfind("http://h/brouter/brouter?", 0), 0u);
   client.cancel(a);
+  http.deliver(a);
   http.fail(b, "Connection refused");
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_EQ(std::get<RoutingError>(outcomes[0]), (RoutingError{RoutingErrorType::Aborted, "cancelled"}));

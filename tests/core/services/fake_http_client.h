@@ -1,40 +1,73 @@
 #pragma once
-// HttpClients for the service clients' tests: one answered by hand, request by request, and one that
-// answers from a function once runPending() runs, as a real client's callbacks wait for the event loop.
+// The HttpClient of the tests. As with the real client, an answer never arrives inside send() or
+// cancel(): requests wait until the test delivers them, in order (deliverOne, runPending) or one by
+// one out of order (reply, fail, deliver), answered by `answer` when set, else by address from
+// `answers`, else 404. A cancelled request is answered "cancelled" when it is delivered.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "services/http_client.h"
 
-namespace crestova::testing {
-
-// Answered by hand.
+namespace crestova::testing_support {
 
 class FakeHttpClient : public HttpClient {
  public:
-  struct Sent {
-    HttpRequestId id;
-    HttpRequest request;
-    std::function<void(const HttpResponse&)> done;
-    bool open = true;
-  };
+  std::function<HttpResponse(const HttpRequest&)> answer;
+  std::map<std::string, HttpResponse> answers;
+  std::vector<HttpRequest> requests;  // every request sent, in order
+  std::vector<HttpRequestId> cancelled;
+
   HttpRequestId send(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override {
-    sent.push_back({++lastId, request, std::move(done), true});
-    return lastId;
+    requests.push_back(request);
+    const HttpRequestId id = requests.size();
+    pending_.push_back({id, request, std::move(done)});
+    return id;
   }
   void cancel(HttpRequestId id) override {
-    HttpResponse cancelled;
-    cancelled.outcome = HttpOutcome::Cancelled;
-    finish(id, cancelled);
+    cancelled.push_back(id);
+    for (auto& p : pending_) {
+      if (p.id == id) p.cancelled = true;
+    }
   }
-  bool answer(HttpRequestId id, int status, std::string body) {
-    HttpResponse response;
-    response.outcome = HttpOutcome::Completed;
-    response.status = status;
+
+  std::size_t pendingCount() const { return pending_.size(); }
+  // Delivers the oldest waiting request; false when none waits.
+  bool deliverOne() {
+    if (pending_.empty()) return false;
+    Pending p = std::move(pending_.front());
+    pending_.pop_front();
+    p.done(p.cancelled ? cancelledAnswer() : respond(p.request));
+    return true;
+  }
+  // Delivers until none waits (an answer may send the next request).
+  void runPending() {
+    while (deliverOne()) {
+    }
+  }
+
+  // Out of order: request `id` gets this answer now; false when it does not wait.
+  bool finish(HttpRequestId id, const HttpResponse& response) {
+    const auto it =
+        std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
+    if (it == pending_.end()) return false;
+    Pending p = std::move(*it);
+    pending_.erase(it);
+    p.done(p.cancelled ? cancelledAnswer() : response);
+    return true;
+  }
+  bool deliver(HttpRequestId id) {
+    const auto it =
+        std::find_if(pending_.begin(), pending_.end(), [id](const Pending& p) { return p.id == id; });
+    return it != pending_.end() && finish(id, respond(it->request));
+  }
+  bool reply(HttpRequestId id, int code, std::string body) {
+    HttpResponse response = status(code);
     response.body = std::move(body);
     return finish(id, response);
   }
@@ -43,53 +76,9 @@ class FakeHttpClient : public HttpClient {
     response.error = std::move(error);
     return finish(id, response);
   }
-  bool finish(HttpRequestId id, const HttpResponse& response) {
-    for (auto& s : sent) {
-      if (s.id == id && s.open) {
-        s.open = false;
-        auto done = s.done;
-        done(response);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  std::vector<Sent> sent;
-  HttpRequestId lastId = 0;
-};
-
-}  // namespace crestova::testing
-
-namespace crestova::testing_support {
-
-// Answered from `answer`.
-
-class FakeHttpClient : public HttpClient {
- public:
-  std::function<HttpResponse(const HttpRequest&)> answer = [](const HttpRequest&) { return HttpResponse{}; };
-  std::vector<HttpRequest> requests;
-
-  HttpRequestId send(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override {
-    requests.push_back(request);
-    pending_.emplace_back(request, std::move(done));
-    return requests.size();
-  }
-  void cancel(HttpRequestId) override {}
-
-  // Runs answers until none is pending (an answer may send the next request).
-  void runPending() {
-    while (!pending_.empty()) {
-      auto [request, done] = std::move(pending_.front());
-      pending_.pop_front();
-      done(answer(request));
-    }
-  }
 
   static HttpResponse ok(std::string body) {
-    HttpResponse r;
-    r.outcome = HttpOutcome::Completed;
-    r.status = 200;
+    HttpResponse r = status(200);
     r.body = std::move(body);
     return r;
   }
@@ -97,13 +86,30 @@ class FakeHttpClient : public HttpClient {
     HttpResponse r;
     r.outcome = HttpOutcome::Completed;
     r.status = code;
-    r.body = "error";
     return r;
   }
   static HttpResponse refused() { return HttpResponse{}; }
 
  private:
-  std::deque<std::pair<HttpRequest, std::function<void(const HttpResponse&)>>> pending_;
+  struct Pending {
+    HttpRequestId id;
+    HttpRequest request;
+    std::function<void(const HttpResponse&)> done;
+    bool cancelled = false;
+  };
+  static HttpResponse cancelledAnswer() {
+    HttpResponse r;
+    r.outcome = HttpOutcome::Cancelled;
+    r.error = "cancelled";
+    return r;
+  }
+  HttpResponse respond(const HttpRequest& request) const {
+    if (answer) return answer(request);
+    if (const auto it = answers.find(request.url); it != answers.end()) return it->second;
+    return status(404);
+  }
+
+  std::deque<Pending> pending_;
 };
 
 }  // namespace crestova::testing_support

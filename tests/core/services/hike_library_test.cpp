@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "i18n/translate.h"
 #include "core/services/service_fakes.h"
+#include "i18n/translate.h"
 
 namespace crestova {
 namespace {
 
-using testing_support::QueuedHttp;
+using testing_support::FakeHttpClient;
 using testing_support::QueuedLibraryFiles;
 
 const char* kManifest = R"({"countries": [], "difficulties": {}, "hikes": [
@@ -18,7 +18,7 @@ class HikeLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override { i18n::setCurrentLanguage("en"); }
   QueuedLibraryFiles files;
-  QueuedHttp http;
+  FakeHttpClient http;
   HikeLibrary library{files, http, "http://te.test"};
   std::vector<ManifestOutcome> manifests;
   std::vector<GpxOutcome> gpx;
@@ -89,9 +89,9 @@ TEST_F(HikeLibraryTest, LocalHikesReadTheirFileInsideTheFolder) {
 
 TEST_F(HikeLibraryTest, TraileasyHikesComeFromTheTrailApi) {
   http.answers["http://te.test/functions/v1/trails/embed/ok"] =
-      QueuedHttp::ok(R"({"route": {"coordinates": [[6, 45], [6.01, 45]]}})");
-  http.answers["http://te.test/functions/v1/trails/embed/down"] = QueuedHttp::status(500);
-  http.answers["http://te.test/functions/v1/trails/embed/empty"] = QueuedHttp::ok(R"({"route": {}})");
+      FakeHttpClient::ok(R"({"route": {"coordinates": [[6, 45], [6.01, 45]]}})");
+  http.answers["http://te.test/functions/v1/trails/embed/down"] = FakeHttpClient::status(500);
+  http.answers["http://te.test/functions/v1/trails/embed/empty"] = FakeHttpClient::ok(R"({"route": {}})");
   HikeEntry hike;
   hike.name = "Trail & Co";
   hike.source = "traileasy";
@@ -103,7 +103,7 @@ TEST_F(HikeLibraryTest, TraileasyHikesComeFromTheTrailApi) {
   loadHike(hike);
   hike.source = "ftp";
   loadHike(hike);
-  http.deliverAll();
+  http.runPending();
   files.runAll();
   ASSERT_EQ(gpx.size(), 5u);
   ASSERT_TRUE(gpx[0].ok());
@@ -112,9 +112,9 @@ TEST_F(HikeLibraryTest, TraileasyHikesComeFromTheTrailApi) {
   EXPECT_EQ(gpx[2].error, "Traileasy returned an empty track");
   EXPECT_EQ(gpx[3].error, "Traileasy track without slug");
   EXPECT_EQ(gpx[4].error, "Unknown track source: ftp");
-  ASSERT_EQ(http.sent.size(), 3u);
-  EXPECT_EQ(http.sent[0].cache, CachePolicy::PreferCache);
-  EXPECT_TRUE(http.sent[0].contentType.empty());
+  ASSERT_EQ(http.requests.size(), 3u);
+  EXPECT_EQ(http.requests[0].cache, CachePolicy::PreferCache);
+  EXPECT_TRUE(http.requests[0].contentType.empty());
 }
 
 }  // namespace

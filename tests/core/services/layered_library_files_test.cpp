@@ -10,7 +10,7 @@
 namespace crestova {
 namespace {
 
-using testing_support::QueuedHttp;
+using testing_support::FakeHttpClient;
 using testing_support::QueuedLibraryFiles;
 
 const char* kBase = R"({"generatedAt": "g", "countries": [
@@ -30,7 +30,7 @@ class LayeredLibraryTest : public ::testing::Test {
   void SetUp() override { i18n::setCurrentLanguage("en"); }
   QueuedLibraryFiles base, added;
   LayeredLibraryFiles files{base, added};
-  QueuedHttp http;
+  FakeHttpClient http;
   HikeLibrary library{files, http, "http://te.test"};
 
   ManifestOutcome loadManifest() {

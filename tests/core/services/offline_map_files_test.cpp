@@ -12,7 +12,7 @@ namespace crestova {
 namespace {
 
 using nlohmann::json;
-using testing_support::QueuedHttp;
+using testing_support::FakeHttpClient;
 
 class MapFileStore : public OfflineTileStore {
  public:
@@ -125,13 +125,13 @@ TEST(OfflineMapFiles, TheApplicationsOwnLabelsNeedItsTwoFonts) {
 }
 
 TEST(OfflineMapFiles, KeepsTheStyleAndItsFilesAndCountsWhatFailed) {
-  QueuedHttp http;
+  FakeHttpClient http;
   MapFileStore store;
   const std::string styleUrl = "https://t.example/styles/liberty";
-  http.answers[styleUrl] = QueuedHttp::ok(kStyle);
+  http.answers[styleUrl] = FakeHttpClient::ok(kStyle);
   const auto files = styleFileAddresses(kStyle, {});
   ASSERT_GT(files.size(), 20u);
-  for (const auto& address : files) http.answers[address] = QueuedHttp::ok("file " + address);
+  for (const auto& address : files) http.answers[address] = FakeHttpClient::ok("file " + address);
   http.answers.erase("https://t.example/ne2");  // 404
   std::optional<OfflineFilesResult> result;
   OfflineMapFiles run(http, store, styleUrl, {}, [&](OfflineFilesResult r) { result = r; });
@@ -150,28 +150,28 @@ TEST(OfflineMapFiles, KeepsTheStyleAndItsFilesAndCountsWhatFailed) {
 }
 
 TEST(OfflineMapFiles, AStyleThatFailsEndsTheRunAndACancelStopsIt) {
-  QueuedHttp http;
+  FakeHttpClient http;
   MapFileStore store;
   std::optional<OfflineFilesResult> result;
   {
     OfflineMapFiles run(http, store, "https://t.example/down", {}, [&](OfflineFilesResult r) { result = r; });
     run.start();
-    http.deliverAll();
+    http.runPending();
   }
   ASSERT_TRUE(result);
   EXPECT_EQ(*result, (OfflineFilesResult{0, 1}));
 
   const std::string styleUrl = "https://t.example/styles/liberty";
-  http.answers[styleUrl] = QueuedHttp::ok(kStyle);
+  http.answers[styleUrl] = FakeHttpClient::ok(kStyle);
   result.reset();
   OfflineMapFiles run(http, store, styleUrl, {}, [&](OfflineFilesResult r) { result = r; });
   run.start();
   ASSERT_TRUE(http.deliverOne());
-  const std::size_t sent = http.sent.size();
+  const std::size_t sent = http.requests.size();
   run.cancel();
   EXPECT_FALSE(result) << "answers still under way";
-  http.deliverAll();
-  EXPECT_EQ(http.sent.size(), sent) << "nothing asked after the cancel";
+  http.runPending();
+  EXPECT_EQ(http.requests.size(), sent) << "nothing asked after the cancel";
   ASSERT_TRUE(result);
   EXPECT_EQ(result->stored, 1);  // the style
   EXPECT_EQ(result->failed, 0);  // cancelled requests are not failures

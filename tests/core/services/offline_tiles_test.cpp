@@ -12,7 +12,7 @@
 namespace crestova {
 namespace {
 
-using testing_support::QueuedHttp;
+using testing_support::FakeHttpClient;
 
 class MemoryTileStore : public OfflineTileStore {
  public:
@@ -101,29 +101,31 @@ TEST(OfflineTiles, AddressesComeInZoomColumnRowTemplateOrderThenTerrain) {
   ASSERT_EQ(static_cast<std::int64_t>(addresses.size()), plan.estimatedTiles);
   const TileRange r = tileRangeAt(plan.bbox, 13);
   EXPECT_EQ(addresses[0], "a/13/" + std::to_string(r.x0) + "/" + std::to_string(r.y0));
-  EXPECT_EQ(addresses[1], "b/13/" + std::to_string(r.x0) + "/" + std::to_string(r.y0) + "?{z}");  // first only
+  EXPECT_EQ(addresses[1],
+            "b/13/" + std::to_string(r.x0) + "/" + std::to_string(r.y0) + "?{z}");  // first only
   EXPECT_EQ(addresses[2], "a/13/" + std::to_string(r.x0) + "/" + std::to_string(r.y0 + 1));
   EXPECT_EQ(addresses.back(), "t/6/33/23.png");
 }
 
 TEST(OfflineTiles, StyleTemplatesFollowTheDocumentAndResolveTileDescriptions) {
-  QueuedHttp http;
-  http.answers["http://s/style.json"] = QueuedHttp::ok(R"({"sources": {
+  FakeHttpClient http;
+  http.answers["http://s/style.json"] = FakeHttpClient::ok(R"({"sources": {
       "z-first": {"type": "vector", "url": "http://s/tiles.json"},
       "a-second": {"type": "raster", "tiles": ["r/{z}/{x}/{y}.png", "r2/{z}/{x}/{y}.png"]},
       "geo": {"type": "geojson", "data": "x"},
       "broken": {"type": "vector", "url": "http://s/missing.json"},
       "dem": {"type": "raster-dem", "tiles": []}}})");
-  http.answers["http://s/tiles.json"] = QueuedHttp::ok(R"({"tiles": ["v/{z}/{x}/{y}.pbf"]})");
+  http.answers["http://s/tiles.json"] = FakeHttpClient::ok(R"({"tiles": ["v/{z}/{x}/{y}.pbf"]})");
   std::optional<std::vector<std::string>> found;
   findStyleTemplates(http, "http://s/style.json", [&](std::vector<std::string> t) { found = std::move(t); });
-  http.deliverAll();
+  http.runPending();
   ASSERT_TRUE(found);
-  EXPECT_EQ(*found, (std::vector<std::string>{"v/{z}/{x}/{y}.pbf", "r/{z}/{x}/{y}.png", "r2/{z}/{x}/{y}.png"}));
+  EXPECT_EQ(*found,
+            (std::vector<std::string>{"v/{z}/{x}/{y}.pbf", "r/{z}/{x}/{y}.png", "r2/{z}/{x}/{y}.png"}));
 
   std::optional<OfflinePlan> plan;
   planOfflineTiles(http, kAlps, "http://s/gone.json", [&](OfflinePlan p) { plan = std::move(p); });
-  http.deliverAll();
+  http.runPending();
   ASSERT_TRUE(plan);
   EXPECT_TRUE(plan->vectorTemplates.empty());
   EXPECT_EQ(plan->estimatedTiles, 25);  // terrain only
@@ -131,7 +133,7 @@ TEST(OfflineTiles, StyleTemplatesFollowTheDocumentAndResolveTileDescriptions) {
 
 class OfflineDownloadTest : public ::testing::Test {
  protected:
-  QueuedHttp http;
+  FakeHttpClient http;
   MemoryTileStore store;
   std::vector<OfflineProgress> reports;
   std::optional<std::optional<OfflineProgress>> result;
@@ -149,8 +151,8 @@ class OfflineDownloadTest : public ::testing::Test {
 };
 
 TEST_F(OfflineDownloadTest, TwelveAtOnceAndEveryTileCounted) {
-  for (int i = 0; i < 30; ++i) http.answers["http://t/" + std::to_string(i)] = QueuedHttp::ok("tile");
-  http.answers["http://t/7"] = QueuedHttp::status(404);
+  for (int i = 0; i < 30; ++i) http.answers["http://t/" + std::to_string(i)] = FakeHttpClient::ok("tile");
+  http.answers["http://t/7"] = FakeHttpClient::status(404);
   store.refused.insert("http://t/8");
   auto run = make(tiles(30));
   run->start();
@@ -166,15 +168,15 @@ TEST_F(OfflineDownloadTest, TwelveAtOnceAndEveryTileCounted) {
 }
 
 TEST_F(OfflineDownloadTest, ASecondRunFetchesNothingAlreadyCached) {
-  for (const auto& t : tiles(20)) http.answers[t] = QueuedHttp::ok("x");
+  for (const auto& t : tiles(20)) http.answers[t] = FakeHttpClient::ok("x");
   auto first = make(tiles(20));
   first->start();
-  http.deliverAll();
-  const std::size_t requests = http.sent.size();
+  http.runPending();
+  const std::size_t requests = http.requests.size();
   result.reset();
   auto second = make(tiles(20));
   second->start();
-  EXPECT_EQ(http.sent.size(), requests);
+  EXPECT_EQ(http.requests.size(), requests);
   ASSERT_TRUE(result && *result);
   EXPECT_EQ(**result, (OfflineProgress{20, 20, 0}));
 }
@@ -183,10 +185,10 @@ TEST_F(OfflineDownloadTest, CancellingStopsTheWorkersAndCountsRequestsUnderWayAs
   auto run = make(tiles(100));
   run->start();
   run->cancel();
-  http.deliverAll();
+  http.runPending();
   ASSERT_TRUE(result && *result);
   EXPECT_EQ(**result, (OfflineProgress{0, 100, 12}));
-  EXPECT_EQ(http.sent.size(), 12u);
+  EXPECT_EQ(http.requests.size(), 12u);
 }
 
 TEST_F(OfflineDownloadTest, ACacheThatCannotOpenFailsTheWholeRun) {
@@ -195,7 +197,7 @@ TEST_F(OfflineDownloadTest, ACacheThatCannotOpenFailsTheWholeRun) {
   run->start();
   ASSERT_TRUE(result);
   EXPECT_FALSE(*result);
-  EXPECT_TRUE(http.sent.empty());
+  EXPECT_TRUE(http.requests.empty());
 }
 
 TEST_F(OfflineDownloadTest, AnEmptyPlanEndsAtOnce) {

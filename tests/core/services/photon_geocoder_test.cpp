@@ -50,23 +50,24 @@ TEST(PlaceLabel, SecondaryLine) {
 }
 
 TEST(PhotonGeocoder, ShortQueriesSendNothingAndFailuresAreWorded) {
-  testing::FakeHttpClient http;
+  testing_support::FakeHttpClient http;
   PhotonGeocoder geocoder(http, "http://h/photon");
   std::vector<GeocodeOutcome> outcomes;
   auto record = [&](const GeocodeOutcome& o) { outcomes.push_back(o); };
   EXPECT_EQ(geocoder.geocode("  a  ", {}, record), 0u);
   EXPECT_EQ(geocoder.geocode("é", {}, record), 0u);
-  EXPECT_TRUE(http.sent.empty());
+  EXPECT_TRUE(http.requests.empty());
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_TRUE(std::get<std::vector<Place>>(outcomes[0]).empty());
 
   const auto a = geocoder.geocode(" ab ", {}, record);
-  EXPECT_EQ(http.sent[0].request.url, "http://h/photon/api/?q=ab&limit=5");
+  EXPECT_EQ(http.requests[0].url, "http://h/photon/api/?q=ab&limit=5");
   const auto b = geocoder.geocode("abc", {}, record);
   const auto c = geocoder.geocode("abcd", {}, record);
   geocoder.cancel(a);
-  http.answer(b, 503, "busy");
-  http.answer(c, 200, R"({"features":[]})");
+  http.deliver(a);
+  http.reply(b, 503, "busy");
+  http.reply(c, 200, R"({"features":[]})");
   ASSERT_EQ(outcomes.size(), 5u);
   EXPECT_TRUE(std::get<GeocodeFailure>(outcomes[2]).cancelled);
   EXPECT_FALSE(std::get<GeocodeFailure>(outcomes[3]).cancelled);

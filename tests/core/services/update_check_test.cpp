@@ -8,8 +8,8 @@
 namespace crestova {
 namespace {
 
+using testing_support::FakeHttpClient;
 using testing_support::MemoryKeyValueStore;
-using testing_support::QueuedHttp;
 
 TEST(CompareVersions, ComparesPieceByPiece) {
   struct Case {
@@ -82,7 +82,7 @@ TEST(ReadVersionFile, TakesTheFilesPageOnlyWhenItIsAWebAddress) {
 class UpdateCheckTest : public ::testing::Test {
  protected:
   MemoryKeyValueStore store;
-  QueuedHttp http;
+  FakeHttpClient http;
   std::int64_t now = 1'700'000'000'000;
   std::vector<std::optional<UpdateOffer>> answers;
   UpdateCheck check() {
@@ -90,36 +90,38 @@ class UpdateCheckTest : public ::testing::Test {
   }
   void run() {
     check().checkForUpdate([this](std::optional<UpdateOffer> o) { answers.push_back(std::move(o)); });
-    http.deliverAll();
+    http.runPending();
   }
 };
 
 TEST_F(UpdateCheckTest, AsksOnceADayAndWritesTheTimeBeforeAsking) {
-  http.answers["http://site.test/site/version.json?d=19675"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
+  http.answers["http://site.test/site/version.json?d=19675"] =
+      FakeHttpClient::ok(R"({"macos": {"version": "0.2.0"}})");
   run();
-  ASSERT_EQ(http.sent.size(), 1u);
-  EXPECT_EQ(http.sent[0].url, "http://site.test/site/version.json?d=19675");
+  ASSERT_EQ(http.requests.size(), 1u);
+  EXPECT_EQ(http.requests[0].url, "http://site.test/site/version.json?d=19675");
   EXPECT_EQ(store.entries["update.lastCheck"], "1700000000000");
   ASSERT_TRUE(answers.back());
   EXPECT_EQ(answers.back()->appPage, "http://site.test/site/app/");
   now += 86'400'000 - 1;
   run();
-  EXPECT_EQ(http.sent.size(), 1u);  // within 24 hours
+  EXPECT_EQ(http.requests.size(), 1u);  // within 24 hours
   EXPECT_FALSE(answers.back());
   now += 1;
   run();
-  EXPECT_EQ(http.sent.size(), 2u);
+  EXPECT_EQ(http.requests.size(), 2u);
 }
 
 TEST_F(UpdateCheckTest, AFailedCheckWaitsForTheNextDay) {
   run();  // 404
   EXPECT_FALSE(answers.back());
   run();
-  EXPECT_EQ(http.sent.size(), 1u);
+  EXPECT_EQ(http.requests.size(), 1u);
 }
 
 TEST_F(UpdateCheckTest, DismissedVersionsAreNotOfferedAgain) {
-  http.answers["http://site.test/site/version.json?d=19675"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
+  http.answers["http://site.test/site/version.json?d=19675"] =
+      FakeHttpClient::ok(R"({"macos": {"version": "0.2.0"}})");
   check().dismissUpdate("0.2.0");
   EXPECT_EQ(store.entries["update.dismissed"], "0.2.0");
   run();
@@ -131,14 +133,14 @@ TEST_F(UpdateCheckTest, OutsideTheDesktopHostNothingIsAsked) {
   bool answered = false;
   web.checkForUpdate([&](std::optional<UpdateOffer> o) { answered = !o; });
   EXPECT_TRUE(answered);
-  EXPECT_TRUE(http.sent.empty());
+  EXPECT_TRUE(http.requests.empty());
   EXPECT_TRUE(store.entries.empty());
 }
 
 TEST_F(UpdateCheckTest, AGarbledLastCheckCountsAsNever) {
   store.entries["update.lastCheck"] = "soon";
   run();
-  EXPECT_EQ(http.sent.size(), 1u);
+  EXPECT_EQ(http.requests.size(), 1u);
 }
 
 }  // namespace
@@ -149,12 +151,13 @@ namespace {
 
 TEST(UpdateCheckStandingOffer, TheOfferMadeStandsUntilDismissed) {
   MemoryKeyValueStore store;
-  QueuedHttp http;
-  UpdateCheck check({&store, &http, [] { return std::int64_t{1'700'000'000'000}; }, "http://s/version.json", true});
+  FakeHttpClient http;
+  UpdateCheck check(
+      {&store, &http, [] { return std::int64_t{1'700'000'000'000}; }, "http://s/version.json", true});
   EXPECT_FALSE(check.standingOffer());
-  http.answers["http://s/version.json?d=19675"] = QueuedHttp::ok(R"({"macos": {"version": "0.2.0"}})");
+  http.answers["http://s/version.json?d=19675"] = FakeHttpClient::ok(R"({"macos": {"version": "0.2.0"}})");
   check.checkForUpdate([](std::optional<UpdateOffer>) {});
-  http.deliverAll();
+  http.runPending();
   ASSERT_TRUE(check.standingOffer());
   EXPECT_EQ(check.standingOffer()->latestVersion, "0.2.0");
   check.dismissUpdate("0.2.0");
