@@ -123,6 +123,8 @@ Application::Application(ApplicationOptions options, QObject* parent)
   window_->installEventFilter(this);
 
   bundleStores_ = std::make_unique<StoredBundleStores>(*store_, *photos_);
+  // Before the last track is restored: it may be an import's whose photos were still being moved.
+  bundleStores_->finishInterruptedImport();
   work_ = std::make_unique<QtBackgroundWork>();
   trackWork_ = std::make_unique<QtBackgroundWork>();
   saveDialogs_ = ui::qtFileDialogs(options_.nativeDialogs);

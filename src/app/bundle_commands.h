@@ -58,12 +58,12 @@ class BundleCommands : public BundleEvents {
  private:
   struct Import;
   void applyImportedTrack(const std::shared_ptr<Import>& import);
-  void storeNextPhoto(const std::shared_ptr<Import>& import, std::size_t index);
+  void stageNextPhoto(const std::shared_ptr<Import>& import, std::size_t index);
+  void commitImport(const std::shared_ptr<Import>& import);
   void finishImport(const std::shared_ptr<Import>& import);
   void applyDisplay(const struct BundleDisplay& display);
   void failImport(const std::string& message);
-  void deliver(std::string bytes, std::string name, std::string mediaType,
-               std::function<void()> onSaved);
+  void deliver(std::string bytes, std::string name, std::string mediaType, std::function<void()> onSaved);
   void clearStatusLater();
 
   SessionState& state_;

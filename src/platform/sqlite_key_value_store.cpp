@@ -64,7 +64,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   auto failed = [this](int code) {
-    return isSqliteDamage(code) || isSqliteDamage(sqlite3_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+    return isSqliteDamage(code) || isSqliteDamage(sqlite3_errcode(db_)) ? OpenResult::Damaged
+                                                                        : OpenResult::Failed;
   };
 
   // journal_mode answers a row with the mode in force.
@@ -143,25 +144,28 @@ std::optional<std::string> SqliteKeyValueStore::get(std::string_view key) {
 }
 
 bool SqliteKeyValueStore::set(std::string_view key, std::string_view value) {
-  if (db_ == nullptr) return false;
-  const auto bytes = static_cast<std::int64_t>(key.size() + value.size());
-  if (bytes > quotaBytes_) return false;
+  return write({{std::string(key), std::string(value)}});
+}
 
+bool SqliteKeyValueStore::write(const std::vector<std::pair<std::string, std::string>>& entries,
+                                const std::vector<std::string>& removals) {
+  if (db_ == nullptr) return false;
+  for (const auto& [key, value] : entries) {
+    if (static_cast<std::int64_t>(key.size() + value.size()) > quotaBytes_) return false;
+  }
   {
     StatementUse use(begin_);
     if (sqlite3_step(begin_) != SQLITE_DONE) return false;
   }
-  bool ok = false;
-  {
-    // What the other entries hold: the entry itself is replaced.
-    StatementUse use(othersBytes_);
-    ok = bindText(othersBytes_, 1, key) && sqlite3_step(othersBytes_) == SQLITE_ROW &&
-         sqlite3_column_int64(othersBytes_, 0) + bytes <= quotaBytes_;
+  bool ok = true;
+  for (const std::string& key : removals) {
+    if (!ok) break;
+    StatementUse use(remove_);
+    ok = bindText(remove_, 1, key) && sqlite3_step(remove_) == SQLITE_DONE;
   }
-  if (ok) {
-    StatementUse use(upsert_);
-    ok = bindText(upsert_, 1, key) && bindText(upsert_, 2, value) &&
-         sqlite3_bind_int64(upsert_, 3, bytes) == SQLITE_OK && sqlite3_step(upsert_) == SQLITE_DONE;
+  for (const auto& [key, value] : entries) {
+    if (!ok) break;
+    ok = upsertWithinQuota(key, value);
   }
   if (ok) {
     StatementUse use(commit_);
@@ -172,6 +176,20 @@ bool SqliteKeyValueStore::set(std::string_view key, std::string_view value) {
     sqlite3_step(rollback_);
   }
   return ok;
+}
+
+bool SqliteKeyValueStore::upsertWithinQuota(std::string_view key, std::string_view value) {
+  const auto bytes = static_cast<std::int64_t>(key.size() + value.size());
+  {
+    // What the other entries hold: the entry itself is replaced.
+    StatementUse use(othersBytes_);
+    if (!bindText(othersBytes_, 1, key) || sqlite3_step(othersBytes_) != SQLITE_ROW ||
+        sqlite3_column_int64(othersBytes_, 0) + bytes > quotaBytes_)
+      return false;
+  }
+  StatementUse use(upsert_);
+  return bindText(upsert_, 1, key) && bindText(upsert_, 2, value) &&
+         sqlite3_bind_int64(upsert_, 3, bytes) == SQLITE_OK && sqlite3_step(upsert_) == SQLITE_DONE;
 }
 
 bool SqliteKeyValueStore::remove(std::string_view key) {

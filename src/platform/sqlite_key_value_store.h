@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "storage/key_value_store.h"
 
@@ -29,6 +31,10 @@ class SqliteKeyValueStore : public KeyValueStore {
   std::optional<std::string> get(std::string_view key) override;
   bool set(std::string_view key, std::string_view value) override;
   bool remove(std::string_view key) override;
+  // Removes the keys and writes the entries in one transaction: all of it or, when any part is refused
+  // (the quota included), nothing.
+  bool write(const std::vector<std::pair<std::string, std::string>>& entries,
+             const std::vector<std::string>& removals = {});
 
   static QString defaultPath();
   const QString& path() const { return path_; }
@@ -44,6 +50,8 @@ class SqliteKeyValueStore : public KeyValueStore {
   OpenResult open();
   void close();
   bool moveDamagedFileAside();
+  // Inside a transaction.
+  bool upsertWithinQuota(std::string_view key, std::string_view value);
 
   QString path_;
   std::int64_t quotaBytes_;

@@ -82,6 +82,26 @@ TEST_F(SqliteKeyValueStoreTest, RefusesWritesBeyondTheQuota) {
   EXPECT_EQ(store.usedBytes(), 60);
 }
 
+// Several keys written as one: a part beyond the quota leaves every key as it was.
+TEST_F(SqliteKeyValueStoreTest, AWriteOfSeveralKeysIsWholeOrNothing) {
+  SqliteKeyValueStore store(file(), 100);
+  ASSERT_TRUE(store.set("a", std::string(19, 'a')));  // 20 bytes
+  ASSERT_TRUE(store.set("gone", "x"));
+  EXPECT_TRUE(store.write({{"b", std::string(29, 'b')}, {"a", std::string(9, 'A')}}, {"gone"}));
+  EXPECT_EQ(store.get("a"), std::string(9, 'A'));
+  EXPECT_EQ(store.get("b"), std::string(29, 'b'));
+  EXPECT_FALSE(store.get("gone"));
+  EXPECT_EQ(store.usedBytes(), 40);
+
+  // The second entry overflows: the first, and the removal, are not kept either.
+  EXPECT_FALSE(store.write({{"c", std::string(9, 'c')}, {"d", std::string(69, 'd')}}, {"a"}));
+  EXPECT_FALSE(store.get("c"));
+  EXPECT_FALSE(store.get("d"));
+  EXPECT_EQ(store.get("a"), std::string(9, 'A'));
+  EXPECT_FALSE(store.write({{"huge", std::string(200, 'h')}}));
+  EXPECT_EQ(store.usedBytes(), 40);
+}
+
 TEST_F(SqliteKeyValueStoreTest, AFailedReadCountsAsNothingStored) {
   SqliteKeyValueStore store(file());
   ASSERT_TRUE(store.set("crestova:v1:last-name", "GR20"));

@@ -149,6 +149,7 @@ const char* const kCatalogue[] = {
     "error.no_track_found",
     "error.share_link_unreadable",
     "error.load_failed",
+    "error.bundle_not_stored",
     "error.no_file_record",
     "error.recording_unsupported",
     "error.unsupported_file",
@@ -289,7 +290,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 234u);
+  ASSERT_EQ(catalogue.size(), 235u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
