@@ -108,6 +108,7 @@ Application::Application(ApplicationOptions options, QObject* parent)
                 : std::make_unique<SqlitePhotoStore>(QFileInfo(options_.storePath).absolutePath() + "/" +
                                                      SqlitePhotoStore::kFileName);
   network_ = std::make_unique<QtHttpClient>(nullptr, QtHttpClient::defaultCacheDir());
+  store_->setMakeRoom([this] { network_->clearCache(); });
   // The offline tile cache answers before the network, also for the camera's terrain.
   http_ = std::make_unique<TileCacheLookup>(*network_, TileCache::defaultPath(), hosts_);
   terrain_ = std::make_unique<DemSampler>(*http_, clock_, hosts_.terrain);
