@@ -4,10 +4,13 @@
 
 #include "app/map_markers.h"
 #include "app/session_state.h"
+#include "i18n/translate.h"
 #include "media/flag_store.h"
 #include "track/iso_time.h"
 
 namespace crestova::app {
+
+using i18n::translate;
 
 namespace {
 
@@ -37,6 +40,7 @@ void FlagCommands::onAddFlag(double lng, double lat) { state_.screen->openFlagMo
 
 void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
   if (!state_.trackName) return;
+  markers_.listTrackData();
   const std::string& key = *state_.trackName;
   if (record.existingId) {
     auto it = std::find_if(state_.flags.begin(), state_.flags.end(),
@@ -46,7 +50,7 @@ void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
       it->description = record.description;
       it->lng = record.lng;
       it->lat = record.lat;
-      saveFlags(store_, key, state_.flags);
+      saveFlags(key);
       markers_.refreshFlags();
       return;
     }
@@ -54,14 +58,23 @@ void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
   const std::int64_t now = now_();
   FlagRecord flag{newFlagId(now, random_()), record.lng,        record.lat, record.title,
                   record.description,        createdAtText(now)};
-  state_.flags = addFlag(store_, key, flag);
+  state_.flags.push_back(std::move(flag));
+  saveFlags(key);
   markers_.refreshFlags();
 }
 
 void FlagCommands::onFlagDelete(const std::string& id) {
   if (!state_.trackName) return;
-  state_.flags = removeFlag(store_, *state_.trackName, id);
+  markers_.listTrackData();
+  std::erase_if(state_.flags, [&id](const FlagRecord& flag) { return flag.id == id; });
+  saveFlags(*state_.trackName);
   markers_.refreshFlags();
+}
+
+void FlagCommands::saveFlags(const std::string& trackKey) {
+  // The flags held are the truth: one the store refused stays, and the next change writes it again.
+  if (!crestova::saveFlags(store_, trackKey, state_.flags))
+    state_.screen->showError(translate("error.flags_not_saved"));
 }
 
 void FlagCommands::editFlag(const std::string& id) {

@@ -32,6 +32,9 @@ class FlagCommands : public FlagEvents {
   void editFlag(const std::string& id);
 
  private:
+  // Writes the flags held under the track key; a refusal is told.
+  void saveFlags(const std::string& trackKey);
+
   SessionState& state_;
   KeyValueStore& store_;
   MapMarkers& markers_;

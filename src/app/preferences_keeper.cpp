@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "app/screen.h"
+#include "app/session_state.h"
+#include "i18n/translate.h"
 #include "prefs/preferences_store.h"
 
 namespace crestova::app {
+
+using i18n::translate;
 
 namespace {
 constexpr double kThrottleMs = 1000;
@@ -20,7 +25,13 @@ Preferences PreferencesKeeper::current() const {
   return prefs;
 }
 
-void PreferencesKeeper::save() { savePreferences(store_, current()); }
+void PreferencesKeeper::save() {
+  const bool saved = savePreferences(store_, current());
+  // Told once, not at every save of a playback; every later save is the retry.
+  if (!saved && !refusalTold_ && state_.screen)
+    state_.screen->showError(translate("error.settings_not_saved"));
+  refusalTold_ = !saved;
+}
 
 void PreferencesKeeper::saveThrottled() {
   const double now = clock_.nowMs();

@@ -31,6 +31,7 @@ class PreferencesKeeper {
   KeyValueStore& store_;
   const MonotonicClock& clock_;
   double lastThrottledSaveMs_;
+  bool refusalTold_ = false;
 };
 
 }  // namespace crestova::app

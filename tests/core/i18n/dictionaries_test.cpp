@@ -150,6 +150,8 @@ const char* const kCatalogue[] = {
     "error.share_link_unreadable",
     "error.load_failed",
     "error.bundle_not_stored",
+    "error.flags_not_saved",
+    "error.settings_not_saved",
     "error.no_file_record",
     "error.recording_unsupported",
     "error.unsupported_file",
@@ -290,7 +292,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 235u);
+  ASSERT_EQ(catalogue.size(), 237u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
