@@ -45,6 +45,11 @@ RouteEditorUnit::RouteEditorUnit(RouteEditorParts parts)
                                       parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
                                       parts_.statusTimer->start(kStatusClearMs,
                                                                 [this] { parts_.screen->showEditorStatus(""); });
+                                    },
+                                    // Stays until the next status: the draft is not kept yet.
+                                    [this] {
+                                      parts_.statusTimer->stop();
+                                      parts_.screen->showEditorStatus(i18n::translate("error.draft_not_saved"));
                                     }}) {
   parts_.map->setInput(this);
 }

@@ -150,6 +150,7 @@ const char* const kCatalogue[] = {
     "error.share_link_unreadable",
     "error.load_failed",
     "error.bundle_not_stored",
+    "error.draft_not_saved",
     "error.flags_not_saved",
     "error.settings_not_saved",
     "error.no_file_record",
@@ -292,7 +293,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 237u);
+  ASSERT_EQ(catalogue.size(), 238u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
