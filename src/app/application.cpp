@@ -104,6 +104,7 @@ Application::Application(ApplicationOptions options, QObject* parent)
                 : std::make_unique<SqlitePhotoStore>(QFileInfo(options_.storePath).absolutePath() + "/" +
                                                      SqlitePhotoStore::kFileName);
   network_ = std::make_unique<QtHttpClient>(nullptr, QtHttpClient::defaultCacheDir());
+  store_->setMakeRoom([this] { network_->clearCache(); });
   // The offline tile cache answers before the network, also for the camera's terrain.
   http_ = std::make_unique<TileCacheLookup>(*network_, TileCache::defaultPath(), hosts_);
   terrain_ = std::make_unique<DemSampler>(*http_, clock_, hosts_.terrain);
@@ -119,6 +120,8 @@ Application::Application(ApplicationOptions options, QObject* parent)
   window_->installEventFilter(this);
 
   bundleStores_ = std::make_unique<StoredBundleStores>(*store_, *photos_);
+  // Before the last track is restored: it may be an import's whose photos were still being moved.
+  bundleStores_->finishInterruptedImport();
   work_ = std::make_unique<QtBackgroundWork>();
   trackWork_ = std::make_unique<QtBackgroundWork>();
   saveDialogs_ = ui::qtFileDialogs(options_.nativeDialogs);

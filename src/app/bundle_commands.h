@@ -66,7 +66,8 @@ class BundleCommands : public BundleEvents {
  private:
   struct Import;
   void applyImportedTrack(const std::shared_ptr<Import>& import);
-  void storeNextPhoto(const std::shared_ptr<Import>& import, std::size_t index);
+  void stageNextPhoto(const std::shared_ptr<Import>& import, std::size_t index);
+  void commitImport(const std::shared_ptr<Import>& import);
   void finishImport(const std::shared_ptr<Import>& import);
   void applyDisplay(const struct BundleDisplay& display);
   void failImport(const std::string& message);

@@ -1,5 +1,6 @@
-// Importing a project bundle: read and decode it off the event thread, load its track, store its
-// photos one after the other, then apply its flags, display settings, departure and speed.
+// Importing a project bundle: read and decode it off the event thread, load its track, stage its
+// photos one after the other, commit the track, flags and photos at once, then apply its display
+// settings, departure and speed.
 
 #include <algorithm>
 #include <exception>
@@ -27,7 +28,10 @@ struct BundleCommands::Import {
   std::string bundleError;
   std::optional<PreparedTrack> track;  // read and prepared with the bundle, off the event thread
   std::string trackError;              // empty with a track of fewer than 2 points
-  std::size_t storedPhotos = 0;
+  std::string importId;
+  std::vector<BundlePhoto> stagedPhotos;
+  bool photosStored = false;
+  bool refused = false;  // the store refused the commit, and the user was told
 };
 
 void BundleCommands::failImport(const std::string& message) {
@@ -77,41 +81,78 @@ void BundleCommands::applyImportedTrack(const std::shared_ptr<Import>& import) {
   BundleContents& bundle = *import->bundle;
   // The list takes the bundle's photos as they are stored, whenever the store's listing comes.
   if (state_.photos.trackKey() != bundle.trackName) state_.photos.reset(bundle.trackName);
-  tracks_.loadPrepared(std::move(*import->track), bundle.trackName, true);
+  // Stored with the photos and flags when the import commits, not before: a restart sees all or none.
+  tracks_.loadPrepared(std::move(*import->track), bundle.trackName, false);
   import->track.reset();
   // Before the map exists no track loads; there is nothing to store the photos under.
   if (state_.current->name != bundle.trackName) {
     noticeView_->setStatus(std::nullopt);
     return;
   }
-  storeNextPhoto(import, 0);
+  import->importId = parts_.stores->beginImport();
+  stageNextPhoto(import, 0);
 }
 
-void BundleCommands::storeNextPhoto(const std::shared_ptr<Import>& import, std::size_t index) {
+void BundleCommands::stageNextPhoto(const std::shared_ptr<Import>& import, std::size_t index) {
   BundleContents& bundle = *import->bundle;
   if (index >= bundle.photos.size()) {
+    commitImport(import);
+    return;
+  }
+  auto staged = std::make_shared<std::optional<BundlePhoto>>();
+  BundleStores* stores = parts_.stores;
+  parts_.work->run(
+      [import, index, staged, stores] {
+        BundlePhotoWithImage& photo = import->bundle->photos[index];
+        try {
+          *staged = stores->stagePhotoFromBundle(import->importId, photo.photo, photo.image);
+        } catch (const std::exception&) {
+          // Not staged: the photo is left out like one the store refused.
+        }
+        photo.image = {};  // staged or not, its bytes are no longer needed
+      },
+      [this, alive = lifetime_.token(), import, index, staged] {
+        if (!alive.alive()) return;
+        // A track loaded since then abandons the import; its staged photos go at the next import.
+        if (state_.current->name != import->bundle->trackName) return;
+        if (*staged) import->stagedPhotos.push_back(std::move(**staged));
+        stageNextPhoto(import, index + 1);
+      });
+}
+
+void BundleCommands::commitImport(const std::shared_ptr<Import>& import) {
+  BundleContents& bundle = *import->bundle;
+  std::optional<std::vector<BundleFlag>> flags;
+  if (!bundle.flags.empty()) {
+    flags = bundle.flags;
+    state_.flags = bundle.flags;
+  }
+  if (!parts_.stores->commitImport(import->importId, bundle.trackName, bundle.trackText, flags)) {
+    // Shown for this run, and told: the next start will not have it.
+    noticeView_->showError(translate("error.bundle_not_stored"));
+    import->refused = true;
     finishImport(import);
     return;
   }
-  auto stored = std::make_shared<std::optional<BundlePhoto>>();
+  auto moved = std::make_shared<bool>(false);
   BundleStores* stores = parts_.stores;
   parts_.work->run(
-      [import, index, stored, stores] {
-        BundlePhotoWithImage& photo = import->bundle->photos[index];
+      [import, moved, stores] {
         try {
-          *stored = stores->putPhotoFromBundle(import->bundle->trackName, photo.photo, photo.image);
+          *moved = stores->commitImportPhotos(import->importId, import->bundle->trackName);
         } catch (const std::exception&) {
-          // Not stored: the photo is left out like one the store refused.
+          // Left staged: the next start moves them.
         }
-        photo.image = {};  // stored or not, its bytes are no longer needed
       },
-      [this, alive = lifetime_.token(), import, index, stored] {
+      [this, alive = lifetime_.token(), import, moved] {
         if (!alive.alive()) return;
-        if (*stored) {
-          state_.photos.add(import->bundle->trackName, std::move(**stored));
-          ++import->storedPhotos;
+        if (*moved) {
+          parts_.stores->endImport(import->importId);
+          import->photosStored = true;
+          for (BundlePhoto& photo : import->stagedPhotos)
+            state_.photos.add(import->bundle->trackName, std::move(photo));
         }
-        storeNextPhoto(import, index + 1);
+        finishImport(import);
       });
 }
 
@@ -158,10 +199,6 @@ void BundleCommands::applyDisplay(const BundleDisplay& display) {
 
 void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   BundleContents& bundle = *import->bundle;
-  if (!bundle.flags.empty()) {
-    state_.flags = bundle.flags;
-    parts_.stores->saveFlags(bundle.trackName, state_.flags);
-  }
   applyDisplay(bundle.display);
   // Checked as the stored ones are: a bundle's values outlive it in the preferences.
   if (bundle.departure && isDeparture(*bundle.departure)) {
@@ -180,10 +217,10 @@ void BundleCommands::finishImport(const std::shared_ptr<Import>& import) {
   clearStatusLater();
   // Photos too large to take or refused by the store are told, not just missing.
   const std::size_t total = bundle.photos.size() + bundle.oversizedPhotos.size();
-  if (import->storedPhotos < total) {
-    noticeView_->showError(
-        translate("photos.ingest_summary",
-                  {{"added", std::to_string(import->storedPhotos)}, {"total", std::to_string(total)}}));
+  const std::size_t stored = import->photosStored ? import->stagedPhotos.size() : 0;
+  if (stored < total && !import->refused) {
+    noticeView_->showError(translate(
+        "photos.ingest_summary", {{"added", std::to_string(stored)}, {"total", std::to_string(total)}}));
   }
 }
 

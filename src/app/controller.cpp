@@ -32,7 +32,7 @@ RandomNumber systemRandom() {
 Controller::Controller(ControllerParts parts)
     : parts_(std::move(parts)),
       wallClock_(parts_.wallClock ? parts_.wallClock : systemWallClock()),
-      preferences_(state_, *parts_.store, *parts_.clock),
+      preferences_(state_, *parts_.store, *parts_.clock, &roles_.notice),
       profileMarkers_(state_, parts_.profileMarking),
       playback_(state_, preferences_, roles_.playback, roles_.settings),
       windowLayout_(state_, roles_.window),
@@ -51,7 +51,7 @@ Controller::Controller(ControllerParts parts)
       bundles_(state_, {roles_.notice, roles_.settings, roles_.display}, parts_.bundles, wallClock_, tracks_,
                preferences_, playback_, scene_, profileMarkers_, windowLayout_),
       markers_(state_, preferences_, *parts_.store, parts_.photos),
-      flags_(state_, roles_.flags, roles_.popups, *parts_.store, markers_, wallClock_,
+      flags_(state_, roles_.flags, roles_.popups, roles_.notice, *parts_.store, markers_, wallClock_,
              parts_.random ? parts_.random : systemRandom()),
       clicks_(state_, roles_.popups, flags_, parts_.photos, parts_.later, parts_.openExternal),
       outsideData_(state_, preferences_, profileMarkers_, roles_.notice, parts_.outsideData) {

@@ -4,10 +4,13 @@
 
 #include "app/map_markers.h"
 #include "app/session_state.h"
+#include "i18n/translate.h"
 #include "media/flag_store.h"
 #include "track/iso_time.h"
 
 namespace crestova::app {
+
+using i18n::translate;
 
 namespace {
 
@@ -22,11 +25,12 @@ std::string createdAtText(std::int64_t epochMs) {
 }  // namespace
 
 FlagCommands::FlagCommands(SessionState& state, const ScreenRole<FlagView>& flagView,
-                           const ScreenRole<PopupView>& popupView, KeyValueStore& store, MapMarkers& markers,
-                           WallClock now, RandomNumber random)
+                           const ScreenRole<PopupView>& popupView, const ScreenRole<NoticeView>& noticeView,
+                           KeyValueStore& store, MapMarkers& markers, WallClock now, RandomNumber random)
     : state_(state),
       flagView_(flagView),
       popupView_(popupView),
+      noticeView_(noticeView),
       store_(store),
       markers_(markers),
       now_(std::move(now)),
@@ -44,6 +48,7 @@ void FlagCommands::onAddFlag(double lng, double lat) { flagView_->openFlagModal(
 
 void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
   if (!state_.current->name) return;
+  markers_.listTrackData();
   const std::string& key = *state_.current->name;
   if (record.existingId) {
     auto it = std::find_if(state_.flags.begin(), state_.flags.end(),
@@ -53,7 +58,7 @@ void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
       it->description = record.description;
       it->lng = record.lng;
       it->lat = record.lat;
-      saveFlags(store_, key, state_.flags);
+      saveFlags(key);
       markers_.refreshFlags();
       return;
     }
@@ -61,14 +66,23 @@ void FlagCommands::onFlagSave(const FlagSaveRecord& record) {
   const std::int64_t now = now_();
   FlagRecord flag{newFlagId(now, random_()), record.lng,        record.lat, record.title,
                   record.description,        createdAtText(now)};
-  state_.flags = addFlag(store_, key, flag);
+  state_.flags.push_back(std::move(flag));
+  saveFlags(key);
   markers_.refreshFlags();
 }
 
 void FlagCommands::onFlagDelete(const std::string& id) {
   if (!state_.current->name) return;
-  state_.flags = removeFlag(store_, *state_.current->name, id);
+  markers_.listTrackData();
+  std::erase_if(state_.flags, [&id](const FlagRecord& flag) { return flag.id == id; });
+  saveFlags(*state_.current->name);
   markers_.refreshFlags();
+}
+
+void FlagCommands::saveFlags(const std::string& trackKey) {
+  // The flags held are the truth: one the store refused stays, and the next change writes it again.
+  if (!crestova::saveFlags(store_, trackKey, state_.flags))
+    noticeView_->showError(translate("error.flags_not_saved"));
 }
 
 void FlagCommands::editFlag(const std::string& id) {

@@ -22,8 +22,8 @@ using RandomNumber = std::function<int()>;
 class FlagCommands : public FlagEvents {
  public:
   FlagCommands(SessionState& state, const ScreenRole<FlagView>& flagView,
-               const ScreenRole<PopupView>& popupView, KeyValueStore& store, MapMarkers& markers,
-               WallClock now, RandomNumber random);
+               const ScreenRole<PopupView>& popupView, const ScreenRole<NoticeView>& noticeView,
+               KeyValueStore& store, MapMarkers& markers, WallClock now, RandomNumber random);
 
   void onMapContextRequest(int x, int y) override;
   void onAddFlag(double lng, double lat) override;
@@ -34,9 +34,13 @@ class FlagCommands : public FlagEvents {
   void editFlag(const std::string& id);
 
  private:
+  // Writes the flags held under the track key; a refusal is told.
+  void saveFlags(const std::string& trackKey);
+
   SessionState& state_;
   const ScreenRole<FlagView>& flagView_;
   const ScreenRole<PopupView>& popupView_;
+  const ScreenRole<NoticeView>& noticeView_;
   KeyValueStore& store_;
   MapMarkers& markers_;
   WallClock now_;

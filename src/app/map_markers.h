@@ -31,10 +31,11 @@ class MapMarkers : public MarkerEvents, public SceneOverlay {
   void refreshStages();
   void refreshFlags();
   void refreshPhotos();
+  // Reads the track's stored flags and photos, once per track key.
+  void listTrackData();
 
  private:
   bool canDraw() const;
-  void listTrackData();
 
   SessionState& state_;
   PreferencesKeeper& preferences_;

@@ -2,17 +2,23 @@
 
 #include <algorithm>
 
+#include "app/screen.h"
+#include "app/session_state.h"
+#include "i18n/translate.h"
 #include "prefs/preferences_store.h"
 
 namespace crestova::app {
+
+using i18n::translate;
 
 namespace {
 constexpr double kThrottleMs = 1000;
 }
 
-PreferencesKeeper::PreferencesKeeper(SessionState& state, KeyValueStore& store, const MonotonicClock& clock)
+PreferencesKeeper::PreferencesKeeper(SessionState& state, KeyValueStore& store, const MonotonicClock& clock,
+                                     const ScreenRole<NoticeView>* notice)
     // The throttle counts from the start of the run.
-    : state_(state), store_(store), clock_(clock), lastThrottledSaveMs_(clock.nowMs()) {}
+    : state_(state), noticeView_(notice), store_(store), clock_(clock), lastThrottledSaveMs_(clock.nowMs()) {}
 
 Preferences PreferencesKeeper::current() const {
   Preferences prefs = *state_.settings;
@@ -20,7 +26,13 @@ Preferences PreferencesKeeper::current() const {
   return prefs;
 }
 
-void PreferencesKeeper::save() { savePreferences(store_, current()); }
+void PreferencesKeeper::save() {
+  const bool saved = savePreferences(store_, current());
+  // Told once, not at every save of a playback; every later save is the retry.
+  if (!saved && !refusalTold_ && noticeView_ && *noticeView_)
+    (*noticeView_)->showError(translate("error.settings_not_saved"));
+  refusalTold_ = !saved;
+}
 
 void PreferencesKeeper::saveThrottled() {
   const double now = clock_.nowMs();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/screen_roles.h"
 #include "app/session_state.h"
 #include "core/player/monotonic_clock.h"
 #include "storage/key_value_store.h"
@@ -17,7 +18,9 @@ class PreferencesKeeper {
  public:
   using Listener = std::function<void(const Preferences& before)>;
 
-  PreferencesKeeper(SessionState& state, KeyValueStore& store, const MonotonicClock& clock);
+  // notice: where a save the store refuses is told; none in tests that do not look.
+  PreferencesKeeper(SessionState& state, KeyValueStore& store, const MonotonicClock& clock,
+                    const ScreenRole<NoticeView>* notice = nullptr);
 
   // The settings as they would be saved; `progress` is the player's.
   Preferences current() const;
@@ -35,10 +38,12 @@ class PreferencesKeeper {
 
  private:
   SessionState& state_;
+  const ScreenRole<NoticeView>* noticeView_;
   KeyValueStore& store_;
   const MonotonicClock& clock_;
   double lastThrottledSaveMs_;
   std::vector<Listener> listeners_;
+  bool refusalTold_ = false;
 };
 
 }  // namespace crestova::app

@@ -40,14 +40,18 @@ std::vector<Waypoint> trackWaypoints(const std::vector<GpxWaypoint>& named) {
 
 RouteEditorUnit::RouteEditorUnit(RouteEditorParts parts)
     : parts_(std::move(parts)),
-      session_(
-          *parts_.router, *parts_.store, parts_.newId,
-          EditorSession::Hooks{[this](const EditorState& s, const EditorStatus& st) { render(s, st); },
-                               [this](const RoutingError&) {
-                                 parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
-                                 parts_.statusTimer->start(layout::kRoutingStatusClearMs,
-                                                           [this] { parts_.screen->showEditorStatus(""); });
-                               }}) {
+      session_(*parts_.router, *parts_.store, parts_.newId,
+               EditorSession::Hooks{[this](const EditorState& s, const EditorStatus& st) { render(s, st); },
+                                    [this](const RoutingError&) {
+                                      parts_.screen->showEditorStatus(i18n::translate("editor.network_error"));
+                                      parts_.statusTimer->start(layout::kRoutingStatusClearMs,
+                                                                [this] { parts_.screen->showEditorStatus(""); });
+                                    },
+                                    // Stays until the next status: the draft is not kept yet.
+                                    [this] {
+                                      parts_.statusTimer->stop();
+                                      parts_.screen->showEditorStatus(i18n::translate("error.draft_not_saved"));
+                                    }}) {
   parts_.map->setInput(this);
 }
 

@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QUrl>
 #include <memory>
 #include <utility>
@@ -42,6 +43,8 @@ HttpResponse failure(HttpOutcome outcome, std::string message) {
   return response;
 }
 
+constexpr qint64 kLargestCacheBytes = qint64{50} * 1024 * 1024;
+
 }  // namespace
 
 QtHttpClient::QtHttpClient(QObject* parent, QString cacheDir) : QObject(parent) {
@@ -52,9 +55,19 @@ QtHttpClient::QtHttpClient(QObject* parent, QString cacheDir) : QObject(parent) 
     QDir().mkpath(cacheDir);
     cache_ = new QNetworkDiskCache(this);
     cache_->setCacheDirectory(cacheDir);
+    // A cache that fills a small disk leaves no room for what the user makes.
+    const qint64 available = QStorageInfo(cacheDir).bytesAvailable();
+    cache_->setMaximumCacheSize(available > 0 ? std::min(kLargestCacheBytes, available / 4)
+                                              : kLargestCacheBytes);
     manager_->setCache(cache_);  // the manager takes ownership
   }
 }
+
+void QtHttpClient::clearCache() {
+  if (cache_ != nullptr) cache_->clear();
+}
+
+qint64 QtHttpClient::cacheLimitBytes() const { return cache_ != nullptr ? cache_->maximumCacheSize() : 0; }
 
 QtHttpClient::~QtHttpClient() {
   // Detach first so that aborting does not call back into a half-destroyed object.

@@ -36,6 +36,11 @@ class QtHttpClient : public QObject, public HttpClient {
   // Ends the request with Cancelled; unknown or finished ids are ignored.
   void cancel(HttpRequestId id) override;
 
+  // Empties the disk cache: room for the user's data on a full disk.
+  void clearCache();
+  // The disk cache's size: 50 MB, or a quarter of the room left on its disk when that is less.
+  qint64 cacheLimitBytes() const;
+
   // Where the application keeps the cache: the user's cache folder plus "/http".
   static QString defaultCacheDir();
 

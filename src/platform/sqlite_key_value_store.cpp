@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "platform/sqlite_file.h"
+#include "services/poi_lookup.h"
+#include "services/surface_lookup.h"
 
 namespace crestova {
 
@@ -40,8 +44,13 @@ bool bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 SqliteKeyValueStore::SqliteKeyValueStore() : SqliteKeyValueStore(defaultPath()) {}
 
-SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::int64_t quotaBytes)
-    : path_(path), quotaBytes_(quotaBytes) {
+SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::int64_t quotaBytes,
+                                         std::vector<std::string> cacheKeys, std::int64_t cacheQuotaBytes)
+    : path_(path),
+      quotaBytes_(quotaBytes),
+      cacheKeys_(std::move(cacheKeys)),
+      cacheKeysJson_(nlohmann::json(cacheKeys_).dump()),
+      cacheQuotaBytes_(cacheQuotaBytes) {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   const OpenResult result = open();
   if (result == OpenResult::Ok) return;
@@ -51,6 +60,10 @@ SqliteKeyValueStore::SqliteKeyValueStore(const QString& path, std::int64_t quota
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() { close(); }
+
+std::vector<std::string> SqliteKeyValueStore::outsideDataCacheKeys() {
+  return {kPoiCacheKey, kSurfaceCacheKey};
+}
 
 QString SqliteKeyValueStore::defaultPath() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/" + kFileName;
@@ -64,7 +77,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 
   auto failed = [this](int code) {
-    return isSqliteDamage(code) || isSqliteDamage(sqlite3_errcode(db_)) ? OpenResult::Damaged : OpenResult::Failed;
+    return isSqliteDamage(code) || isSqliteDamage(sqlite3_errcode(db_)) ? OpenResult::Damaged
+                                                                        : OpenResult::Failed;
   };
 
   // journal_mode answers a row with the mode in force.
@@ -100,7 +114,11 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
       {&upsert_,
        "INSERT INTO entries (key, value, bytes) VALUES (?1, ?2, ?3)"
        " ON CONFLICT (key) DO UPDATE SET value = excluded.value, bytes = excluded.bytes"},
-      {&othersBytes_, "SELECT COALESCE(SUM(bytes), 0) FROM entries WHERE key <> ?1"},
+      // The other entries on the same side of the quotas as the key: the caches' or the user's.
+      {&othersBytes_,
+       "SELECT COALESCE(SUM(bytes), 0) FROM entries"
+       " WHERE key <> ?1 AND (key IN (SELECT value FROM json_each(?2))) = ?3"},
+      {&dropCaches_, "DELETE FROM entries WHERE key IN (SELECT value FROM json_each(?1))"},
       {&totalBytes_, "SELECT COALESCE(SUM(bytes), 0) FROM entries"},
       {&remove_, "DELETE FROM entries WHERE key = ?1"},
       {&begin_, "BEGIN IMMEDIATE"},
@@ -115,8 +133,8 @@ SqliteKeyValueStore::OpenResult SqliteKeyValueStore::open() {
 }
 
 void SqliteKeyValueStore::close() {
-  for (sqlite3_stmt** stmt :
-       {&get_, &upsert_, &othersBytes_, &totalBytes_, &remove_, &begin_, &commit_, &rollback_}) {
+  for (sqlite3_stmt** stmt : {&get_, &upsert_, &othersBytes_, &totalBytes_, &remove_, &dropCaches_, &begin_,
+                              &commit_, &rollback_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -143,35 +161,95 @@ std::optional<std::string> SqliteKeyValueStore::get(std::string_view key) {
 }
 
 bool SqliteKeyValueStore::set(std::string_view key, std::string_view value) {
-  if (db_ == nullptr) return false;
-  const auto bytes = static_cast<std::int64_t>(key.size() + value.size());
-  if (bytes > quotaBytes_) return false;
+  return write({{std::string(key), std::string(value)}});
+}
 
+bool SqliteKeyValueStore::write(const std::vector<std::pair<std::string, std::string>>& entries,
+                                const std::vector<std::string>& removals) {
+  if (writeOnce(entries, removals)) return true;
+  // A disk too full for the user's data: the caches go, and the write is tried once more.
+  if ((lastFailure_ & 0xff) != SQLITE_FULL) return false;
+  if (std::all_of(entries.begin(), entries.end(), [this](const auto& e) { return isCacheKey(e.first); }))
+    return false;
+  dropCaches();
+  if (makeRoom_) makeRoom_();
+  return writeOnce(entries, removals);
+}
+
+bool SqliteKeyValueStore::limitFileBytes(std::int64_t bytes) {
+  if (db_ == nullptr) return false;
+  sqlite3_stmt* pageSize = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA page_size", -1, &pageSize, nullptr) != SQLITE_OK) return false;
+  const std::int64_t size = sqlite3_step(pageSize) == SQLITE_ROW ? sqlite3_column_int64(pageSize, 0) : 0;
+  sqlite3_finalize(pageSize);
+  if (size <= 0) return false;
+  const std::string pragma =
+      "PRAGMA max_page_count=" + std::to_string(std::max<std::int64_t>(1, bytes / size));
+  return sqlite3_exec(db_, pragma.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqliteKeyValueStore::writeOnce(const std::vector<std::pair<std::string, std::string>>& entries,
+                                    const std::vector<std::string>& removals) {
+  lastFailure_ = SQLITE_OK;
+  if (db_ == nullptr) return false;
+  for (const auto& [key, value] : entries) {
+    const std::int64_t quota = isCacheKey(key) ? cacheQuotaBytes_ : quotaBytes_;
+    if (static_cast<std::int64_t>(key.size() + value.size()) > quota) return false;
+  }
   {
     StatementUse use(begin_);
     if (sqlite3_step(begin_) != SQLITE_DONE) return false;
   }
-  bool ok = false;
-  {
-    // What the other entries hold: the entry itself is replaced.
-    StatementUse use(othersBytes_);
-    ok = bindText(othersBytes_, 1, key) && sqlite3_step(othersBytes_) == SQLITE_ROW &&
-         sqlite3_column_int64(othersBytes_, 0) + bytes <= quotaBytes_;
+  bool ok = true;
+  for (const std::string& key : removals) {
+    if (!ok) break;
+    StatementUse use(remove_);
+    ok = bindText(remove_, 1, key) && sqlite3_step(remove_) == SQLITE_DONE;
   }
-  if (ok) {
-    StatementUse use(upsert_);
-    ok = bindText(upsert_, 1, key) && bindText(upsert_, 2, value) &&
-         sqlite3_bind_int64(upsert_, 3, bytes) == SQLITE_OK && sqlite3_step(upsert_) == SQLITE_DONE;
+  for (const auto& [key, value] : entries) {
+    if (!ok) break;
+    ok = upsertWithinQuota(key, value);
   }
   if (ok) {
     StatementUse use(commit_);
     ok = sqlite3_step(commit_) == SQLITE_DONE;
   }
+  if (!ok) lastFailure_ = sqlite3_errcode(db_);  // before the rollback answers its own
   if (!ok && sqlite3_get_autocommit(db_) == 0) {
     StatementUse use(rollback_);
     sqlite3_step(rollback_);
   }
   return ok;
+}
+
+bool SqliteKeyValueStore::isCacheKey(std::string_view key) const {
+  return std::find(cacheKeys_.begin(), cacheKeys_.end(), key) != cacheKeys_.end();
+}
+
+void SqliteKeyValueStore::dropCaches() {
+  {
+    StatementUse use(dropCaches_);
+    if (!bindText(dropCaches_, 1, cacheKeysJson_) || sqlite3_step(dropCaches_) != SQLITE_DONE) return;
+  }
+  // Their pages are reused by the next write; the log they were written to is given back to the disk.
+  sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+}
+
+bool SqliteKeyValueStore::upsertWithinQuota(std::string_view key, std::string_view value) {
+  const auto bytes = static_cast<std::int64_t>(key.size() + value.size());
+  {
+    // What the other entries hold: the entry itself is replaced.
+    const bool cache = isCacheKey(key);
+    StatementUse use(othersBytes_);
+    if (!bindText(othersBytes_, 1, key) || !bindText(othersBytes_, 2, cacheKeysJson_) ||
+        sqlite3_bind_int(othersBytes_, 3, cache ? 1 : 0) != SQLITE_OK ||
+        sqlite3_step(othersBytes_) != SQLITE_ROW ||
+        sqlite3_column_int64(othersBytes_, 0) + bytes > (cache ? cacheQuotaBytes_ : quotaBytes_))
+      return false;
+  }
+  StatementUse use(upsert_);
+  return bindText(upsert_, 1, key) && bindText(upsert_, 2, value) &&
+         sqlite3_bind_int64(upsert_, 3, bytes) == SQLITE_OK && sqlite3_step(upsert_) == SQLITE_DONE;
 }
 
 bool SqliteKeyValueStore::remove(std::string_view key) {

@@ -21,8 +21,8 @@ class Connection {
  public:
   explicit Connection(const QString& path) {
     const QByteArray file = QFile::encodeName(path);
-    code_ = sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr);
+    code_ = sqlite3_open_v2(file.constData(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code_ != SQLITE_OK) {
       close();
       return;
@@ -35,7 +35,11 @@ class Connection {
         " track_key TEXT NOT NULL, id TEXT NOT NULL,"
         " lng REAL NOT NULL, lat REAL NOT NULL, taken_at INTEGER, filename TEXT NOT NULL, caption TEXT,"
         " image BLOB NOT NULL, PRIMARY KEY (track_key, id));"
-        "CREATE INDEX IF NOT EXISTS photos_track_key ON photos (track_key);";
+        "CREATE INDEX IF NOT EXISTS photos_track_key ON photos (track_key);"
+        "CREATE TABLE IF NOT EXISTS staged_photos ("
+        " batch TEXT NOT NULL, id TEXT NOT NULL,"
+        " lng REAL NOT NULL, lat REAL NOT NULL, taken_at INTEGER, filename TEXT NOT NULL, caption TEXT,"
+        " image BLOB NOT NULL, PRIMARY KEY (batch, id));";
     code_ = sqlite3_exec(db_, schema, nullptr, nullptr, nullptr);
     if (code_ != SQLITE_OK) close();
   }
@@ -144,14 +148,53 @@ std::optional<PhotoBytes> SqlitePhotoStore::getPhotoBlob(std::string_view trackK
 }
 
 bool SqlitePhotoStore::putPhoto(std::string_view trackKey, const PhotoRecord& meta, const PhotoBytes& image) {
+  return insertRow("photos (track_key", trackKey, meta, image);
+}
+
+bool SqlitePhotoStore::stagePhoto(std::string_view batch, const PhotoRecord& meta, const PhotoBytes& image) {
+  return insertRow("staged_photos (batch", batch, meta, image);
+}
+
+bool SqlitePhotoStore::commitStaged(std::string_view batch, std::string_view trackKey) {
   Connection connection(path_);
-  Statement insert(
-      connection.db(),
+  if (!connection) return false;
+  sqlite3* db = connection.db();
+  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  Statement move(
+      db,
       "INSERT OR REPLACE INTO photos (track_key, id, lng, lat, taken_at, filename, caption, image)"
-      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+      " SELECT ?2, id, lng, lat, taken_at, filename, caption, image FROM staged_photos WHERE batch = ?1");
+  Statement drop(db, "DELETE FROM staged_photos WHERE batch = ?1");
+  bool ok = move && drop;
+  if (ok) {
+    move.text(1, batch);
+    move.text(2, trackKey);
+    drop.text(1, batch);
+    ok = sqlite3_step(move.get()) == SQLITE_DONE && sqlite3_step(drop.get()) == SQLITE_DONE;
+  }
+  if (ok) ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok && sqlite3_get_autocommit(db) == 0) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return ok;
+}
+
+void SqlitePhotoStore::discardStaged(std::string_view exceptBatch) {
+  Connection connection(path_);
+  Statement drop(connection.db(), "DELETE FROM staged_photos WHERE batch <> ?1");
+  if (!drop) return;
+  drop.text(1, exceptBatch);
+  sqlite3_step(drop.get());
+}
+
+bool SqlitePhotoStore::insertRow(const char* tableAndKey, std::string_view key, const PhotoRecord& meta,
+                                 const PhotoBytes& image) {
+  Connection connection(path_);
+  const std::string sql = std::string("INSERT OR REPLACE INTO ") + tableAndKey +
+                          ", id, lng, lat, taken_at, filename, caption, image)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+  Statement insert(connection.db(), sql.c_str());
   if (!insert) return false;
   sqlite3_stmt* s = insert.get();
-  insert.text(1, trackKey);
+  insert.text(1, key);
   insert.text(2, meta.id);
   sqlite3_bind_double(s, 3, meta.lng);
   sqlite3_bind_double(s, 4, meta.lat);

@@ -23,12 +23,22 @@ class SqlitePhotoStore : public PhotoStore {
   bool putPhoto(std::string_view trackKey, const PhotoRecord& meta, const PhotoBytes& image) override;
   void removePhoto(std::string_view trackKey, std::string_view id) override;
 
+  // A bundle's photos wait in a staging table, unseen by the track's listing, until the import commits
+  // them all in one transaction under the track key (replacing photos with the same ids).
+  bool stagePhoto(std::string_view batch, const PhotoRecord& meta, const PhotoBytes& image);
+  bool commitStaged(std::string_view batch, std::string_view trackKey);
+  // Drops what every other batch staged: what an import left when it was abandoned or killed.
+  void discardStaged(std::string_view exceptBatch = {});
+
   static QString defaultPath();
   const QString& path() const { return path_; }
   // Where a damaged file found at construction was moved; empty when none was.
   const QString& setAsidePath() const { return setAsidePath_; }
 
  private:
+  bool insertRow(const char* tableAndKey, std::string_view key, const PhotoRecord& meta,
+                 const PhotoBytes& image);
+
   QString path_;
   QString setAsidePath_;
 };

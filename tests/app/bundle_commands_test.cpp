@@ -15,6 +15,7 @@
 #include "core/services/fake_http_client.h"
 #include "i18n/translate.h"
 #include "platform/sqlite_key_value_store.h"
+#include "prefs/last_track.h"
 #include "prefs/preferences_store.h"
 #include "track/track_reader.h"
 #include "track/track_text.h"
@@ -84,17 +85,41 @@ class MemoryStores : public BundleStores {
     if (it == images.end()) return std::nullopt;
     return it->second;
   }
-  std::optional<BundlePhoto> putPhotoFromBundle(const std::string& key, const BundlePhoto& photo,
-                                                const BundleImage& image) override {
+  std::string beginImport() override {
+    staged.clear();
+    return "import-" + std::to_string(++imports);
+  }
+  std::optional<BundlePhoto> stagePhotoFromBundle(const std::string& id, const BundlePhoto& photo,
+                                                  const BundleImage& image) override {
     if (refuse == photo.id) return std::nullopt;
-    images[{key, photo.id}] = image;
+    staged[id][photo.id] = image;
     return photo;
   }
-  void saveFlags(const std::string& key, const std::vector<BundleFlag>& list) override { flags[key] = list; }
+  bool commitImport(const std::string& id, const std::string& key, const std::string& text,
+                    const std::optional<std::vector<BundleFlag>>& list) override {
+    if (refuseCommit) return false;
+    committed[id] = key;
+    lastTrack = {text, key};
+    if (list) flags[key] = *list;
+    return true;
+  }
+  bool commitImportPhotos(const std::string& id, const std::string& key) override {
+    if (committed[id] != key) return false;
+    for (auto& [photoId, image] : staged[id]) images[{key, photoId}] = std::move(image);
+    staged.erase(id);
+    return true;
+  }
+  void endImport(const std::string& id) override { ended.push_back(id); }
 
   std::map<std::pair<std::string, std::string>, BundleImage> images;
   std::map<std::string, std::vector<BundleFlag>> flags;
+  std::map<std::string, std::map<std::string, BundleImage>> staged;
+  std::map<std::string, std::string> committed;
+  std::vector<std::string> ended;
+  std::optional<LastTrack> lastTrack;
   std::string refuse;
+  bool refuseCommit = false;
+  int imports = 0;
 };
 
 // The POI and surface layers as the controller sets them.
@@ -189,6 +214,9 @@ TEST_F(BundleCommandsTest, ImportRestoresTrackPhotosFlagsSettingsAndSaysSo) {
   EXPECT_EQ(stores.images.at({"Mont Blanc", "b.jpg-3-2"}).bytes, "\x89PNG");
   EXPECT_EQ(controller->flags(), flags);
   EXPECT_EQ(stores.flags.at("Mont Blanc"), flags);
+  EXPECT_EQ(stores.lastTrack, (LastTrack{kWalk, "Mont Blanc"}))
+      << "the track is stored with the import's commit";
+  EXPECT_EQ(stores.ended, std::vector<std::string>{"import-1"});
 
   const Preferences stored = storedPreferences();
   EXPECT_FALSE(stored.showElevation);
@@ -302,6 +330,37 @@ TEST_F(BundleCommandsTest, APhotoTheStoreRefusesIsLeftOut) {
   EXPECT_EQ(controller->photos().records()[0].id, "b.jpg-3-2");
   EXPECT_EQ(screen->statuses.back(), "Bundle imported");
   EXPECT_EQ(screen->lastError(), "1 of 2 photo(s) added.") << "the photo left out is told";
+}
+
+// The track, photos and flags are written at once, after every photo is staged: a load that
+// abandons the import leaves nothing of it, and a refused commit is told.
+TEST_F(BundleCommandsTest, AnImportIsStoredWholeAtItsEndOrNotAtAll) {
+  openWalk();
+  const auto walkStored = readLastTrack(*store);
+  ASSERT_TRUE(walkStored);
+  events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Trip", kWalk)));
+  ASSERT_TRUE(work.step());  // read
+  ASSERT_TRUE(work.step());  // the first photo staged
+  EXPECT_EQ(controller->trackName(), "Trip");
+  EXPECT_FALSE(stores.lastTrack) << "nothing is committed while photos are staged";
+  EXPECT_EQ(readLastTrack(*store), walkStored) << "the session does not store the bundle's track itself";
+  EXPECT_TRUE(stores.images.empty());
+  EXPECT_TRUE(stores.flags.empty());
+  openWalk("Other.gpx");
+  work.runAll();
+  EXPECT_FALSE(stores.lastTrack) << "an abandoned import commits nothing";
+  EXPECT_TRUE(stores.images.empty());
+
+  stores.refuseCommit = true;
+  screen->errors.clear();
+  events.bundles->onBundle(writeFile("trip.csb", bundleBytes("Trip", kWalk)));
+  work.runAll();
+  EXPECT_EQ(controller->trackName(), "Trip") << "the bundle stays open for this run";
+  EXPECT_EQ(controller->flags(), flags);
+  EXPECT_EQ(screen->lastError(),
+            "The bundle is open but could not be stored: it will not be there at the next start.");
+  EXPECT_TRUE(stores.images.empty());
+  EXPECT_FALSE(stores.lastTrack);
 }
 
 TEST_F(BundleCommandsTest, AnImportAsksForTheWeatherOfItsDepartureAndLooksUpItsKindsAndSurfaces) {

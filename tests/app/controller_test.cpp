@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -410,6 +411,35 @@ TEST_F(ControllerTest, ATrackTooLargeForTheStoreStillLoadsAndPlays) {
   EXPECT_EQ(stored->text, gpxTrack(20));
   Controller& next = startController();
   EXPECT_EQ(next.trackName(), "small.gpx");
+}
+
+// Settings the full store refuses apply and are told once, not at every save; each later save is the
+// retry, and a refusal after a success is told again.
+TEST_F(ControllerTest, SettingsTheStoreRefusesAreToldOnceAndSavedOnceThereIsRoom) {
+  const std::string told = i18n::translate("error.settings_not_saved");
+  Controller& c = startController();
+  events.settings->onSpeed(10);
+  ASSERT_TRUE(store->remove(kPreferencesKey));
+  const std::string fillerKey = "crestova:v1:filler";
+  const auto fill = [&] {
+    const std::int64_t room = SqliteKeyValueStore::kDefaultQuotaBytes - store->usedBytes();
+    ASSERT_TRUE(store->set(fillerKey, std::string(room - fillerKey.size() - 16, 'x')));
+  };
+  fill();
+  screen->errors.clear();
+  events.settings->onSpeed(12);
+  events.settings->onSpeed(14);
+  EXPECT_EQ(std::count(screen->errors.begin(), screen->errors.end(), told), 1);
+  EXPECT_EQ(c.preferences().speedKmh, 14);
+  EXPECT_FALSE(store->get(kPreferencesKey));
+
+  ASSERT_TRUE(store->remove(fillerKey));
+  events.settings->onSpeed(16);
+  EXPECT_EQ(readPreferences(*store, Preferences{}).speedKmh, 16);
+  ASSERT_TRUE(store->remove(kPreferencesKey));
+  fill();
+  events.settings->onSpeed(18);
+  EXPECT_EQ(std::count(screen->errors.begin(), screen->errors.end(), told), 2);
 }
 
 TEST_F(ControllerTest, BottomPaddingFollowsTheLayoutAndTheProfile) {

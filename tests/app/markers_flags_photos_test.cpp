@@ -465,6 +465,34 @@ TEST_F(MarkersTest, AFlagIsMadeEditedAndDeletedAndComesBackWithTheTrack) {
   EXPECT_EQ(map->overlays.count("user-flag-src"), 0u);
 }
 
+// On a full store a new flag was drawn, never written and gone after a restart without a word: it is
+// told, stays shown, and the next change writes every flag held.
+TEST_F(MarkersTest, AFlagTheStoreRefusesIsToldKeptAndWrittenAtTheNextChange) {
+  start();
+  events.track->onFile(trek);
+  const std::string fillerKey = "crestova:v1:filler";
+  const std::int64_t room = SqliteKeyValueStore::kDefaultQuotaBytes - store->usedBytes();
+  ASSERT_TRUE(store->set(fillerKey, std::string(room - fillerKey.size() - 16, 'x')));
+  screen->errors.clear();
+
+  events.flags->onFlagSave(FlagSaveRecord{std::nullopt, 6.85, 45.95, "Spring", "fill up"});
+  EXPECT_EQ(screen->lastError(), i18n::translate("error.flags_not_saved"));
+  EXPECT_TRUE(loadFlags(*store, "trek.gpx").empty());
+  ASSERT_EQ(controller->flags().size(), 1u);
+  ASSERT_EQ(map->overlays.count("user-flag-src"), 1u);
+  EXPECT_EQ(map->overlays.at("user-flag-src")["features"].size(), 1u) << "still shown";
+
+  ASSERT_TRUE(store->remove(fillerKey));
+  events.flags->onFlagSave(FlagSaveRecord{std::nullopt, 6.86, 45.96, "Col", ""});
+  const auto stored = loadFlags(*store, "trek.gpx");
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].title, "Spring");
+  EXPECT_EQ(stored[1].title, "Col");
+  start();
+  events.track->onFile(trek);
+  EXPECT_EQ(controller->flags(), stored) << "both come back with the track";
+}
+
 TEST_F(MarkersTest, WithoutATrackNoFlagIsSaved) {
   start();
   events.flags->onFlagSave(FlagSaveRecord{std::nullopt, 6.85, 45.95, "Spring", ""});

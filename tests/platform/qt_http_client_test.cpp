@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -243,6 +244,18 @@ TEST_F(QtHttpClientTest, PreferCacheTakesAnyStoredCopy) {
   EXPECT_EQ(stale.body, "etag-body");
   EXPECT_TRUE(stale.fromCache);
   EXPECT_EQ(server.hits("/test/etag"), 1);
+}
+
+// The cache keeps within the room of its disk and gives its room back when the user's data needs it.
+TEST_F(QtHttpClientTest, TheDiskCacheIsBoundedAndGivesItsRoomBack) {
+  const qint64 available = QStorageInfo(cacheDir.path()).bytesAvailable();
+  EXPECT_GT(client.cacheLimitBytes(), 0);
+  EXPECT_LE(client.cacheLimitBytes(), std::min<qint64>(qint64{50} * 1024 * 1024, available / 4));
+  fetch(get(server.url("/test/cacheable")));
+  EXPECT_TRUE(fetch(get(server.url("/test/cacheable"), CachePolicy::PreferCache)).fromCache);
+  client.clearCache();
+  EXPECT_FALSE(fetch(get(server.url("/test/cacheable"), CachePolicy::PreferCache)).fromCache);
+  EXPECT_EQ(server.hits("/test/cacheable"), 2);
 }
 
 TEST_F(QtHttpClientTest, DestroyingTheClientDropsPendingCallbacks) {

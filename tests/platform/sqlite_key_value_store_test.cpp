@@ -82,6 +82,64 @@ TEST_F(SqliteKeyValueStoreTest, RefusesWritesBeyondTheQuota) {
   EXPECT_EQ(store.usedBytes(), 60);
 }
 
+// Several keys written as one: a part beyond the quota leaves every key as it was.
+TEST_F(SqliteKeyValueStoreTest, AWriteOfSeveralKeysIsWholeOrNothing) {
+  SqliteKeyValueStore store(file(), 100);
+  ASSERT_TRUE(store.set("a", std::string(19, 'a')));  // 20 bytes
+  ASSERT_TRUE(store.set("gone", "x"));
+  EXPECT_TRUE(store.write({{"b", std::string(29, 'b')}, {"a", std::string(9, 'A')}}, {"gone"}));
+  EXPECT_EQ(store.get("a"), std::string(9, 'A'));
+  EXPECT_EQ(store.get("b"), std::string(29, 'b'));
+  EXPECT_FALSE(store.get("gone"));
+  EXPECT_EQ(store.usedBytes(), 40);
+
+  // The second entry overflows: the first, and the removal, are not kept either.
+  EXPECT_FALSE(store.write({{"c", std::string(9, 'c')}, {"d", std::string(69, 'd')}}, {"a"}));
+  EXPECT_FALSE(store.get("c"));
+  EXPECT_FALSE(store.get("d"));
+  EXPECT_EQ(store.get("a"), std::string(9, 'A'));
+  EXPECT_FALSE(store.write({{"huge", std::string(200, 'h')}}));
+  EXPECT_EQ(store.usedBytes(), 40);
+}
+
+// One cached Overpass answer filled the shared quota and the next flag was refused: the caches count
+// against a quota of their own.
+TEST_F(SqliteKeyValueStoreTest, TheCachesHaveAQuotaOfTheirOwn) {
+  SqliteKeyValueStore store(file(), 1000, {"cache-a", "cache-b"}, 500);
+  ASSERT_TRUE(store.set("cache-a", std::string(293, 'c')));  // 300 bytes
+  ASSERT_TRUE(store.set("cache-b", std::string(193, 'c')));  // 500: the caches are full
+  EXPECT_FALSE(store.set("cache-b", std::string(194, 'c')));
+  EXPECT_FALSE(store.set("cache-a", std::string(600, 'c')));
+  EXPECT_TRUE(store.set("crestova:flags:Walk", std::string(981, 'f'))) << "the user's quota is whole";
+  EXPECT_FALSE(store.set("crestova:v1:prefs", "{}"));
+  EXPECT_EQ(store.usedBytes(), 1500);
+  EXPECT_TRUE(store.remove("cache-a"));
+  EXPECT_FALSE(store.set("crestova:v1:prefs", "{}")) << "room the caches free is not the user's";
+}
+
+// A file at its size limit fails writes as a full disk does: the caches are dropped for the user's
+// data, the write goes through and the other room is asked for; a cache on a full disk is refused.
+TEST_F(SqliteKeyValueStoreTest, ADiskTooFullForTheUsersDataDropsTheCachesFirst) {
+  SqliteKeyValueStore store(file(), 64 * 1024 * 1024, {"cache", "cache-b"}, 64 * 1024 * 1024);
+  int madeRoom = 0;
+  store.setMakeRoom([&] { ++madeRoom; });
+  ASSERT_TRUE(store.set("crestova:flags:Walk", "[]"));
+  ASSERT_TRUE(store.set("cache", std::string(1024 * 1024, 'c')));
+  ASSERT_TRUE(store.limitFileBytes(1200 * 1024));
+  EXPECT_FALSE(store.set("cache-b", std::string(512 * 1024, 'c'))) << "the disk is full";
+  EXPECT_EQ(madeRoom, 0) << "a cache's write makes no room for itself";
+  EXPECT_TRUE(store.get("cache"));
+
+  const std::string flags(600 * 1024, 'f');
+  EXPECT_TRUE(store.set("crestova:flags:Walk", flags));
+  EXPECT_EQ(store.get("crestova:flags:Walk"), flags);
+  EXPECT_FALSE(store.get("cache")) << "dropped for the user's data";
+  EXPECT_EQ(madeRoom, 1);
+  // With nothing left to drop, the user's write is refused and the old value stays.
+  EXPECT_FALSE(store.set("crestova:v1:last-gpx", std::string(900 * 1024, 'g')));
+  EXPECT_EQ(store.get("crestova:flags:Walk"), flags);
+}
+
 TEST_F(SqliteKeyValueStoreTest, AFailedReadCountsAsNothingStored) {
   SqliteKeyValueStore store(file());
   ASSERT_TRUE(store.set("crestova:v1:last-name", "GR20"));

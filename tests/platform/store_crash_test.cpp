@@ -12,10 +12,13 @@
 #include <string>
 
 #include "editor/editor_draft.h"
+#include "media/flag_store.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
 #include "platform/store_rounds_support.h"
+#include "platform/stored_bundle_stores.h"
 #include "platform/tile_cache.h"
+#include "prefs/last_track.h"
 #include "prefs/preferences_store.h"
 
 namespace crestova {
@@ -40,7 +43,8 @@ Rounds writeAndKill(const char* kind, const QString& path, long first, int delay
     child.waitForReadyRead(5);
     out += child.readAllStandardOutput();
   }
-  EXPECT_EQ(child.state(), QProcess::Running) << "the writer stopped by itself: " << child.readAllStandardError().data();
+  EXPECT_EQ(child.state(), QProcess::Running)
+      << "the writer stopped by itself: " << child.readAllStandardError().data();
   ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
   child.waitForFinished(10'000);
   out += child.readAllStandardOutput();
@@ -55,8 +59,8 @@ Rounds writeAndKill(const char* kind, const QString& path, long first, int delay
 
 // The round a key may hold after the kill: the last reported, the one under way, or, when the child
 // reported nothing for it, what it held before or the child's first.
-void expectCommittedRound(const std::string& key, std::optional<long> held, const Rounds& reported, long before,
-                          long first) {
+void expectCommittedRound(const std::string& key, std::optional<long> held, const Rounds& reported,
+                          long before, long first) {
   SCOPED_TRACE(key);
   ASSERT_TRUE(held.has_value()) << "missing or torn value";
   const auto it = reported.find(key);
@@ -152,12 +156,13 @@ TEST(StoreCrash, ThePhotoStoreHoldsWholePhotosAfterEveryKill) {
     for (int index = 0; index < kPhotoIds; ++index) {
       const std::string id = photoId(index);
       SCOPED_TRACE(id);
-      if (!listed.contains(id) && !reported.contains(id) && !held.contains(id)) continue;  // never written yet
+      if (!listed.contains(id) && !reported.contains(id) && !held.contains(id))
+        continue;  // never written yet
       ASSERT_TRUE(listed.contains(id)) << "a committed photo is gone";
       const auto blob = store.getPhotoBlob(kPhotoTrackKey, id);
       ASSERT_TRUE(blob.has_value());
-      const auto pictureRound = roundOf(std::string_view(reinterpret_cast<const char*>(blob->data()), blob->size()),
-                                        kPhotoBytes);
+      const auto pictureRound =
+          roundOf(std::string_view(reinterpret_cast<const char*>(blob->data()), blob->size()), kPhotoBytes);
       ASSERT_TRUE(pictureRound.has_value()) << "torn picture";
       // The record and its picture come from the same write.
       EXPECT_EQ(listed[id].caption, std::to_string(*pictureRound));
@@ -166,7 +171,8 @@ TEST(StoreCrash, ThePhotoStoreHoldsWholePhotosAfterEveryKill) {
       if (it != reported.end()) {
         EXPECT_TRUE(*pictureRound == it->second || *pictureRound == it->second + kPhotoIds) << *pictureRound;
       } else {
-        EXPECT_TRUE(!held.contains(id) || *pictureRound == held[id] || *pictureRound >= first) << *pictureRound;
+        EXPECT_TRUE(!held.contains(id) || *pictureRound == held[id] || *pictureRound >= first)
+            << *pictureRound;
       }
       held[id] = *pictureRound;
     }
@@ -210,6 +216,78 @@ TEST(StoreCrash, TheEditorDraftReadsBackWholeAfterEveryKill) {
   }
 }
 
+// What a restart finds of bundle round n: every photo whole and of that round and every flag of it, or
+// none of either. Answers true for whole, false for none, and fails the test for anything between.
+bool bundleFoundWhole(SqlitePhotoStore& photos, SqliteKeyValueStore& store, long round) {
+  const std::string key = bundleName(round);
+  SCOPED_TRACE(key);
+  const auto listed = photos.listPhotos(key);
+  const auto flagsText = store.get(flagsStorageKey(key));
+  if (listed.empty() && !flagsText) return false;
+  EXPECT_EQ(listed.size(), static_cast<std::size_t>(kBundlePhotos)) << "some photos without the others";
+  for (const PhotoRecord& photo : listed) {
+    const auto blob = photos.getPhotoBlob(key, photo.id);
+    EXPECT_TRUE(blob && roundOf(std::string_view(reinterpret_cast<const char*>(blob->data()), blob->size()),
+                                kBundlePhotoBytes) == round)
+        << photo.id << ": torn or another round's picture";
+    EXPECT_EQ(photo.caption, std::to_string(round));
+  }
+  EXPECT_TRUE(flagsText.has_value()) << "photos without their flags";
+  const auto flags = loadFlags(store, key);
+  EXPECT_EQ(flags.size(), static_cast<std::size_t>(kBundleFlags));
+  for (const FlagRecord& flag : flags) EXPECT_EQ(flag.title, std::to_string(round));
+  return true;
+}
+
+// An import of a bundle of 50 photos and 5 flags killed at random moments: after each restart every
+// bundle begun is there whole with its track, or not at all.
+TEST(StoreCrash, ABundleImportIsFoundWholeOrNotAtAllAfterEveryKill) {
+  QTemporaryDir dir;
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> delayMs(0, 480);
+  int cutBeforeCommit = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const long first = 1'000L * (round + 1);
+    const Rounds reported = writeAndKill("bundle", dir.path(), first, delayMs(random));
+    ASSERT_TRUE(reported.contains("begin")) << "the writer began no import";
+    const long lastBegun = reported.at("begin");
+
+    // The restart, in the application's order.
+    SqliteKeyValueStore store(dir.filePath(SqliteKeyValueStore::kFileName), 64 * 1024 * 1024);
+    SqlitePhotoStore photos(dir.filePath(SqlitePhotoStore::kFileName));
+    ASSERT_TRUE(store.isOpen());
+    StoredBundleStores(store, photos).finishInterruptedImport();
+    EXPECT_FALSE(store.get(kPendingImportKey)) << "the interrupted import is finished at the start";
+
+    // The last track names the last import committed in this run, if any.
+    const auto last = readLastTrack(store);
+    std::optional<long> lastCommitted;
+    for (long r = first; r <= lastBegun; ++r) {
+      if (last && last->name == bundleName(r)) lastCommitted = r;
+    }
+    if (lastCommitted) {
+      EXPECT_EQ(last->text, bundleTrackText(*lastCommitted));
+    }
+    if (reported.contains("import")) {
+      ASSERT_TRUE(lastCommitted) << "an import that ended is not the last track";
+      EXPECT_TRUE(*lastCommitted == reported.at("import") || *lastCommitted == reported.at("import") + 1);
+    }
+    for (long r = first; r <= lastBegun; ++r) {
+      const bool whole = bundleFoundWhole(photos, store, r);
+      const bool committed = lastCommitted && r <= *lastCommitted;
+      EXPECT_EQ(whole, committed) << bundleName(r)
+                                  << (committed ? " is the last track but missing"
+                                                : " is there without its track");
+      if (!whole && r == lastBegun) ++cutBeforeCommit;
+    }
+  }
+  // The kills landed inside imports, not only between them.
+  EXPECT_GT(cutBeforeCommit, 0);
+}
+
 // Damage that a kill cannot cause but a disk or another program can: the store is set aside and the
 // application starts empty.
 TEST(StoreCrash, ATruncatedOrOverwrittenStoreIsSetAsideAndStartsEmpty) {
@@ -218,7 +296,8 @@ TEST(StoreCrash, ATruncatedOrOverwrittenStoreIsSetAsideAndStartsEmpty) {
     void (*damage)(QFile&);
   } damages[] = {
       {"truncated to a third", [](QFile& f) { f.resize(f.size() / 3); }},
-      {"overwritten with garbage", [](QFile& f) {
+      {"overwritten with garbage",
+       [](QFile& f) {
          QByteArray garbage;
          for (int i = 0; i < 65536; ++i) garbage.append(static_cast<char>((i * 7919 + 13) % 251));
          f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -240,7 +319,8 @@ TEST(StoreCrash, ATruncatedOrOverwrittenStoreIsSetAsideAndStartsEmpty) {
                                     PhotoBytes(picture.begin(), picture.end())));
       }
       SqliteKeyValueStore store(kvPath);
-      for (int i = 0; i < 200; ++i) ASSERT_TRUE(store.set("key-" + std::to_string(i), std::string(2000, 'v')));
+      for (int i = 0; i < 200; ++i)
+        ASSERT_TRUE(store.set("key-" + std::to_string(i), std::string(2000, 'v')));
       TileCache cache(tilesPath);
       for (int i = 0; i < 50; ++i)
         ASSERT_TRUE(cache.store(tileAddress(i), CachedResponse{200, {}, std::string(8000, 't')}));

@@ -25,9 +25,25 @@ std::optional<long> roundOf(std::string_view value, std::size_t size) {
   return round;
 }
 
-std::string tileAddress(int index) { return "https://tiles.test/terrarium/12/2170/" + std::to_string(index) + ".png"; }
+std::string tileAddress(int index) {
+  return "https://tiles.test/terrarium/12/2170/" + std::to_string(index) + ".png";
+}
 
-std::string photoId(int index) { return "round-" + std::to_string(index) + ".jpg-307200-" + std::to_string(index); }
+std::string photoId(int index) {
+  return "round-" + std::to_string(index) + ".jpg-307200-" + std::to_string(index);
+}
+
+std::string bundleName(long round) { return "Bundle " + std::to_string(round); }
+
+std::string bundleTrackText(long round) {
+  return "<gpx><trk><name>" + bundleName(round) +
+         "</name><trkseg><trkpt lat=\"45.9\" lon=\"6.8\"/><trkpt lat=\"45.91\" "
+         "lon=\"6.81\"/></trkseg></trk></gpx>";
+}
+
+std::string bundlePhotoId(int index) {
+  return "photo-" + std::to_string(index) + ".jpg-65536-" + std::to_string(index);
+}
 
 EditorState draftOfRound(long round) {
   constexpr int kWaypoints = 200;

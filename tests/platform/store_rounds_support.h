@@ -28,6 +28,15 @@ inline constexpr std::size_t kPhotoBytes = 300 * 1024;
 inline constexpr int kPhotoIds = 3;
 std::string photoId(int index);
 
+// A bundle import of round n: its track key and text, its photos (each picture and caption name n)
+// and its flags (each title names n).
+inline constexpr int kBundlePhotos = 50;
+inline constexpr int kBundleFlags = 5;
+inline constexpr std::size_t kBundlePhotoBytes = 64 * 1024;
+std::string bundleName(long round);
+std::string bundleTrackText(long round);
+std::string bundlePhotoId(int index);
+
 // A planned route of 200 waypoints and 10,000 routed positions whose every waypoint and position
 // names round n, as the editor's draft store keeps it.
 EditorState draftOfRound(long round);

@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "editor/editor_draft.h"
+#include "media/flag_store.h"
 #include "platform/sqlite_key_value_store.h"
 #include "platform/sqlite_photo_store.h"
 #include "platform/store_rounds_support.h"
+#include "platform/stored_bundle_stores.h"
 #include "platform/tile_cache.h"
 #include "prefs/preferences_store.h"
 
@@ -42,7 +44,8 @@ int writeTileCache(const QString& path, long first) {
   if (!cache.isOpen()) return 3;
   for (long round = first;; ++round) {
     const std::string address = tileAddress(static_cast<int>(round % kTileAddresses));
-    if (!cache.store(address, CachedResponse{200, {{"content-type", "image/png"}}, roundValue(round, kTileBytes)}))
+    if (!cache.store(address,
+                     CachedResponse{200, {{"content-type", "image/png"}}, roundValue(round, kTileBytes)}))
       return 4;
     committed(address, round);
   }
@@ -71,12 +74,40 @@ int writeEditorDrafts(const QString& path, long first) {
   }
 }
 
+// The bundle import's steps on the stores, in the application's order; prints "begin <round>" when an
+// import starts and "import <round>" when it has ended.
+int importBundles(const QString& folder, long first) {
+  SqliteKeyValueStore store(folder + "/" + SqliteKeyValueStore::kFileName, 64 * 1024 * 1024);
+  SqlitePhotoStore photos(folder + "/" + SqlitePhotoStore::kFileName);
+  if (!store.isOpen()) return 3;
+  StoredBundleStores stores(store, photos);
+  for (long round = first;; ++round) {
+    const std::string key = bundleName(round);
+    const std::string id = stores.beginImport();
+    committed("begin", round);
+    const std::string picture = roundValue(round, kBundlePhotoBytes);
+    const BundleImage image{picture, "image/jpeg"};
+    for (int index = 0; index < kBundlePhotos; ++index) {
+      const PhotoRecord photo{bundlePhotoId(index), 6.5, 45.9, round, "photo.jpg", std::to_string(round)};
+      if (!stores.stagePhotoFromBundle(id, photo, image)) return 4;
+    }
+    std::vector<FlagRecord> flags;
+    for (int index = 0; index < kBundleFlags; ++index)
+      flags.push_back(
+          {"f-" + std::to_string(index), 6.5, 45.9, std::to_string(round), "", "2026-06-15T10:00:00.000Z"});
+    if (!stores.commitImport(id, key, bundleTrackText(round), flags)) return 4;
+    if (!stores.commitImportPhotos(id, key)) return 4;
+    stores.endImport(id);
+    committed("import", round);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s kv|tiles|photos|draft PATH FIRST-ROUND\n", argv[0]);
+    std::fprintf(stderr, "usage: %s kv|tiles|photos|draft|bundle PATH FIRST-ROUND\n", argv[0]);
     return 2;
   }
   const QString path = QString::fromLocal8Bit(argv[2]);
@@ -85,5 +116,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "tiles") == 0) return writeTileCache(path, first);
   if (std::strcmp(argv[1], "photos") == 0) return writePhotoStore(path, first);
   if (std::strcmp(argv[1], "draft") == 0) return writeEditorDrafts(path, first);
+  if (std::strcmp(argv[1], "bundle") == 0) return importBundles(path, first);
   return 2;
 }

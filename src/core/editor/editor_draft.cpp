@@ -161,8 +161,8 @@ std::optional<EditorState> loadEditorDraft(KeyValueStore& store) {
   return readEditorDraft(*text);
 }
 
-void saveEditorDraft(KeyValueStore& store, const EditorState& state) {
-  store.set(kEditorDraftKey, writeEditorDraft(state));
+bool saveEditorDraft(KeyValueStore& store, const EditorState& state) {
+  return store.set(kEditorDraftKey, writeEditorDraft(state));
 }
 
 void deleteEditorDraft(KeyValueStore& store) { store.remove(kEditorDraftKey); }

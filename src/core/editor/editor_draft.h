@@ -19,8 +19,8 @@ std::string writeEditorDraft(const EditorState& state);
 std::optional<EditorState> readEditorDraft(std::string_view text);
 
 std::optional<EditorState> loadEditorDraft(KeyValueStore& store);
-// Store failures are ignored.
-void saveEditorDraft(KeyValueStore& store, const EditorState& state);
+// False when the store refused the draft.
+bool saveEditorDraft(KeyValueStore& store, const EditorState& state);
 void deleteEditorDraft(KeyValueStore& store);
 
 }  // namespace crestova

@@ -128,7 +128,11 @@ void EditorSession::retryFailed() {
 
 void EditorSession::render() {
   if (hooks_.render) hooks_.render(state_, status());
-  if (open_) saveEditorDraft(store_, state_);
+  if (!open_) return;
+  // Every render writes the whole draft again: a refused one is retried at the next edit.
+  const bool saved = saveEditorDraft(store_, state_);
+  if (!saved && !draftRefusalTold_ && hooks_.draftNotSaved) hooks_.draftNotSaved();
+  draftRefusalTold_ = !saved;
 }
 
 }  // namespace crestova

@@ -32,6 +32,8 @@ class EditorSession {
   struct Hooks {
     std::function<void(const EditorState&, const EditorStatus&)> render;
     std::function<void(const RoutingError&)> routingFailed;  // show that a segment could not be routed
+    // The store refused the draft: once, until a draft is written again.
+    std::function<void()> draftNotSaved;
   };
 
   EditorSession(SegmentRouter& router, KeyValueStore& store, WaypointIdSource newId, Hooks hooks);
@@ -71,6 +73,7 @@ class EditorSession {
   EditorState state_;
   EditorHistory history_;
   bool open_ = false;
+  bool draftRefusalTold_ = false;
   std::unique_ptr<RoutingQueue> queue_;
 };
 

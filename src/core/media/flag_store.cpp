@@ -63,8 +63,8 @@ std::vector<FlagRecord> loadFlags(KeyValueStore& store, std::string_view trackKe
   return readFlagRecords(*text);
 }
 
-void saveFlags(KeyValueStore& store, std::string_view trackKey, const std::vector<FlagRecord>& flags) {
-  store.set(flagsStorageKey(trackKey), writeFlagRecords(flags));
+bool saveFlags(KeyValueStore& store, std::string_view trackKey, const std::vector<FlagRecord>& flags) {
+  return store.set(flagsStorageKey(trackKey), writeFlagRecords(flags));
 }
 
 std::vector<FlagRecord> addFlag(KeyValueStore& store, std::string_view trackKey, const FlagRecord& flag) {

@@ -33,7 +33,8 @@ nlohmann::json flagRecordJson(const FlagRecord& flag);
 std::string writeFlagRecords(const std::vector<FlagRecord>& flags);
 
 std::vector<FlagRecord> loadFlags(KeyValueStore& store, std::string_view trackKey);
-void saveFlags(KeyValueStore& store, std::string_view trackKey, const std::vector<FlagRecord>& flags);
+// False when the store refused the write.
+bool saveFlags(KeyValueStore& store, std::string_view trackKey, const std::vector<FlagRecord>& flags);
 // Reads the stored list, appends the flag, writes it back; gives the new list.
 std::vector<FlagRecord> addFlag(KeyValueStore& store, std::string_view trackKey, const FlagRecord& flag);
 // Reads the stored list, drops every flag with the id, writes it back; gives the new list.

@@ -58,8 +58,16 @@ void DiskCacheObject::write(KeyValueStore& store) {
   std::stable_sort(members.begin(), members.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   json kept = json::object();
-  for (std::size_t i = 0; i < members.size() && i < maxMembers_; ++i)
-    kept[members[i].first] = std::move(object_[members[i].first]);
+  std::size_t bytes = 2;  // the braces
+  for (std::size_t i = 0; i < members.size() && kept.size() < maxMembers_; ++i) {
+    json& member = object_[members[i].first];
+    const std::size_t size =
+        members[i].first.size() + 4 + member.dump(-1, ' ', false, json::error_handler_t::replace).size();
+    if (size > kLargestCacheMemberBytes) continue;
+    if (bytes + size > kLargestCacheEntryBytes) break;
+    bytes += size;
+    kept[members[i].first] = std::move(member);
+  }
   object_ = std::move(kept);
   store.set(storeKey_, object_.dump(-1, ' ', false, json::error_handler_t::replace));
 }

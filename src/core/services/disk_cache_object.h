@@ -11,6 +11,12 @@
 
 namespace crestova {
 
+// A member larger than this is not kept (the answer is still used where it was fetched); the newest
+// members are kept up to the entry's size, the oldest go first. A cache never grows past what it may
+// take of the store, whatever one answer holds.
+inline constexpr std::size_t kLargestCacheMemberBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kLargestCacheEntryBytes = std::size_t{3} << 20;
+
 class DiskCacheObject {
  public:
   DiskCacheObject(std::string storeKey, std::string payloadName, double lifetimeMs, std::size_t maxMembers);
@@ -22,7 +28,8 @@ class DiskCacheObject {
 
   void put(const std::string& key, double atMs, nlohmann::json payload);
 
-  // Keeps the newest members by `at` and stores them; a refused write is ignored.
+  // Keeps the newest members by `at`, within the member limit and the entry's size, and stores them; a
+  // refused write is ignored.
   void write(KeyValueStore& store);
 
   const nlohmann::json& object() const { return object_; }

@@ -16,11 +16,12 @@ struct SessionRig {
   testing::MemoryStore store;
   std::vector<EditorStatus> renders;
   int failures = 0;
+  int draftRefusals = 0;
   EditorSession session{router, store, testing::countingIds(),
                         EditorSession::Hooks{[this](const EditorState&, const EditorStatus& status) {
                                                renders.push_back(status);
                                              },
-                                             [this](const RoutingError&) { ++failures; }}};
+                                              [this](const RoutingError&) { ++failures; }, [this] { ++draftRefusals; }}};
 
   void routeAll() {
     while (auto* call = router.openCall()) router.answerRouted(call);
@@ -44,6 +45,25 @@ TEST(EditorSession, ClicksRouteAndTheStatusCountsWhatIsLoading) {
   EXPECT_TRUE(canSave(rig.session.state()));
   // The draft follows every render.
   EXPECT_EQ(rig.draft(), rig.session.state());
+}
+
+// A draft the store refuses is told once, not at every edit; the next edit writes it whole again, and
+// a refusal after that is told again.
+TEST(EditorSession, ARefusedDraftIsToldOnceAndWrittenAtTheNextEdit) {
+  SessionRig rig;
+  rig.session.open(EditorState{});
+  rig.store.refuseWrites = true;
+  rig.session.addWaypoint(6.0, 45.0);
+  rig.session.addWaypoint(6.01, 45.0);
+  EXPECT_EQ(rig.draftRefusals, 1);
+  ASSERT_TRUE(rig.draft());
+  EXPECT_TRUE(rig.draft()->waypoints.empty()) << "the draft written at opening stays";
+  rig.store.refuseWrites = false;
+  rig.routeAll();
+  EXPECT_EQ(rig.draft(), rig.session.state()) << "both waypoints, kept in memory, are written";
+  rig.store.refuseWrites = true;
+  rig.session.addWaypoint(6.02, 45.0);
+  EXPECT_EQ(rig.draftRefusals, 2);
 }
 
 TEST(EditorSession, FiftyOneEditsLeaveFiftyUndos) {

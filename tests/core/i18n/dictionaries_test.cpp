@@ -152,6 +152,10 @@ const char* const kCatalogue[] = {
     "error.no_track_found",
     "error.share_link_unreadable",
     "error.load_failed",
+    "error.bundle_not_stored",
+    "error.draft_not_saved",
+    "error.flags_not_saved",
+    "error.settings_not_saved",
     "error.no_file_record",
     "error.recording_unsupported",
     "error.unsupported_file",
@@ -292,7 +296,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 237u);
+  ASSERT_EQ(catalogue.size(), 241u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 

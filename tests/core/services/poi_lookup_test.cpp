@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <thread>
+
 #include "core/prefs/memory_key_value_store.h"
 #include "core/services/fake_http_client.h"
 #include "geo/lookup_box.h"
+#include "services/disk_cache_object.h"
 #include "services/overpass_query.h"
-#include <set>
-#include <thread>
 
 namespace crestova {
 namespace {
@@ -31,8 +33,12 @@ struct PoiLookupTest : ::testing::Test {
   MemoryKeyValueStore store;
   double now = 1'700'000'000'000;
   OutsideDataParts parts() {
-    return {&http, &store, {"http://a/api/interpreter", "http://b/api/interpreter", "http://c/osm/tools/overpass/api/interpreter"},
-            [this] { return now; }, [] { return 0u; }};
+    return {&http,
+            &store,
+            {"http://a/api/interpreter", "http://b/api/interpreter",
+             "http://c/osm/tools/overpass/api/interpreter"},
+            [this] { return now; },
+            [] { return 0u; }};
   }
   std::vector<PoiRecord> fetch(PoiLookup& lookup, std::vector<std::string> kinds, const Bounds& box = kBox) {
     std::optional<std::vector<PoiRecord>> result;
@@ -127,7 +133,8 @@ TEST_F(PoiLookupTest, FallsOverToTheNextEndpointInShuffledOrder) {
   PoiLookup lookup(parts());
   EXPECT_EQ(fetch(lookup, {"peak"}).size(), 1u);
   ASSERT_EQ(asked.size(), 3u);
-  EXPECT_EQ(asked, (std::vector<std::string>{"http://b/api/interpreter", "http://c/osm/tools/overpass/api/interpreter",
+  EXPECT_EQ(asked, (std::vector<std::string>{"http://b/api/interpreter",
+                                             "http://c/osm/tools/overpass/api/interpreter",
                                              "http://a/api/interpreter"}));
 }
 
@@ -158,13 +165,14 @@ TEST_F(PoiLookupTest, AllEndpointsFailingGiveCachedKindsOnlyAndNoSecondRequest) 
 
 TEST_F(PoiLookupTest, DiskEntriesExpireAtThirtyDays) {
   const Bounds padded = padBounds(kBox, 2);
-  const json hut = poiFeature(*poiFromFeature(
-      json{{"geometry", {{"coordinates", {6.85, 45.85}}}}, {"properties", {{"kind", "hut"}, {"name", "Old"}}}}));
-  store.entries[kPoiCacheKey] = json{{poiCacheKey(padded, "hut"), {{"at", now - 30 * kDay + 1}, {"pois", {hut}}}},
-                                     {poiCacheKey(padded, "peak"), {{"at", now - 30 * kDay}, {"pois", json::array()}}},
-                                     {"junk", 5},
-                                     {"no-at", {{"pois", json::array()}}}}
-                                    .dump();
+  const json hut = poiFeature(*poiFromFeature(json{{"geometry", {{"coordinates", {6.85, 45.85}}}},
+                                                   {"properties", {{"kind", "hut"}, {"name", "Old"}}}}));
+  store.entries[kPoiCacheKey] = json{
+      {poiCacheKey(padded, "hut"), {{"at", now - 30 * kDay + 1}, {"pois", {hut}}}},
+      {poiCacheKey(padded, "peak"), {{"at", now - 30 * kDay}, {"pois", json::array()}}},
+      {"junk", 5},
+      {"no-at",
+       {{"pois", json::array()}}}}.dump();
   http.answer = [](const HttpRequest&) { return FakeHttpClient::ok(kAnswer); };
   PoiLookup lookup(parts());
   lookup.loadDiskCache();
@@ -179,7 +187,8 @@ TEST_F(PoiLookupTest, DiskEntriesExpireAtThirtyDays) {
 
 TEST_F(PoiLookupTest, TheTwentyFirstEntryDropsTheOldest) {
   json object = json::object();
-  for (int i = 0; i < 20; ++i) object["box" + std::to_string(i) + "|hut"] = {{"at", now - (i + 1) * 1000.0}, {"pois", json::array()}};
+  for (int i = 0; i < 20; ++i)
+    object["box" + std::to_string(i) + "|hut"] = {{"at", now - (i + 1) * 1000.0}, {"pois", json::array()}};
   store.entries[kPoiCacheKey] = object.dump();
   http.answer = [](const HttpRequest&) { return FakeHttpClient::ok(kAnswer); };
   PoiLookup lookup(parts());
@@ -190,6 +199,37 @@ TEST_F(PoiLookupTest, TheTwentyFirstEntryDropsTheOldest) {
   EXPECT_TRUE(written.contains(poiCacheKey(padBounds(kBox, 2), "hut")));
   EXPECT_FALSE(written.contains("box19|hut"));
   EXPECT_TRUE(written.contains("box18|hut"));
+}
+
+// One answer with a 10 MB tag is shown but not cached; the entry keeps the newest members that fit
+// its size, so the cache never takes the room of the user's data.
+TEST_F(PoiLookupTest, TheCacheEntryStaysWithinItsSizeWhateverAnAnswerHolds) {
+  const std::string huge(10 * 1024 * 1024, 'x');
+  http.answer = [&](const HttpRequest&) {
+    return FakeHttpClient::ok(R"({"elements":[{"type":"node","id":1,"lat":45.85,"lon":6.85,"tags":)"
+                              R"({"tourism":"alpine_hut","name":"Hut","note":")" +
+                              huge + R"("}}]})");
+  };
+  PoiLookup lookup(parts());
+  EXPECT_EQ(kindsOf(fetch(lookup, {"hut"})), std::vector<std::string>{"hut"}) << "shown all the same";
+  EXPECT_FALSE(disk().contains(poiCacheKey(padBounds(kBox, 2), "hut")));
+
+  // Older members of 400 KB each: only the newest that fit the entry stay.
+  json object = json::object();
+  const json pois = json::array({std::string(400 * 1024, 'p')});
+  for (int i = 0; i < 12; ++i)
+    object["box" + std::to_string(i) + "|hut"] = {{"at", now - (i + 1) * 1000.0}, {"pois", pois}};
+  store.entries[kPoiCacheKey] = object.dump();
+  http.answer = [](const HttpRequest&) { return FakeHttpClient::ok(kAnswer); };
+  PoiLookup again(parts());
+  again.loadDiskCache();
+  fetch(again, {"spring"});
+  EXPECT_LE(store.entries.at(kPoiCacheKey).size(), kLargestCacheEntryBytes);
+  const json written = disk();
+  EXPECT_TRUE(written.contains(poiCacheKey(padBounds(kBox, 2), "spring")));
+  EXPECT_TRUE(written.contains("box0|hut"));
+  EXPECT_EQ(written.size(), 8u) << "the newest seven older members of 400 KB and the new one";
+  EXPECT_FALSE(written.contains("box7|hut"));
 }
 
 TEST_F(PoiLookupTest, CorruptedOrRefusedStorageIsIgnored) {
