@@ -30,7 +30,10 @@
   }
 
   // MapLibre fetches with fetch(), which fails for the application's scheme here; XHR works.
+  const loadsRunning = new Set();  // for the report of what the map still waits for
   function loadThroughScheme(params, abortController) {
+    const load = { url: params.url };
+    loadsRunning.add(load);
     return new Promise((resolve, reject) => {
       const xhr = new XMLHttpRequest();
       xhr.open('GET', params.url);
@@ -59,7 +62,7 @@
       }
       abortController.signal.addEventListener('abort', () => xhr.abort());
       xhr.send();
-    });
+    }).finally(() => loadsRunning.delete(load));
   }
   maplibregl.addProtocol('crestova', loadThroughScheme);
 
@@ -228,7 +231,12 @@
       map.on('mousemove', (e) => updateCursor(e.point));
       map.on('mouseout', () => { map.getCanvas().style.cursor = ''; });
       map.on('contextmenu', (e) => host.contextMenu(e.lngLat.lng, e.lngLat.lat, featuresAt(e.point)));
-      map.on('error', (e) => host.mapError(String((e.error && e.error.message) || e.error || 'error')));
+      map.on('error', (e) => {
+        host.mapError(String((e.error && e.error.message) || e.error || 'error'));
+        // MapLibre draws again when something loads, not when it fails: after a tile that failed
+        // last it would never look again, find nothing left to wait for and say idle.
+        map.triggerRepaint();
+      });
     },
     setStyle(a) { map.setStyle(a.url, { diff: false }); },
     addSource(a) {
@@ -345,6 +353,13 @@
         if (a.what === 'layers') answer = map.getStyle().layers.map((l) => l.id);
         else if (a.what === 'sources') answer = Object.keys(map.getStyle().sources);
         else if (a.what === 'terrain') answer = map.getTerrain();
+        else if (a.what === 'loading') {
+          // What the map still waits for, when a wait for it fails.
+          answer = {
+            loaded: map.loaded(), tilesLoaded: map.areTilesLoaded(), styleLoaded: map.isStyleLoaded(),
+            moving: map.isMoving(), requests: Array.from(loadsRunning, (l) => l.url),
+          };
+        }
         else if (a.what === 'box') {
           // Where an element of the page sits, for checks of the layout.
           const element = document.querySelector(a.selector);
