@@ -140,6 +140,8 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   // Over everything, along the top edge.
   updateBanner_ = new UpdateBanner(this);
   stack(updateBanner_, theme::level::kUpdateBanner);
+  // What stands along the top edge is below the banner while it is there.
+  connect(updateBanner_, &UpdateBanner::dismissed, this, &ScreenWidget::relayout);
   for (Sheet* sheet : {static_cast<Sheet*>(settings_), static_cast<Sheet*>(display_),
                        static_cast<Sheet*>(tripInfo_), static_cast<Sheet*>(library_)}) {
     connect(sheet, &Sheet::aboutToOpen, this, [this, sheet] { placeSheet(sheet); });
@@ -204,7 +206,9 @@ app::TripInfoView* ScreenWidget::tripInfo() {
 
 QWidget* ScreenWidget::offlineStatusBox() const { return settings_->offlineStatus; }
 
-layout::ScreenLayout ScreenWidget::places() const { return layout::computeScreenLayout({width(), height()}); }
+layout::ScreenLayout ScreenWidget::places() const {
+  return layout::computeScreenLayout({width(), height(), false, updateBanner_ && updateBanner_->isShown()});
+}
 
 bool ScreenWidget::isWideLayout() const { return places().wide; }
 
@@ -268,7 +272,10 @@ void ScreenWidget::relayout() {
   }
   if (editorOverlay_) editorOverlay_->place(places, w);
   updateBanner_->setWindowWidth(w);
-  updateBanner_->setGeometry(0, updateBanner_->y() > 0 ? 0 : updateBanner_->y(), w, UpdateBanner::kHeight);
+  // Sliding in, it keeps the height it has reached.
+  QRect banner = toQRect(places.updateBanner);
+  banner.moveTop(std::min(banner.top(), updateBanner_->y()));
+  updateBanner_->setGeometry(banner);
   placeToasts();
 }
 
