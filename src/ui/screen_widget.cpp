@@ -1,5 +1,6 @@
 #include "ui/screen_widget.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QImageReader>
@@ -18,7 +19,6 @@
 #include "ui/display_sheet.h"
 #include "ui/drop_overlay.h"
 #include "ui/editor_overlay.h"
-#include "ui/place_search_box.h"
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
 #include "ui/layout_rect.h"
@@ -29,6 +29,7 @@
 #include "ui/map_input.h"
 #include "ui/map_popup.h"
 #include "ui/more_popup.h"
+#include "ui/place_search_box.h"
 #include "ui/recording_overlay.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_sheet.h"
@@ -67,9 +68,13 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   colours.setColor(QPalette::Window, theme::kBackground);
   colours.setColor(QPalette::WindowText, theme::kText);
   colours.setColor(QPalette::Text, theme::kText);
-  colours.setColor(QPalette::Link, theme::kAccent);
-  colours.setColor(QPalette::LinkVisited, theme::kAccent);
   setPalette(colours);
+  // Links in rich text take the application's palette: a widget the style sheet styles gets its palette
+  // from there, not from this one, and would show the platform's dark blue on the dark panels.
+  QPalette links = QApplication::palette();
+  links.setColor(QPalette::Link, theme::kAccent);
+  links.setColor(QPalette::LinkVisited, theme::kAccent);
+  QApplication::setPalette(links);
   setAutoFillBackground(true);
   setMinimumSize(360, 480);
 
