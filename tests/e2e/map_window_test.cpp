@@ -210,6 +210,15 @@ class MapWindow : public testing_support::WindowTest {
     return ::testing::AssertionSuccess();
   }
 
+  // The liberty map shown and settled over the range.
+  [[nodiscard]] ::testing::AssertionResult openOverTheRange(QStringList& layers) {
+    map_->createMap("liberty", "en");
+    window_.show();
+    if (auto loaded = waitFor([&] { return styleLoads_ > 0; }, "the first style load"); !loaded)
+      return loaded;
+    return lookAtTheRange(layers);
+  }
+
   [[nodiscard]] ::testing::AssertionResult exaggeration(std::optional<double>& value) {
     return ask([&](auto done) { map_->queryTerrainExaggeration(std::move(done)); }, value,
                "the terrain's exaggeration");
@@ -296,11 +305,8 @@ TEST_F(MapWindow, TerrainAndHillshadeFollowTheStyleAndTheExaggeration) {
 // A resize of the map tells the application of no move: the camera stayed, and such a report can
 // arrive after a jump the application has sent since, which it would take for the user going back.
 TEST_F(MapWindow, AResizeReportsNoMoveWhileACameraMoveIsReported) {
-  map_->createMap("liberty", "en");
-  window_.show();
-  ASSERT_TRUE(waitFor([&] { return styleLoads_ > 0; }, "the first style load"));
   QStringList layers;
-  ASSERT_TRUE(lookAtTheRange(layers));
+  ASSERT_TRUE(openOverTheRange(layers));
   int moves = 0;
   QObject::connect(map_, &MapView::moveEnd, map_, [&moves] { ++moves; });
 
@@ -325,11 +331,8 @@ TEST_F(MapWindow, AResizeReportsNoMoveWhileACameraMoveIsReported) {
 // idle. MapLibre draws again only when something loads, and so did not notice that nothing was left
 // to wait for; the map then never said idle (the offline start's terrain beyond the prepared area).
 TEST_F(MapWindow, AMapWhoseLastTilesFailStillBecomesIdle) {
-  map_->createMap("liberty", "en");
-  window_.show();
-  ASSERT_TRUE(waitFor([&] { return styleLoads_ > 0; }, "the first style load"));
   QStringList layers;
-  ASSERT_TRUE(lookAtTheRange(layers));
+  ASSERT_TRUE(openOverTheRange(layers));
   int idles = 0;
   QObject::connect(map_, &MapView::idle, map_, [&idles] { ++idles; });
   pageErrors_.expected = [](const QString& message) {
