@@ -309,7 +309,8 @@ void ScreenWidget::updateProfileBar() {
 void ScreenWidget::placeMapPopupArea() {
   if (!mapPopup_ || !toolbar_) return;
   const int bottom = profileBar_ && profileBar_->isVisibleTo(this) ? profileBar_->y() : toolbar_->y();
-  mapPopup_->setArea(QRect(0, 0, width(), std::max(0, bottom)));
+  const int top = places().topInset;  // below the update banner while it is shown
+  mapPopup_->setArea(QRect(0, top, width(), std::max(0, bottom - top)));
 }
 
 void ScreenWidget::updateCinema() {
