@@ -233,9 +233,11 @@
       map.on('contextmenu', (e) => host.contextMenu(e.lngLat.lng, e.lngLat.lat, featuresAt(e.point)));
       map.on('error', (e) => {
         host.mapError(String((e.error && e.error.message) || e.error || 'error'));
-        // MapLibre draws again when something loads, not when it fails: after a tile that failed
-        // last it would never look again, find nothing left to wait for and say idle.
-        map.triggerRepaint();
+        // MapLibre draws again when a tile loads, not when one fails: after a tile that failed last
+        // it would never look again, find nothing left to wait for and say idle. Only then: while
+        // tiles still load, a failed one makes MapLibre take its source for loaded until the next
+        // starts, and a frame drawn now could say idle too early.
+        if (map.areTilesLoaded()) map.triggerRepaint();
       });
     },
     setStyle(a) { map.setStyle(a.url, { diff: false }); },
