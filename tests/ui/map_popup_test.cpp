@@ -27,12 +27,17 @@ std::vector<std::uint8_t> pngBytes() {
   return {bytes.begin(), bytes.end()};
 }
 
-TEST(MapPopup, PointsAtItsPointFromAboveAtMost280Wide) {
-  testing::ScreenFixture f;
+app::PopupCard summitCard() {
   app::PopupCard card;
   card.kindLabel = "Summit";
   card.title = "Piz Palü";
   card.rows = {"3905 m"};
+  return card;
+}
+
+TEST(MapPopup, PointsAtItsPointFromAboveAtMost280Wide) {
+  testing::ScreenFixture f;
+  const app::PopupCard card = summitCard();
   f.screen->showMapPopup(640, 400, card);
   MapPopup* popup = f.screen->mapPopup();
   ASSERT_TRUE(popup->isVisible());
@@ -52,10 +57,7 @@ TEST(MapPopup, StandsAboveTheProfileAndTheToolbar) {
   f.screen->setProfileBar(bar);
   f.screen->setFileLoaded(true);
   ASSERT_FALSE(bar->isHidden());
-  app::PopupCard card;
-  card.kindLabel = "Summit";
-  card.title = "Piz Palü";
-  card.rows = {"3905 m"};
+  const app::PopupCard card = summitCard();
   MapPopup* popup = f.screen->mapPopup();
 
   f.screen->showMapPopup(640, bar->geometry().center().y(), card);
@@ -75,10 +77,7 @@ TEST(MapPopup, StandsAboveTheProfileAndTheToolbar) {
 // in reach, and above it again once the banner is dismissed.
 TEST(MapPopup, StandsBelowTheUpdateBanner) {
   testing::ScreenFixture f;
-  app::PopupCard card;
-  card.kindLabel = "Summit";
-  card.title = "Piz Palü";
-  card.rows = {"3905 m"};
+  const app::PopupCard card = summitCard();
   MapPopup* popup = f.screen->mapPopup();
   f.screen->showMapPopup(640, 400, card);
   // A point whose card, above it, would start 20 px from the top edge.
