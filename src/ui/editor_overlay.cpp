@@ -35,7 +35,7 @@ ConfirmService toolkitConfirm(QWidget* parent) {
 
 EditorOverlay::EditorOverlay(QWidget* root, const app::ScreenEvents& events, ConfirmService confirm,
                              std::function<void()> openDisplay)
-    : QObject(root), root_(root) {
+    : QObject(root), root_(root), top_(kMargin) {
   if (!confirm) confirm = toolkitConfirm(root);
   app::EditorEvents* editor = events.editor;
   app::PlaceSearchEvents* search = events.placeSearch;
@@ -129,10 +129,11 @@ void EditorOverlay::place(const layout::ScreenLayout& places, int width) {
   toolbar_->setProperty("narrow", width <= 640);
   toolbar_->profileLabel->setVisible(width > 640);
   toolbar_->profileChoice->setMaximumWidth(width <= 640 ? 130 : QWIDGETSIZE_MAX);
-  hud_->setGeometry(kMargin, kMargin, kHudWidth, hudHeight());
+  top_ = places.topInset + kMargin;
+  placeHud();
   const QSize bannerSize = banner_->sizeHint();
   const int bannerWidth = std::min(bannerSize.width(), width - 2 * kMargin);
-  banner_->setGeometry((width - bannerWidth) / 2, kMargin, bannerWidth, bannerSize.height());
+  banner_->setGeometry((width - bannerWidth) / 2, top_, bannerWidth, bannerSize.height());
   placeSearch();
 }
 
@@ -152,8 +153,10 @@ void EditorOverlay::placeSearch() {
 void EditorOverlay::renderEditorState(const EditorControlsView& view) {
   hud_->render(view);
   toolbar_->render(view);
-  hud_->setGeometry(kMargin, kMargin, kHudWidth, hudHeight());
+  placeHud();
 }
+
+void EditorOverlay::placeHud() { hud_->setGeometry(kMargin, top_, kHudWidth, hudHeight()); }
 
 void EditorOverlay::openEditorModePicker(app::EditorModeActions actions) {
   modePicker_->open({std::move(actions.onContinue), std::move(actions.onBlank), std::move(actions.onFresh)});

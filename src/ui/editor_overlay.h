@@ -59,8 +59,10 @@ class EditorOverlay : public QObject, public app::EditorPanels {
  private:
   void placeSearch();
   int hudHeight() const;
+  void placeHud();
 
   QWidget* root_;
+  int top_ = 0;  // where the top row stands: below the update banner while it is there
   bool searchOffered_ = false;
   QLabel* banner_;
   PlaceSearchBox* search_;

@@ -219,8 +219,8 @@ void ScreenWidget::setMapPopupImage(int token, const std::vector<std::uint8_t>& 
 // --- Update banner
 
 void ScreenWidget::showUpdateBanner(const std::string& current, const std::string& latest) {
-  updateBanner_->setGeometry(0, 0, width(), UpdateBanner::kHeight);
   updateBanner_->present(qs(current), qs(latest));
+  relayout();  // its place, and what stands along the top edge moves below it
 }
 
 // --- Window and cinema mode

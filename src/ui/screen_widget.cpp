@@ -71,9 +71,13 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   colours.setColor(QPalette::Window, theme::kBackground);
   colours.setColor(QPalette::WindowText, theme::kText);
   colours.setColor(QPalette::Text, theme::kText);
-  colours.setColor(QPalette::Link, theme::kAccent);
-  colours.setColor(QPalette::LinkVisited, theme::kAccent);
   setPalette(colours);
+  // Links in rich text take the application's palette: a widget the style sheet styles gets its palette
+  // from there, not from this one, and would show the platform's dark blue on the dark panels.
+  QPalette links = QApplication::palette();
+  links.setColor(QPalette::Link, theme::kAccent);
+  links.setColor(QPalette::LinkVisited, theme::kAccent);
+  QApplication::setPalette(links);
   setAutoFillBackground(true);
   setMinimumSize(layout::kMinimumWindowWidth, layout::kMinimumWindowHeight);
 
@@ -147,6 +151,8 @@ ScreenWidget::ScreenWidget(QWidget* mapWidget, const app::ScreenEvents& events,
   // Over everything, along the top edge.
   updateBanner_ = new UpdateBanner(this);
   stack(updateBanner_, theme::level::kUpdateBanner);
+  // What stands along the top edge is below the banner while it is there.
+  connect(updateBanner_, &UpdateBanner::dismissed, this, &ScreenWidget::relayout);
   for (Sheet* sheet : {static_cast<Sheet*>(settings_), static_cast<Sheet*>(display_),
                        static_cast<Sheet*>(tripInfo_), static_cast<Sheet*>(library_)}) {
     connect(sheet, &Sheet::aboutToOpen, this, [this, sheet] { placeSheet(sheet); });
@@ -211,7 +217,9 @@ app::TripInfoView* ScreenWidget::tripInfo() {
 
 QWidget* ScreenWidget::offlineStatusBox() const { return settings_->offlineStatus; }
 
-layout::ScreenLayout ScreenWidget::places() const { return layout::computeScreenLayout({width(), height()}); }
+layout::ScreenLayout ScreenWidget::places() const {
+  return layout::computeScreenLayout({width(), height(), false, updateBanner_ && updateBanner_->isShown()});
+}
 
 bool ScreenWidget::isWideLayout() const { return places().wide; }
 
@@ -272,7 +280,10 @@ void ScreenWidget::relayout() {
   placeFlagModal();
   if (editorOverlay_) editorOverlay_->place(places, w);
   updateBanner_->setWindowWidth(w);
-  updateBanner_->setGeometry(0, updateBanner_->y() > 0 ? 0 : updateBanner_->y(), w, UpdateBanner::kHeight);
+  // Sliding in, it keeps the height it has reached.
+  QRect banner = toQRect(places.updateBanner);
+  banner.moveTop(std::min(banner.top(), updateBanner_->y()));
+  updateBanner_->setGeometry(banner);
   placeToasts();
 }
 
@@ -315,7 +326,8 @@ void ScreenWidget::updateProfileBar() {
 void ScreenWidget::placeMapPopupArea() {
   if (!mapPopup_ || !toolbar_) return;
   const int bottom = profileBar_ && profileBar_->isVisibleTo(this) ? profileBar_->y() : toolbar_->y();
-  mapPopup_->setArea(QRect(0, 0, width(), std::max(0, bottom)));
+  const int top = places().topInset;  // below the update banner while it is shown
+  mapPopup_->setArea(QRect(0, top, width(), std::max(0, bottom - top)));
 }
 
 void ScreenWidget::updateCinema() {

@@ -219,7 +219,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   MorePopup* morePopup_;
   MapPopup* mapPopup_;
   MapInput* mapInput_;
-  UpdateBanner* updateBanner_;
+  UpdateBanner* updateBanner_ = nullptr;
   EditorOverlay* editorOverlay_ = nullptr;
   QPointer<QWidget> profileBar_;
   QPointer<VideoExportDialog> videoDialog_;

@@ -246,7 +246,8 @@ class AppWindow : public testing_support::WindowTest {
       return loaded;
     if (!controller().styleLoaded())
       return ::testing::AssertionFailure() << "the controller missed the style load";
-    return waitFor([&] { return idles_ > idlesAtStyleLoad_; }, "the first idle after the style load");
+    return waitForMap([&] { return idles_ > idlesAtStyleLoad_; }, "the first idle after the style load",
+                      *app_->mapView());
   }
 
   // Waits until the page has run every command sent so far and the map has rendered the result.
@@ -256,7 +257,8 @@ class AppWindow : public testing_support::WindowTest {
     // by itself.
     auto idle = std::make_shared<bool>(false);
     app_->mapView()->whenIdle([idle] { *idle = true; });
-    if (auto idled = waitFor([&] { return *idle; }, "the map to become idle"); !idled) return idled;
+    if (auto idled = waitForMap([&] { return *idle; }, "the map to become idle", *app_->mapView()); !idled)
+      return idled;
     // The window shows the page's frames a little later than the page draws them: wait until two
     // pictures in a row agree (a map still moving gives up after a few).
     QImage before = app_->window()->grab().toImage();

@@ -6,11 +6,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "e2e/relief.h"
 #include "e2e/window_test.h"
@@ -26,6 +29,62 @@ using testing_support::FixtureServer;
 using testing_support::Relief;
 using testing_support::reliefOf;
 
+// Between the map and its tiles: passes every request on until told to hold the terrain tiles' requests,
+// which then wait unanswered until fail() fails them (and every later one) as an unreachable network.
+class TerrainGate : public HttpClient {
+ public:
+  TerrainGate(HttpClient& inner, std::string terrainBase) : inner_(inner), terrain_(std::move(terrainBase)) {}
+
+  HttpRequestId send(const HttpRequest& request, std::function<void(const HttpResponse&)> done) override {
+    const HttpRequestId id = nextId_++;
+    if (mode_ != Mode::Pass && request.url.rfind(terrain_, 0) == 0) {
+      if (mode_ == Mode::Hold) {
+        held_.emplace(id, std::move(done));
+      } else {
+        answerLater(std::move(done), HttpOutcome::NetworkError);
+      }
+      return id;
+    }
+    passed_[id] = inner_.send(request, std::move(done));
+    return id;
+  }
+
+  void cancel(HttpRequestId id) override {
+    if (auto it = held_.find(id); it != held_.end()) {
+      answerLater(std::move(it->second), HttpOutcome::Cancelled);
+      held_.erase(it);
+    } else if (auto passed = passed_.find(id); passed != passed_.end()) {
+      inner_.cancel(passed->second);
+    }
+  }
+
+  void hold() { mode_ = Mode::Hold; }
+  std::size_t held() const { return held_.size(); }
+  void fail() {
+    mode_ = Mode::Fail;
+    for (auto& [id, done] : held_) answerLater(std::move(done), HttpOutcome::NetworkError);
+    held_.clear();
+  }
+
+ private:
+  enum class Mode { Pass, Hold, Fail };
+  static void answerLater(std::function<void(const HttpResponse&)> done, HttpOutcome outcome) {
+    QTimer::singleShot(0, [done = std::move(done), outcome] {
+      HttpResponse response;
+      response.outcome = outcome;
+      response.error = "unreachable";
+      done(response);
+    });
+  }
+
+  HttpClient& inner_;
+  std::string terrain_;
+  Mode mode_ = Mode::Pass;
+  HttpRequestId nextId_ = 1;
+  std::unordered_map<HttpRequestId, std::function<void(const HttpResponse&)>> held_;
+  std::unordered_map<HttpRequestId, HttpRequestId> passed_;
+};
+
 class MapWindow : public testing_support::WindowTest {
  protected:
   void SetUp() override {
@@ -33,13 +92,14 @@ class MapWindow : public testing_support::WindowTest {
     hosts_ = ServiceHosts::underBase(server_.baseUrl().toStdString());
     lookup_ =
         std::make_unique<TileCacheLookup>(network_, cacheDir_.filePath("crestova-tiles-v1.sqlite"), hosts_);
+    gate_ = std::make_unique<TerrainGate>(*lookup_, hosts_.terrain);
 
     window_.setWindowTitle("Crestova");
     window_.setMinimumSize(800, 560);
     window_.resize(800, 560);
     auto* layout = new QVBoxLayout(&window_);
     layout->setContentsMargins(0, 0, 0, 0);
-    map_ = new MapView(*lookup_, hosts_, &window_);
+    map_ = new MapView(*gate_, hosts_, &window_);
     layout->addWidget(map_);
 
     // What the controller does on every style load.
@@ -60,7 +120,8 @@ class MapWindow : public testing_support::WindowTest {
     };
     auto fence = std::make_shared<Fence>();
     map_->whenIdle([fence] { fence->drawn = true; });
-    if (auto idle = waitFor([&] { return fence->drawn; }, "the map to become idle"); !idle) return idle;
+    if (auto idle = waitForMap([&] { return fence->drawn; }, "the map to become idle", *map_); !idle)
+      return idle;
     map_->queryLayerIds([fence](const QStringList& ids) {
       fence->layers = ids;
       fence->answered = true;
@@ -149,6 +210,15 @@ class MapWindow : public testing_support::WindowTest {
     return ::testing::AssertionSuccess();
   }
 
+  // The liberty map shown and settled over the range.
+  [[nodiscard]] ::testing::AssertionResult openOverTheRange(QStringList& layers) {
+    map_->createMap("liberty", "en");
+    window_.show();
+    if (auto loaded = waitFor([&] { return styleLoads_ > 0; }, "the first style load"); !loaded)
+      return loaded;
+    return lookAtTheRange(layers);
+  }
+
   [[nodiscard]] ::testing::AssertionResult exaggeration(std::optional<double>& value) {
     return ask([&](auto done) { map_->queryTerrainExaggeration(std::move(done)); }, value,
                "the terrain's exaggeration");
@@ -169,6 +239,7 @@ class MapWindow : public testing_support::WindowTest {
   QTemporaryDir cacheDir_;
   QtHttpClient network_{nullptr, QString()};
   std::unique_ptr<TileCacheLookup> lookup_;
+  std::unique_ptr<TerrainGate> gate_;
   QWidget window_;
   MapView* map_ = nullptr;
   double exaggeration_ = 1.6;
@@ -234,11 +305,8 @@ TEST_F(MapWindow, TerrainAndHillshadeFollowTheStyleAndTheExaggeration) {
 // A resize of the map tells the application of no move: the camera stayed, and such a report can
 // arrive after a jump the application has sent since, which it would take for the user going back.
 TEST_F(MapWindow, AResizeReportsNoMoveWhileACameraMoveIsReported) {
-  map_->createMap("liberty", "en");
-  window_.show();
-  ASSERT_TRUE(waitFor([&] { return styleLoads_ > 0; }, "the first style load"));
   QStringList layers;
-  ASSERT_TRUE(lookAtTheRange(layers));
+  ASSERT_TRUE(openOverTheRange(layers));
   int moves = 0;
   QObject::connect(map_, &MapView::moveEnd, map_, [&moves] { ++moves; });
 
@@ -257,6 +325,41 @@ TEST_F(MapWindow, AResizeReportsNoMoveWhileACameraMoveIsReported) {
   map_->jumpTo(camera);
   ASSERT_TRUE(waitFor([&] { return moves > 0; }, "the move's report"));
   EXPECT_NEAR(map_->camera().lon, before.lon + 0.01, 1e-6);
+}
+
+// Tiles that fail are settled as loaded ones are: a map whose last loads are failures still becomes
+// idle. MapLibre draws again only when something loads, and so did not notice that nothing was left
+// to wait for; the map then never said idle (the offline start's terrain beyond the prepared area).
+TEST_F(MapWindow, AMapWhoseLastTilesFailStillBecomesIdle) {
+  QStringList layers;
+  ASSERT_TRUE(openOverTheRange(layers));
+  int idles = 0;
+  QObject::connect(map_, &MapView::idle, map_, [&idles] { ++idles; });
+  pageErrors_.expected = [](const QString& message) {
+    return QUrl::fromPercentEncoding(message.toUtf8()).contains("/terrain/terrarium/");
+  };
+
+  // Elsewhere, with the terrain unanswered: the map draws what it has and stops drawing.
+  gate_->hold();
+  CameraOptions camera;
+  camera.lon = 7.4;
+  camera.lat = 45.6;
+  camera.zoom = 11.5;
+  map_->jumpTo(camera);
+  ASSERT_TRUE(waitFor([&] { return gate_->held() > 0; }, "the new place's terrain requests"));
+  QImage before = window_.grab().toImage();
+  for (int i = 0; i < 20; ++i) {
+    QTest::qWait(300);
+    QImage now = window_.grab().toImage();
+    if (now == before) break;
+    before = std::move(now);
+  }
+  const int idlesBefore = idles;
+  EXPECT_EQ(idlesBefore, 0) << "idle with its terrain still loading";
+
+  // The terrain fails, as it does offline beyond what was prepared: nothing more to wait for.
+  gate_->fail();
+  EXPECT_TRUE(waitForMap([&] { return idles > idlesBefore; }, "the idle after the failed terrain", *map_));
 }
 
 }  // namespace

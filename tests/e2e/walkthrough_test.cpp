@@ -111,7 +111,8 @@ class Walkthrough : public testing_support::WindowTest {
     });
     if (auto answer = waitFor([&] { return fence->answered; }, "the page's answer"); !answer) return answer;
     app_->mapView()->whenIdle([fence] { fence->drawn = true; });
-    return waitFor([&] { return fence->drawn || idles_ > fence->idlesAtFence; }, "the map to become idle");
+    return waitForMap([&] { return fence->drawn || idles_ > fence->idlesAtFence; }, "the map to become idle",
+                      *app_->mapView());
   }
 
   // How far above the map's bottom edge the bottom-right control ends, and the zoom button's width.

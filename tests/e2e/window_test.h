@@ -11,6 +11,7 @@
 #include <QTest>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,18 @@ class WindowTest : public ::testing::Test {
       return ::testing::AssertionFailure() << "waited " << limitMs / 1000.0 << " s in vain for " << what;
     }
     return ::testing::AssertionSuccess();
+  }
+
+  // A failed wait for the map, told with what the map still waits for: MapLibre's load state and its
+  // requests not yet answered. The answer may come after the wait, so it goes to state that outlives it.
+  [[nodiscard]] ::testing::AssertionResult waitForMap(const std::function<bool()>& done,
+                                                      const std::string& what, MapView& map) {
+    auto waited = waitFor(done, what);
+    if (waited) return waited;
+    auto state = std::make_shared<std::string>();
+    map.query("loading", [state](const nlohmann::json& answer) { *state = answer.dump(); });
+    (void)QTest::qWaitFor([&] { return !state->empty(); }, 30'000);
+    return waited << "; the map: " << (state->empty() ? std::string("no answer") : *state);
   }
 
   PageErrors pageErrors_;

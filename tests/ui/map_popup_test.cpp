@@ -11,6 +11,7 @@
 
 #include "ui/main_toolbar.h"
 #include "ui/style_class.h"
+#include "ui/update_banner.h"
 #include "ui_test_support.h"
 
 namespace crestova::ui {
@@ -26,12 +27,17 @@ std::vector<std::uint8_t> pngBytes() {
   return {bytes.begin(), bytes.end()};
 }
 
-TEST(MapPopup, PointsAtItsPointFromAboveAtMost280Wide) {
-  testing::ScreenFixture f;
+app::PopupCard summitCard() {
   app::PopupCard card;
   card.kindLabel = "Summit";
   card.title = "Piz Palü";
   card.rows = {"3905 m"};
+  return card;
+}
+
+TEST(MapPopup, PointsAtItsPointFromAboveAtMost280Wide) {
+  testing::ScreenFixture f;
+  const app::PopupCard card = summitCard();
   f.screen->showMapPopup(640, 400, card);
   MapPopup* popup = f.screen->mapPopup();
   ASSERT_TRUE(popup->isVisible());
@@ -51,10 +57,7 @@ TEST(MapPopup, StandsAboveTheProfileAndTheToolbar) {
   f.screen->setProfileBar(bar);
   f.screen->setFileLoaded(true);
   ASSERT_FALSE(bar->isHidden());
-  app::PopupCard card;
-  card.kindLabel = "Summit";
-  card.title = "Piz Palü";
-  card.rows = {"3905 m"};
+  const app::PopupCard card = summitCard();
   MapPopup* popup = f.screen->mapPopup();
 
   f.screen->showMapPopup(640, bar->geometry().center().y(), card);
@@ -68,6 +71,28 @@ TEST(MapPopup, StandsAboveTheProfileAndTheToolbar) {
   // Well above the bars it still points at its point from 18 px.
   f.screen->moveMapPopup(640, 400);
   EXPECT_EQ(popup->geometry().bottom() + 1, 400 - MapPopup::kOffset);
+}
+
+// Nor does a card go under the update banner: near it, a card hangs below its point, its close button
+// in reach, and above it again once the banner is dismissed.
+TEST(MapPopup, StandsBelowTheUpdateBanner) {
+  testing::ScreenFixture f;
+  const app::PopupCard card = summitCard();
+  MapPopup* popup = f.screen->mapPopup();
+  f.screen->showMapPopup(640, 400, card);
+  // A point whose card, above it, would start 20 px from the top edge.
+  const int y = 20 + popup->height() + MapPopup::kOffset;
+  f.screen->moveMapPopup(640, y);
+  ASSERT_EQ(popup->y(), 20);
+
+  f.screen->showUpdateBanner("0.1.0", "0.2.0");
+  EXPECT_GT(popup->y(), y) << "the card stays above, under the banner";
+  f.screen->closeMapPopup();
+  f.screen->showMapPopup(640, y, card);
+  EXPECT_GE(popup->y(), UpdateBanner::kHeight) << "a new card too";
+
+  testing::click(f.screen->updateBanner()->close);
+  EXPECT_EQ(popup->y(), 20);
 }
 
 TEST(MapPopup, OneAtATimeAndACloseButton) {

@@ -24,6 +24,7 @@
 #include "ui/library_sheet.h"
 #include "ui/main_toolbar.h"
 #include "ui/more_popup.h"
+#include "ui/settings_sheet.h"
 #include "ui_test_support.h"
 
 namespace crestova::ui {
@@ -93,6 +94,29 @@ TEST(ScreenRender, FloatingToolbarIsTranslucentOverTheMap) {
   // The window corner is the map itself.
   EXPECT_EQ(image.pixelColor(2, 400 * image.devicePixelRatio()),
             f.map->grab().toImage().pixelColor(2, 400 * image.devicePixelRatio()));
+}
+
+// The links of the sheets' credits are drawn in the accent colour, readable on the dark panels, not in
+// the platform's dark blue.
+TEST(ScreenRender, CreditLinksShowInTheAccentColour) {
+  ScreenFixture f;
+  f.screen->settingsSheet()->open();
+  f.screen->librarySheet()->open();
+  render(f.screen, QStringLiteral("credits"));
+  for (QLabel* label : {f.screen->settingsSheet()->credits, f.screen->librarySheet()->attribution}) {
+    ASSERT_TRUE(label->text().contains(QStringLiteral("<a "))) << label->text().toStdString();
+    const QImage image = label->grab().toImage();
+    int accent = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.blue() > 150 && c.green() > 150 && c.red() < 120) ++accent;  // cyan
+        if (c.blue() > 150 && c.green() < 60 && c.red() < 60) ++blue;      // dark blue
+      }
+    }
+    EXPECT_GT(accent, 20) << label->objectName().toStdString();
+    EXPECT_EQ(blue, 0) << label->objectName().toStdString();
+  }
 }
 
 // Each state renders without the toolbar or sheets leaving the window.

@@ -7,8 +7,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
+#include "ui/editor_overlay.h"
+#include "ui/editor_toolbar.h"
+#include "ui/place_search_box.h"
 #include "ui/text.h"
+#include "ui/toasts.h"
 #include "ui_test_support.h"
 
 namespace crestova::ui {
@@ -35,6 +40,40 @@ TEST(UpdateBanner, OpensFromTheTextAndTheButtonAndDismissesOnce) {
   EXPECT_FALSE(banner->isVisible());
   EXPECT_EQ(f.log.count("onUpdateDismiss"), 1);
   EXPECT_EQ(banner->close->accessibleName(), translated("update.dismiss_aria"));
+}
+
+// The banner covers the top edge: an error or a status said while it is there, and the route editor's
+// top row, stand below it, and back at the top once it is dismissed.
+TEST(UpdateBanner, WhatStandsAlongTheTopEdgeMovesBelowIt) {
+  testing::ScreenFixture f(800, 560);
+  ASSERT_NE(f.screen->editorOverlay(), nullptr) << "the fixture offers the editor";
+  f.screen->setEditorActive(true);
+  f.screen->showError("Load failed: Invalid file (malformed XML)");
+  f.screen->setStatus("Loading walk.gpx…");
+  EditorOverlay* editor = f.screen->editorOverlay();
+  const std::vector<QWidget*> top = {f.screen->errorToast(), f.screen->statusToast(), editor->hud(),
+                                     editor->banner(), editor->searchBox()};
+  std::vector<int> before;
+  for (QWidget* w : top) before.push_back(w->y());
+  ASSERT_LT(before[0], UpdateBanner::kHeight);
+
+  f.screen->showUpdateBanner("0.1.0", "0.2.0");
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    EXPECT_EQ(top[i]->y(), before[i] + UpdateBanner::kHeight) << top[i]->metaObject()->className();
+  }
+  f.screen->showError("Load failed: again");
+  EXPECT_GE(f.screen->errorToast()->y(), UpdateBanner::kHeight) << "a new error too";
+
+  // A new width keeps the banner across it, and the rest below it.
+  f.screen->resize(700, 560);
+  EXPECT_EQ(f.screen->updateBanner()->geometry(), QRect(0, 0, 700, UpdateBanner::kHeight));
+  EXPECT_GE(f.screen->errorToast()->y(), UpdateBanner::kHeight);
+  EXPECT_GE(editor->hud()->y(), UpdateBanner::kHeight);
+  f.screen->resize(800, 560);
+
+  testing::click(f.screen->updateBanner()->close);
+  for (std::size_t i = 0; i < top.size(); ++i)
+    EXPECT_EQ(top[i]->y(), before[i]) << top[i]->metaObject()->className();
 }
 
 TEST(UpdateBanner, HidesTheVersionsLineAtFourHundredEightyPixels) {

@@ -44,6 +44,7 @@ ScreenLayout computeScreenLayout(const ScreenLayoutInput& input) {
   ScreenLayout layout;
   layout.wide = w >= kWideMinWidth;
   layout.window = {0, 0, w, h};
+  layout.updateBanner = {0, 0, w, kUpdateBannerHeight};
 
   if (layout.wide) {
     // Toolbar and profile float one above the other, centred.
@@ -62,13 +63,15 @@ ScreenLayout computeScreenLayout(const ScreenLayoutInput& input) {
   }
 
   // The bottom corners are free beside the floating toolbar; narrow, the controls stand on the docked one.
-  layout.mapControls.top = kTopCornerInset + (input.updateBannerShown ? kUpdateBannerHeight : 0);
+  // The banner covers the top edge; what stands there moves below it.
+  layout.topInset = input.updateBannerShown ? layout.updateBanner.bottom() : 0;
+  layout.mapControls.top = kTopCornerInset + layout.topInset;
   layout.mapControls.side = kTopCornerInset;
   layout.mapControls.bottom = layout.wide ? kBottomCornerInset : h - layout.toolbar.y;
   layout.mapControls.bottomSide = kBottomCornerInset;
   layout.mapControls.button = layout.wide ? kControlButtonWide : kControlButtonNarrow;
 
-  layout.errorToastTopCentre = {w / 2, kErrorToastTop};
+  layout.errorToastTopCentre = {w / 2, kErrorToastTop + layout.topInset};
   return layout;
 }
 
@@ -113,7 +116,7 @@ Rect flagModalRect(const ScreenLayout& layout, int height) {
 }
 
 Rect statusToastRect(const ScreenLayout& layout, int width, int height) {
-  return {centred(layout.window.width, width), kStatusToastTop, width, height};
+  return {centred(layout.window.width, width), kStatusToastTop + layout.topInset, width, height};
 }
 
 }  // namespace crestova::layout

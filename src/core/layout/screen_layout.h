@@ -1,7 +1,7 @@
 #pragma once
-// The screen's geometry in one place: the window size in, the places of the toolbar, the profile, the
-// sheets, the toasts and the modal out, with what the camera and the map page's own controls must keep
-// clear. Pure arithmetic, so both layouts are tested without widgets.
+// The screen's geometry in one place: the window size in, the places of the update banner, the toolbar,
+// the profile, the sheets, the toasts and the modal out, with what the camera and the map page's own controls
+// must keep clear. Pure arithmetic, so both layouts are tested without widgets.
 
 namespace crestova::layout {
 
@@ -49,16 +49,18 @@ struct ScreenLayoutInput {
   int width = 0;
   int height = 0;
   bool profileShown = false;
-  bool updateBannerShown = false;  // the top controls then stand below it
+  bool updateBannerShown = false;  // what stands along the top edge then stands below it
 };
 
 struct ScreenLayout {
   bool wide = true;  // width >= kWideMinWidth
   Rect window;
+  Rect updateBanner;  // along the top edge; its place whether shown or not
   Rect toolbar;
   Rect profileBar;                 // its place whether shown or not
   double cameraBottomPadding = 0;  // px of the map's bottom the toolbar (and the profile when shown) cover
   MapControlInsets mapControls;
+  int topInset = 0;  // what stands along the top edge starts this far down: below the banner while shown
   Point errorToastTopCentre;
 };
 

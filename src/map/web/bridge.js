@@ -30,7 +30,10 @@
   }
 
   // MapLibre fetches with fetch(), which fails for the application's scheme here; XHR works.
+  const loadsRunning = new Set();  // for the report of what the map still waits for
   function loadThroughScheme(params, abortController) {
+    const load = { url: params.url };
+    loadsRunning.add(load);
     return new Promise((resolve, reject) => {
       const xhr = new XMLHttpRequest();
       xhr.open('GET', params.url);
@@ -59,7 +62,7 @@
       }
       abortController.signal.addEventListener('abort', () => xhr.abort());
       xhr.send();
-    });
+    }).finally(() => loadsRunning.delete(load));
   }
   maplibregl.addProtocol('crestova', loadThroughScheme);
 
@@ -227,7 +230,14 @@
       map.on('click', (e) => host.click(e.lngLat.lng, e.lngLat.lat, e.point.x, e.point.y, featuresAt(e.point)));
       map.on('mousemove', (e) => updateCursor(e.point));
       map.on('mouseout', () => { map.getCanvas().style.cursor = ''; });
-      map.on('error', (e) => host.mapError(String((e.error && e.error.message) || e.error || 'error')));
+      map.on('error', (e) => {
+        host.mapError(String((e.error && e.error.message) || e.error || 'error'));
+        // MapLibre draws again when a tile loads, not when one fails: after a tile that failed last
+        // it would never look again, find nothing left to wait for and say idle. Only then: while
+        // tiles still load, a failed one makes MapLibre take its source for loaded until the next
+        // starts, and a frame drawn now could say idle too early.
+        if (map.areTilesLoaded()) map.triggerRepaint();
+      });
     },
     setStyle(a) { map.setStyle(a.url, { diff: false }); },
     addSource(a) {
@@ -343,6 +353,13 @@
       try {
         if (a.what === 'layers') answer = map.getStyle().layers.map((l) => l.id);
         else if (a.what === 'terrain') answer = map.getTerrain();
+        else if (a.what === 'loading') {
+          // What the map still waits for, when a wait for it fails.
+          answer = {
+            loaded: map.loaded(), tilesLoaded: map.areTilesLoaded(), styleLoaded: map.isStyleLoaded(),
+            moving: map.isMoving(), requests: Array.from(loadsRunning, (l) => l.url),
+          };
+        }
         else if (a.what === 'box') {
           // Where an element of the page sits, for checks of the layout.
           const element = document.querySelector(a.selector);

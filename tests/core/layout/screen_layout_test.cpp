@@ -58,10 +58,15 @@ TEST(ScreenLayout, WindowSizes) {
     EXPECT_EQ(shown.toolbar, hidden.toolbar);
     EXPECT_EQ(shown.profileBar, hidden.profileBar);
     EXPECT_EQ(shown.mapControls, hidden.mapControls);
-    // The update banner pushes only the top corners down, by its height.
+    // The update banner spans the top edge, whether shown or not; shown, it pushes what stands along
+    // the top edge down by its height, and only that.
+    EXPECT_EQ(hidden.updateBanner, (Rect{0, 0, c.width, kUpdateBannerHeight}));
+    EXPECT_EQ(hidden.topInset, 0);
     MapControlInsets underBanner = c.controls;
     underBanner.top += kUpdateBannerHeight;
     const ScreenLayout banner = computeScreenLayout({c.width, c.height, false, true});
+    EXPECT_EQ(banner.updateBanner, hidden.updateBanner);
+    EXPECT_EQ(banner.topInset, kUpdateBannerHeight);
     EXPECT_EQ(banner.mapControls, underBanner);
     EXPECT_EQ(banner.toolbar, hidden.toolbar);
     EXPECT_EQ(banner.cameraBottomPadding, hidden.cameraBottomPadding);
@@ -141,6 +146,10 @@ TEST(ScreenLayout, RecordingBoxFlagModalAndToasts) {
   EXPECT_EQ(minimum.errorToastTopCentre, (Point{180, 12}));
   EXPECT_EQ(statusToastRect(wide, 200, 40), (Rect{540, 16, 200, 40}));
   EXPECT_EQ(statusToastRect(minimum, 300, 40), (Rect{30, 16, 300, 40}));
+  // Below the update banner while it is shown, as the top corners' controls are.
+  const ScreenLayout banner = computeScreenLayout({1280, 800, true, true});
+  EXPECT_EQ(banner.errorToastTopCentre, (Point{640, 12 + kUpdateBannerHeight}));
+  EXPECT_EQ(statusToastRect(banner, 200, 40), (Rect{540, 16 + kUpdateBannerHeight, 200, 40}));
 }
 
 }  // namespace
