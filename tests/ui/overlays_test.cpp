@@ -389,9 +389,15 @@ TEST(RecordingOverlay, ShowsStopsAndReportsStop) {
   EXPECT_EQ(box->bar->percent(), 43);
   f.screen->setRecordingStopping(true);
   EXPECT_TRUE(hasStyleClass(frame, QStringLiteral("stopping")));
+  EXPECT_EQ(box->title->text(), QStringLiteral("Recording…"));
+  f.screen->setRecordingSaved(true);
+  EXPECT_EQ(box->title->text(), QStringLiteral("Video saved"));
+  EXPECT_EQ(box->stop->text(), QStringLiteral("Close"));
   testing::click(box->stop);
   EXPECT_EQ(f.log.calls, std::vector<std::string>{"onRecordStop()"});
   f.screen->setRecordingStopping(false);
+  f.screen->setRecordingSaved(false);
+  EXPECT_EQ(box->title->text(), QStringLiteral("Recording…"));
   f.screen->setRecordingOverlayVisible(false);
   EXPECT_FALSE(hasStyleClass(frame, QStringLiteral("stopping")));
   EXPECT_TRUE(frame->isHidden());
