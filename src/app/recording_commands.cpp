@@ -120,7 +120,11 @@ void RecordingCommands::stop() {
 void RecordingCommands::settle(std::optional<std::string> failure) {
   recording_->settled = true;
   recording_->failure = std::move(failure);
-  if (recording_->closeWhenSettled) closeSettled();
+  if (recording_->closeWhenSettled) {
+    closeSettled();
+  } else if (!recording_->failure) {
+    recordingView_->setRecordingSaved(true);
+  }
 }
 
 // The overlay closes; an encoder's failure reaches the error toast.
@@ -149,6 +153,7 @@ void RecordingCommands::close() {
   recording_.reset();
   recordingView_->setRecordingOverlayVisible(false);
   recordingView_->setRecordingStopping(false);
+  recordingView_->setRecordingSaved(false);
   playbackView_->setPlaying(false);
 }
 

@@ -147,6 +147,8 @@ class RecordingView {
   virtual void setRecordingOverlayVisible(bool visible) = 0;
   // stopping on the recording overlay: grey frame, no pulsing.
   virtual void setRecordingStopping(bool stopping) = 0;
+  // saved: the video is written; the overlay says so and its button closes it.
+  virtual void setRecordingSaved(bool saved) = 0;
   // Recording progress bar, 0 to 1 (shown in whole per cent).
   virtual void setRecordingProgress(double fraction) = 0;
 };

@@ -8,9 +8,11 @@ void MapView::whenImagesAdded(std::function<void()> done) {
   query("images", [done = std::move(done)](const nlohmann::json&) { done(); });
 }
 
-void MapView::moveLayer(const std::string& id) {
+void MapView::moveLayer(const std::string& id, const std::string& beforeId) {
   if (layers_.count(id) == 0) return;
-  send("moveLayer", {{"id", id}});
+  nlohmann::json args = {{"id", id}};
+  if (!beforeId.empty()) args["before"] = beforeId;
+  send("moveLayer", args);
 }
 
 void MapView::followPoint(const std::optional<LngLat>& at) {

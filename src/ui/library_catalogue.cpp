@@ -71,8 +71,7 @@ void LibraryCatalogue::render(std::shared_ptr<const LibraryManifest> manifest) {
   rebuildCards();
 }
 
-// A hike that failed to load hid the cards behind its error; a new search or country brings them back,
-// so the sheet stays usable.
+// A hike that failed to load left its error above the cards; a new search or country is a new start.
 void LibraryCatalogue::backToTheList() {
   if (!manifest_ || sheet_->errorLine->isHidden()) return;
   sheet_->showError(QString());
@@ -131,7 +130,8 @@ void LibraryCatalogue::rebuildCards() {
   const int columns = sheet_->cardColumns();
   if (kept.empty()) {
     if (noResults_ == nullptr) {
-      noResults_ = makeText(translated("library.no_results"), QStringLiteral("library-empty hint"), sheet_->cardList);
+      noResults_ =
+          makeText(translated("library.no_results"), QStringLiteral("library-empty hint"), sheet_->cardList);
     }
     grid->addWidget(noResults_, 0, 0, 1, columns);
     noResults_->show();

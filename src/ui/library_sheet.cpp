@@ -92,8 +92,9 @@ void LibrarySheet::showError(const QString& text) {
   errorLine->setText(text);
   errorLine->setVisible(true);
   setStyleClass(errorLine, QStringLiteral("hidden"), false);
-  cardList->setVisible(false);
-  setStyleClass(cardList, QStringLiteral("hidden"), true);
+  // A hike that failed to load leaves the list in reach: the user picks another one.
+  cardList->setVisible(true);
+  setStyleClass(cardList, QStringLiteral("hidden"), false);
 }
 
 }  // namespace crestova::ui

@@ -18,7 +18,7 @@ class LibrarySheet : public Sheet {
   LibrarySheet(Backdrop* backdrop, QWidget* parent = nullptr);
 
   void showLoading(bool loading);
-  void showError(const QString& text);  // empty: hides and empties the error line
+  void showError(const QString& text);  // above the cards; empty: hides and empties the error line
   // Two card columns in the wide layout, one in the narrow.
   int cardColumns() const { return isWide() ? 2 : 1; }
 

@@ -125,8 +125,20 @@ RecordingBox::RecordingBox(QWidget* parent) : QWidget(parent), blink_(new QVaria
   hide();
 }
 
+void RecordingBox::setSaved(bool saved) {
+  saved_ = saved;
+  title->setText(translated(saved ? "record.saved" : "record.in_progress"));
+  stop->setText(translated(saved ? "record.close_btn" : "record.stop_btn"));
+  dot_->setVisible(!saved);
+  if (saved) {
+    blink_->stop();
+  } else if (isVisible() && animationsEnabled()) {
+    blink_->start();
+  }
+}
+
 void RecordingBox::showEvent(QShowEvent*) {
-  if (animationsEnabled()) blink_->start();
+  if (!saved_ && animationsEnabled()) blink_->start();
 }
 
 void RecordingBox::hideEvent(QHideEvent*) { blink_->stop(); }

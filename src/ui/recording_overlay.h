@@ -52,6 +52,8 @@ class RecordingBox : public QWidget {
 
  public:
   explicit RecordingBox(QWidget* parent = nullptr);
+  // Once the video is written: no blinking dot, the title and button say it is done.
+  void setSaved(bool saved);
 
   RecordingProgressBar* bar;
   QPushButton* stop;
@@ -65,6 +67,7 @@ class RecordingBox : public QWidget {
  private:
   QWidget* dot_;
   QVariantAnimation* blink_;
+  bool saved_ = false;
 };
 
 }  // namespace crestova::ui

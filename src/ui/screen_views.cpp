@@ -166,6 +166,8 @@ void ScreenWidget::setRecordingOverlayVisible(bool visible) {
 
 void ScreenWidget::setRecordingStopping(bool stopping) { recordingFrame_->setStopping(stopping); }
 
+void ScreenWidget::setRecordingSaved(bool saved) { recordingBox_->setSaved(saved); }
+
 void ScreenWidget::setRecordingProgress(double fraction) { recordingBox_->bar->setFraction(fraction); }
 
 // --- Context menu, pickers, flag modal

@@ -95,6 +95,7 @@ class ScreenWidget : public QWidget, public app::Screen {
   void setRecordingUnsupported(const std::string& tooltip) override;
   void setRecordingOverlayVisible(bool visible) override;
   void setRecordingStopping(bool stopping) override;
+  void setRecordingSaved(bool saved) override;
   void setRecordingProgress(double fraction) override;
   void openVideoExportDialog(const app::VideoExportOffer& offer) override;
   void setVideoExportProgress(const std::optional<app::VideoExportProgress>& progress) override;

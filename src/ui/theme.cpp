@@ -169,15 +169,16 @@ QScrollArea { background: transparent; border: none; }
 QWidget[styleClass~="sheet-content"] { background: transparent; }
 
 /* Full-width actions and menu items */
+/* Deep enough that white reads at 4.5:1 across the whole gradient. */
 QPushButton[styleClass~="btn-record-full"] {
   color: #ffffff; font-weight: bold; font-size: 14px; border: none; border-radius: 12px; padding: 0 14px;
-  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #f43f5e, stop:1 #f97316);
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #be123c, stop:1 #c2410c);
 }
 QPushButton[styleClass~="btn-record-full"]:hover {
-  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #fb5a76, stop:1 #fb8a3c);
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #e11d48, stop:1 #c2410c);
 }
 QPushButton[styleClass~="btn-record-full"]:pressed {
-  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #e11d48, stop:1 #ea580c);
+  background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #9f1239, stop:1 #9a3412);
 }
 QPushButton[styleClass~="btn-record-full"]:disabled {
   color: rgba(255, 255, 255, 0.55);

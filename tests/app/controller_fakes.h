@@ -272,6 +272,7 @@ class FakeScreen : public Screen {
   void setRecordingUnsupported(const std::string& tooltip) override { recordingTooltip = tooltip; }
   void setRecordingOverlayVisible(bool) override {}
   void setRecordingStopping(bool) override {}
+  void setRecordingSaved(bool saved) override { recordingSaved = saved; }
   void setRecordingProgress(double) override {}
   void openVideoExportDialog(const VideoExportOffer& offer) override { videoOffers.push_back(offer); }
   void setVideoExportProgress(const std::optional<VideoExportProgress>& p) override {
@@ -325,6 +326,7 @@ class FakeScreen : public Screen {
   std::pair<double, double> time{-1, -1};
   std::optional<bool> fileLoaded;
   std::string recordingTooltip;
+  bool recordingSaved = false;
   std::vector<VideoExportOffer> videoOffers;
   std::vector<std::optional<VideoExportProgress>> videoProgress;
   std::string fileName;

@@ -265,7 +265,9 @@ TEST_F(VideoUnits, RecordingToTheEndDeliversOneFileAndStopTwiceNoOther) {
   ASSERT_EQ(delivery.files.size(), 1u);
   EXPECT_EQ(delivery.files[0], "/videos/parcours-2026-06-15T07-30-05.webm");
   EXPECT_TRUE(recording.recording()) << "the overlay stays until the user presses stop";
+  EXPECT_TRUE(screen.recordingSaved) << "the overlay still says it is recording";
   recording.onRecordStop();
+  EXPECT_FALSE(screen.recordingSaved);
   recording.onRecordStop();
   EXPECT_FALSE(recording.recording());
   EXPECT_EQ(recorder.stops, 1);

@@ -53,7 +53,8 @@ class LibraryCatalogueTest : public ::testing::Test {
   void SetUp() override {
     i18n::setCurrentLanguage("en");
     sheet = new LibrarySheet(&backdrop, &window);
-    catalogue = new LibraryCatalogue(sheet, &log, [this](const QUrl& url) { opened << url; }, &window);
+    catalogue = new LibraryCatalogue(
+        sheet, &log, [this](const QUrl& url) { opened << url; }, &window);
     window.resize(1000, 800);
     catalogue->render(std::make_shared<const LibraryManifest>(parseLibraryManifest(kManifest)));
   }
@@ -98,13 +99,13 @@ TEST_F(LibraryCatalogueTest, SearchAndCountryNarrowTheCards) {
 }
 
 // A hike's load failure hides the cards behind its message; a new search or country brings them back.
-TEST_F(LibraryCatalogueTest, ANewSearchOrCountryAfterAFailedLoadShowsTheCardsAgain) {
+TEST_F(LibraryCatalogueTest, AFailedLoadKeepsTheCardsAndANewSearchOrCountryClearsItsError) {
   for (int step = 0; step < 2; ++step) {
     SCOPED_TRACE(step == 0 ? "search" : "country");
     sheet->showLoading(true);
     sheet->showLoading(false);
     sheet->showError(QStringLiteral("Load failed: Traileasy returned HTTP 500"));
-    ASSERT_FALSE(sheet->cardList->isVisibleTo(sheet));
+    ASSERT_TRUE(sheet->cardList->isVisibleTo(sheet));
     ASSERT_TRUE(sheet->errorLine->isVisibleTo(sheet));
     if (step == 0) {
       QTest::keyClicks(sheet->search, QStringLiteral("o"));
@@ -132,7 +133,7 @@ TEST_F(LibraryCatalogueTest, CardsShowFiguresSourceAndPickTheirHike) {
   EXPECT_EQ(ui::testing::shownToolTip(*cards[0]->regionLabel()), QStringLiteral("🇫🇷 Pyrénées"));
   const QStringList ordesa = labelTexts(cards[1]);
   EXPECT_TRUE(ordesa.contains("10 km"));
-  EXPECT_FALSE(ordesa.contains("+0 m"));  // no climb shown
+  EXPECT_FALSE(ordesa.contains("+0 m"));   // no climb shown
   EXPECT_TRUE(ordesa.contains("X-HARD"));  // unknown key: the key itself
   EXPECT_TRUE(labelTexts(cards[2]).contains("~13 months"));
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "services/hike_catalogue.h"
 #include "ui/drop_overlay.h"
 #include "ui/file_drop.h"
 #include "ui/flag_modal.h"
@@ -275,7 +276,7 @@ TEST(FlagModal, SavingWithoutAHandlerDoesNothing) {
   EXPECT_TRUE(f.screen->flagModal()->isOpen());
 }
 
-TEST(LibraryFrame, LoadingAndErrorLinesHideTheCards) {
+TEST(LibraryFrame, LoadingHidesTheCardsAnErrorDoesNot) {
   ScreenFixture f;
   LibrarySheet* library = f.screen->librarySheet();
   f.screen->openLibrary();
@@ -294,7 +295,7 @@ TEST(LibraryFrame, LoadingAndErrorLinesHideTheCards) {
   f.screen->showLibraryError("Could not load the library: offline");
   EXPECT_FALSE(library->errorLine->isHidden());
   EXPECT_EQ(library->errorLine->text(), QStringLiteral("Could not load the library: offline"));
-  EXPECT_TRUE(library->cardList->isHidden());
+  EXPECT_FALSE(library->cardList->isHidden());
   f.screen->showLibraryLoading(true);  // loading hides the error line
   EXPECT_TRUE(library->errorLine->isHidden());
   f.screen->showLibraryError(std::nullopt);
@@ -303,6 +304,61 @@ TEST(LibraryFrame, LoadingAndErrorLinesHideTheCards) {
 
   f.screen->closeLibrary();
   EXPECT_FALSE(library->isOpen());
+}
+
+const char* kTwoHikes = R"({
+  "countries": [{"code": "FR", "name": "France", "flag": ""}],
+  "difficulties": {"modere": "Modéré"},
+  "hikes": [
+    {"id": "a", "name": "Lac Blanc", "country": "FR", "region": "Alpes", "difficulty": "modere",
+     "daysTypical": 1, "description": "", "source": "local", "file": "library/a.gpx", "distanceMeters": 9000},
+    {"id": "b", "name": "Tour du Mont", "country": "FR", "region": "Alpes", "difficulty": "modere",
+     "daysTypical": 3, "description": "", "source": "local", "file": "library/b.gpx", "distanceMeters": 40000}
+  ]})";
+
+int shownCards(const LibrarySheet* library) {
+  int shown = 0;
+  for (const QWidget* card : library->cardList->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (card->isVisibleTo(library) && card->inherits("crestova::ui::LibraryCard")) ++shown;
+  }
+  return shown;
+}
+
+TEST(LibraryFrame, AFailedHikeLeavesTheListInReachAfterReopening) {
+  ScreenFixture f;
+  LibrarySheet* library = f.screen->librarySheet();
+  f.screen->renderLibrary(std::make_shared<const LibraryManifest>(parseLibraryManifest(kTwoHikes)));
+  f.screen->openLibrary();
+  ASSERT_EQ(shownCards(library), 2);
+  // What the controller does with a hike that cannot be read.
+  f.screen->showLibraryLoading(true);
+  f.screen->showLibraryError(std::nullopt);
+  f.screen->showLibraryLoading(false);
+  f.screen->showLibraryError("Could not load this hike: offline");
+  EXPECT_FALSE(library->errorLine->isHidden());
+  EXPECT_FALSE(library->cardList->isHidden());
+  EXPECT_EQ(shownCards(library), 2);
+  f.screen->closeLibrary();
+  f.screen->openLibrary();
+  EXPECT_FALSE(library->cardList->isHidden());
+  EXPECT_EQ(shownCards(library), 2);
+}
+
+TEST(LibraryFrame, TypingDoesNotMoveTheSheet) {
+  for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
+    SCOPED_TRACE(size.width());
+    ScreenFixture f(size.width(), size.height());
+    LibrarySheet* library = f.screen->librarySheet();
+    f.screen->renderLibrary(std::make_shared<const LibraryManifest>(parseLibraryManifest(kTwoHikes)));
+    f.screen->openLibrary();
+    QApplication::processEvents();
+    const QRect opened = library->geometry();
+    for (const char* typed : {"Tour", "nothing like it", ""}) {
+      library->search->setText(QString::fromUtf8(typed));
+      QApplication::processEvents();
+      EXPECT_EQ(library->geometry(), opened) << typed;
+    }
+  }
 }
 
 TEST(LibraryFrame, OpeningPutsTheFocusInTheSearchField) {
@@ -333,9 +389,15 @@ TEST(RecordingOverlay, ShowsStopsAndReportsStop) {
   EXPECT_EQ(box->bar->percent(), 43);
   f.screen->setRecordingStopping(true);
   EXPECT_TRUE(hasStyleClass(frame, QStringLiteral("stopping")));
+  EXPECT_EQ(box->title->text(), QStringLiteral("Recording…"));
+  f.screen->setRecordingSaved(true);
+  EXPECT_EQ(box->title->text(), QStringLiteral("Video saved"));
+  EXPECT_EQ(box->stop->text(), QStringLiteral("Close"));
   testing::click(box->stop);
   EXPECT_EQ(f.log.calls, std::vector<std::string>{"onRecordStop()"});
   f.screen->setRecordingStopping(false);
+  f.screen->setRecordingSaved(false);
+  EXPECT_EQ(box->title->text(), QStringLiteral("Recording…"));
   f.screen->setRecordingOverlayVisible(false);
   EXPECT_FALSE(hasStyleClass(frame, QStringLiteral("stopping")));
   EXPECT_TRUE(frame->isHidden());

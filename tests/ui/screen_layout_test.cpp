@@ -81,6 +81,60 @@ TEST(ScreenLayout, SevenHundredNineteenPixelsIsNarrowWithOverflowInTheMorePopup)
   EXPECT_EQ(f.log.calls, (std::vector<std::string>{"onOpenLibrary()", "onReset()"}));
 }
 
+// The menu's items that are offered in this layout.
+QStringList moreItems(ScreenWidget* screen) {
+  QStringList items;
+  MorePopup* popup = screen->morePopup();
+  for (QPushButton* item : {popup->library, popup->reset, popup->exportVideo}) {
+    if (!item->isHidden()) items << item->text();
+  }
+  return items;
+}
+
+struct FilmExportStandIn : app::VideoExportEvents {
+  void onExportVideo() override {}
+  void onExportVideoStart(const app::VideoExportChoice&) override {}
+  void onExportVideoCancel() override {}
+};
+
+TEST(ScreenLayout, TheMoreButtonShowsWhereItsMenuHoldsSomething) {
+  static FilmExportStandIn film;
+  struct Case {
+    const char* name;
+    int width;
+    bool videoExport;
+    QStringList items;
+  };
+  const Case cases[] = {
+      {"wide with the film export", 1280, true, {"Export video…"}},
+      {"wide without it", 1280, false, {}},
+      {"narrow with the film export", 600, true, {"Hike library", "Restart", "Export video…"}},
+      {"narrow without it", 600, false, {"Hike library", "Restart"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool video = c.videoExport;
+    ScreenFixture f(
+        [video](testing::EventLog& log) {
+          app::ScreenEvents e = log.events();
+          if (video) e.videoExport = &film;
+          return e;
+        },
+        c.width, 800);
+    f.screen->setFileLoaded(true);
+    EXPECT_EQ(moreItems(f.screen), c.items);
+    EXPECT_EQ(f.screen->toolbar()->more->isHidden(), c.items.isEmpty());
+    // The other layout and back: the button follows its menu.
+    f.screen->resize(c.width == 1280 ? 600 : 1280, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(f.screen->toolbar()->more->isHidden(), moreItems(f.screen).isEmpty());
+    f.screen->resize(c.width, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(moreItems(f.screen), c.items);
+    EXPECT_EQ(f.screen->toolbar()->more->isHidden(), c.items.isEmpty());
+  }
+}
+
 TEST(ScreenLayout, MoreButtonTogglesAndAnOutsidePressCloses) {
   ScreenFixture f(400, 760);
   MorePopup* more = f.screen->morePopup();
@@ -174,7 +228,8 @@ TEST(ScreenLayout, SheetsOpenIndependentlyAndEscapeClosesAll) {
 // Eight days of frost and every figure of a track: the trip info sheet still shows every tile and row
 // whole inside its own width, in the widest and the narrowest window of each layout.
 TEST(ScreenLayout, TheTripInfoSheetShowsItsFiguresAndEightDaysWithinItsWidth) {
-  for (const auto& [width, height] : {std::pair{1280, 800}, std::pair{720, 700}, std::pair{719, 700}, std::pair{400, 760}}) {
+  for (const auto& [width, height] :
+       {std::pair{1280, 800}, std::pair{720, 700}, std::pair{719, 700}, std::pair{400, 760}}) {
     SCOPED_TRACE(width);
     ScreenFixture f(width, height);
     f.screen->setFileLoaded(true);
@@ -314,7 +369,8 @@ TEST(ScreenLayout, CinemaModeFadesTheToolbarUntilRevealed) {
     return controlOpacity(bar) == 0 && bar->testAttribute(Qt::WA_TransparentForMouseEvents);
   };
   const auto shown = [bar] {
-    return controlOpacity(bar) == 1 && !bar->testAttribute(Qt::WA_TransparentForMouseEvents) && bar->isVisible();
+    return controlOpacity(bar) == 1 && !bar->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+           bar->isVisible();
   };
   f.screen->setCinemaMode(true);
   EXPECT_TRUE(hasStyleClass(f.screen, QStringLiteral("cinema-mode")));

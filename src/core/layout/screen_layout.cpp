@@ -85,6 +85,9 @@ Rect sheetRect(const ScreenLayout& layout, SheetKind kind, int preferredHeight) 
   const int w = layout.window.width;
   const int h = layout.window.height;
   const int width = sheetWidth(layout, kind);
+  // The library's list shortens and lengthens as the user types: at its full height the sheet and
+  // the search field stay where they are.
+  if (kind == SheetKind::Library) preferredHeight = h;
   if (!layout.wide) {
     // A bottom sheet.
     const int height = std::min(preferredHeight, static_cast<int>(h * kBottomSheetMaxShare));

@@ -66,7 +66,8 @@ struct ScreenLayout {
 
 ScreenLayout computeScreenLayout(const ScreenLayoutInput& input);
 
-// Sheets are as tall as their content wants at their width, within a share of the window.
+// Sheets are as tall as their content wants at their width, within a share of the window; the library
+// always takes its whole share.
 enum class SheetKind { Standard, Library };
 int sheetWidth(const ScreenLayout& layout, SheetKind kind);
 Rect sheetRect(const ScreenLayout& layout, SheetKind kind, int preferredHeight);

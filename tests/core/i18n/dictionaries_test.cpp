@@ -194,6 +194,8 @@ const char* const kCatalogue[] = {
     "stats.power_max",
     "stats.munter_time",
     "record.in_progress",
+    "record.saved",
+    "record.close_btn",
     "record.stop_btn",
     "units.bpm",
     "units.rpm",
@@ -296,7 +298,7 @@ TEST(DictionariesTest, EveryEmbeddedFileIsAWellFormedDictionaryOfALanguage) {
 
 TEST(DictionariesTest, EnglishHoldsExactlyTheCatalogue) {
   const std::set<std::string> catalogue(std::begin(kCatalogue), std::end(kCatalogue));
-  ASSERT_EQ(catalogue.size(), 241u);
+  ASSERT_EQ(catalogue.size(), 243u);
   EXPECT_EQ(keysOf(Catalogue::embedded().dictionary("en")), catalogue);
 }
 
@@ -428,6 +430,9 @@ TEST(DictionariesTest, FixedEnglishTexts) {
       {"misc.duration_months_approx", "~{n} months"},
       {"record.in_progress", "Recording…"},
       {"record.stop_btn", "Stop recording"},
+      {"record.saved", "Video saved"},
+      {"record.close_btn", "Close"},
+      {"toolbar.export_video", "Record live"},
       {"update.available", "Update available"},
       {"update.from_to", "v{current} → v{latest}"},
       {"update.cta", "Get it"},
@@ -445,7 +450,7 @@ TEST(DictionariesTest, FixedEnglishTexts) {
       {"poi.kind_spring", "Spring"},
       {"poi.kind_water", "Drinking water"},
       {"poi.kind_peak", "Summit"},
-      {"settings.export_video_btn", "● Export video"},
+      {"settings.export_video_btn", "● Record live"},
       {"settings.title", "Settings"},
       {"settings.follow_chase", "Chase"},
       {"settings.follow_topdown", "Top-down"},
@@ -509,6 +514,21 @@ TEST(DictionariesTest, ReviewedTranslations) {
 }
 
 // The attribution is the one rich text: well-formed markup with the two credit links.
+// The live recording and the frame-exact film are two features: no language may name them alike.
+TEST(DictionariesTest, TheLiveRecordingAndTheFilmExportHaveDifferentNamesInEveryLanguage) {
+  for (const char* language : {"en", "de", "fr", "es", "it", "pt"}) {
+    SCOPED_TRACE(language);
+    setCurrentLanguage(language);
+    const std::string film = translate("video.export_menu");
+    std::string filmWord = film.substr(0, film.find(' '));
+    for (const char* live : {"toolbar.export_video", "settings.export_video_btn"}) {
+      const std::string text = translate(live);
+      EXPECT_EQ(text.find(filmWord), std::string::npos) << live << ": " << text << " / " << film;
+    }
+  }
+  setCurrentLanguage("en");
+}
+
 TEST(DictionariesTest, AttributionHoldsTheTwoLinksInEveryLanguage) {
   for (const auto& language : languages()) {
     const std::string text = translateIn(language.code, "library.attribution");

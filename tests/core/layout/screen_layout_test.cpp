@@ -115,6 +115,18 @@ TEST(ScreenLayout, Sheets) {
       {"narrow: docked to the bottom, full width", 600, 900, SheetKind::Standard, 300, {0, 600, 600, 300}},
       {"narrow: at most 85 % of the height", 600, 900, SheetKind::Standard, 2000, {0, 135, 600, 765}},
       {"narrow library: as any sheet", 600, 900, SheetKind::Library, 2000, {0, 135, 600, 765}},
+      {"wide library: its full height with few cards",
+       1280,
+       800,
+       SheetKind::Library,
+       300,
+       {230, 40, 820, 720}},
+      {"narrow library: its full height with few cards",
+       600,
+       900,
+       SheetKind::Library,
+       200,
+       {0, 135, 600, 765}},
       {"the minimum window", 360, 480, SheetKind::Standard, 1000, {0, 72, 360, 408}},
   };
   for (const Case& c : cases) {
