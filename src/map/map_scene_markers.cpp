@@ -43,17 +43,15 @@ void MapSceneAdapter::loadMarkerImages(std::function<void()> done) {
 
 void MapSceneAdapter::showOverlay(const scene::MarkerOverlay& overlay, const nlohmann::json& data,
                                   bool raise) {
-  const std::string before =
-      overlay.insertBefore([this](const std::string& id) { return view_.hasLayer(id); }).value_or("");
   if (view_.hasSource(overlay.sourceId)) {
     view_.setSourceData(overlay.sourceId, data);
     if (raise) {
-      for (const auto& layer : overlay.layers) view_.moveLayer(layer["id"].get<std::string>(), before);
+      for (const auto& layer : overlay.layers) view_.moveLayer(layer["id"].get<std::string>());
     }
     return;
   }
   view_.addSource(overlay.sourceId, nlohmann::json{{"type", "geojson"}, {"data", data}});
-  for (const auto& layer : overlay.layers) view_.addLayer(layer, before);
+  for (const auto& layer : overlay.layers) view_.addLayer(layer);
 }
 
 void MapSceneAdapter::removeOverlay(const scene::MarkerOverlay& overlay) {

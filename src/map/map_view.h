@@ -94,8 +94,8 @@ class MapView : public QWidget, private MapBridgeListener {
   void removeImage(const std::string& id);
   // Once every image sent so far has been added or has failed to decode.
   void whenImagesAdded(std::function<void()> done);
-  // To the top of the layer stack, or just beneath beforeId.
-  void moveLayer(const std::string& id, const std::string& beforeId = {});
+  // To the top of the layer stack.
+  void moveLayer(const std::string& id);
 
   void jumpTo(const CameraOptions& camera);
   void easeTo(const CameraOptions& camera, double durationMs);

@@ -8,11 +8,9 @@ void MapView::whenImagesAdded(std::function<void()> done) {
   query("images", [done = std::move(done)](const nlohmann::json&) { done(); });
 }
 
-void MapView::moveLayer(const std::string& id, const std::string& beforeId) {
+void MapView::moveLayer(const std::string& id) {
   if (layers_.count(id) == 0) return;
-  nlohmann::json args = {{"id", id}};
-  if (!beforeId.empty()) args["before"] = beforeId;
-  send("moveLayer", args);
+  send("moveLayer", {{"id", id}});
 }
 
 void MapView::followPoint(const std::optional<LngLat>& at) {

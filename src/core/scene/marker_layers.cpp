@@ -19,8 +19,6 @@ json linearOverZoom(std::initializer_list<std::pair<double, double>> stops) {
   return ramp;
 }
 
-constexpr int kStageDiscRadius = 12;
-
 json markerIconSize() { return linearOverZoom({{6, 0.4}, {10, 0.55}, {14, 0.7}, {18, 0.9}}); }
 
 json point(double lon, double lat) {
@@ -33,14 +31,6 @@ std::vector<std::string> MarkerOverlay::layerIdsForRemoval() const {
   std::vector<std::string> ids;
   for (auto it = layers.rbegin(); it != layers.rend(); ++it) ids.push_back((*it)["id"].get<std::string>());
   return ids;
-}
-
-std::optional<std::string> MarkerOverlay::insertBefore(
-    const std::function<bool(const std::string&)>& present) const {
-  for (const std::string& id : staysBeneath) {
-    if (present(id)) return id;
-  }
-  return std::nullopt;
 }
 
 MarkerOverlay waypointOverlay() {
@@ -61,7 +51,7 @@ MarkerOverlay waypointOverlay() {
         {"text-allow-overlap", false},
         {"text-optional", true}}},
       {"paint", {{"text-color", "#fde68a"}, {"text-halo-color", "#0b1220"}, {"text-halo-width", 1.5}}}};
-  return {kWaypointSource, {std::move(layer)}, {kStageCircleLayer}};
+  return {kWaypointSource, {std::move(layer)}};
 }
 
 MarkerOverlay kmOverlay() {
@@ -82,7 +72,7 @@ MarkerOverlay kmOverlay() {
         {"text-allow-overlap", true},
         {"text-ignore-placement", true}}},
       {"paint", {{"text-color", "#0b1220"}, {"text-halo-color", "#ffffff"}, {"text-halo-width", 1.5}}}};
-  return {kKmSource, {std::move(layer)}, {kStageCircleLayer}};
+  return {kKmSource, {std::move(layer)}};
 }
 
 MarkerOverlay stageOverlay() {
@@ -90,7 +80,7 @@ MarkerOverlay stageOverlay() {
               {"type", "circle"},
               {"source", kStageSource},
               {"paint",
-               {{"circle-radius", kStageDiscRadius},
+               {{"circle-radius", 12},
                 {"circle-color", "#a78bfa"},
                 {"circle-stroke-color", "#0b1220"},
                 {"circle-stroke-width", 2}}}};
@@ -102,12 +92,9 @@ MarkerOverlay stageOverlay() {
                {"text-size", 11},
                {"text-font", json::array({"Noto Sans Regular"})},
                {"text-allow-overlap", true},
-               // Placed first, as the topmost symbols, the label and a padding as wide as the disc
-               // keep the waypoint and flag names off it.
-               {"text-ignore-placement", false},
-               {"text-padding", kStageDiscRadius}}},
+               {"text-ignore-placement", true}}},
              {"paint", {{"text-color", "#ffffff"}, {"text-halo-color", "#1f2937"}, {"text-halo-width", 1}}}};
-  return {kStageSource, {std::move(circle), std::move(label)}, {}};
+  return {kStageSource, {std::move(circle), std::move(label)}};
 }
 
 MarkerOverlay flagOverlay() {
@@ -128,7 +115,7 @@ MarkerOverlay flagOverlay() {
         {"text-allow-overlap", false},
         {"text-optional", true}}},
       {"paint", {{"text-color", "#a7f3d0"}, {"text-halo-color", "#0b1220"}, {"text-halo-width", 1.5}}}};
-  return {kFlagSource, {std::move(layer)}, {kStageCircleLayer}};
+  return {kFlagSource, {std::move(layer)}};
 }
 
 MarkerOverlay photoOverlay() {
@@ -140,7 +127,7 @@ MarkerOverlay photoOverlay() {
                {"icon-size", linearOverZoom({{6, 0.45}, {14, 0.7}, {18, 0.9}})},
                {"icon-allow-overlap", true},
                {"icon-ignore-placement", true}}}};
-  return {kPhotoSource, {std::move(layer)}, {kStageCircleLayer}};
+  return {kPhotoSource, {std::move(layer)}};
 }
 
 json featureCollection(json features) {

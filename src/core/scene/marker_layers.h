@@ -3,7 +3,6 @@
 // day of a multi-day trip begins; and the icon layers of the user's flags and photos.
 
 #include <cstddef>
-#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -34,14 +33,8 @@ inline constexpr double kKmMarkerIntervalMeters = 5000;
 struct MarkerOverlay {
   std::string sourceId;
   std::vector<nlohmann::json> layers;
-  // Layers that stay above this overlay's when present, nearest first: the stage discs are what a
-  // multi-day hiker looks for first, so pins and flags go beneath them.
-  std::vector<std::string> staysBeneath;
   // Layer ids top-down, for removal before the source.
   std::vector<std::string> layerIdsForRemoval() const;
-  // Where the overlay's layers go when added or raised: before the first present layer it stays
-  // beneath, or at the top (none).
-  std::optional<std::string> insertBefore(const std::function<bool(const std::string&)>& present) const;
 };
 
 MarkerOverlay waypointOverlay();

@@ -275,9 +275,7 @@
       map.addLayer(a.layer, a.before && map.getLayer(a.before) ? a.before : undefined);
     },
     removeLayer(a) { if (map.getLayer(a.id)) map.removeLayer(a.id); },
-    moveLayer(a) {
-      if (map.getLayer(a.id)) map.moveLayer(a.id, a.before && map.getLayer(a.before) ? a.before : undefined);
-    },
+    moveLayer(a) { if (map.getLayer(a.id)) map.moveLayer(a.id); },
     setPaint(a) { if (map.getLayer(a.layer)) map.setPaintProperty(a.layer, a.name, a.value); },
     setLayout(a) { if (map.getLayer(a.layer)) map.setLayoutProperty(a.layer, a.name, a.value); },
     setFilter(a) { if (map.getLayer(a.layer)) map.setFilter(a.layer, a.filter); },

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "geo/haversine.h"
 #include "i18n/translate.h"
 #include "scene/marker_icons.h"
@@ -100,72 +98,6 @@ TEST(WaypointFeatures, CarryOnlyWhatTheFileGave) {
   // Without a name the flag stands alone: the label reads the empty text.
   EXPECT_EQ(waypointOverlay().layers[0]["layout"]["text-field"],
             json::array({"coalesce", json::array({"get", "name"}), ""}));
-}
-
-// The map's layer stack, bottom to top, as the map applies the overlays' placement.
-struct LayerStack {
-  std::vector<std::string> ids;
-  bool has(const std::string& id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-  void put(const std::string& id, const std::optional<std::string>& before) {
-    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
-    ids.insert(before ? std::find(ids.begin(), ids.end(), *before) : ids.end(), id);
-  }
-  // Added when new; raised when asked (the waypoints and kilometre pins), else left in place.
-  void show(const MarkerOverlay& overlay, bool raise) {
-    const auto before = overlay.insertBefore([this](const std::string& id) { return has(id); });
-    for (const auto& layer : overlay.layers) {
-      const std::string id = layer["id"].get<std::string>();
-      if (!has(id) || raise) put(id, before);
-    }
-  }
-  std::size_t at(const std::string& id) const {
-    return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
-  }
-};
-
-TEST(MarkerOverlays, StageDiscsStayAbovePinsAndFlagsWhateverTheOrderOfShowing) {
-  struct Case {
-    const char* name;
-    bool markersFirst;  // a one-day track's markers were on the map before the trek came
-  };
-  for (const Case& c : {Case{"stages first, as after a style load", false}, Case{"markers first", true}}) {
-    SCOPED_TRACE(c.name);
-    LayerStack stack{{"track-line"}};
-    const auto showMarkers = [&] {
-      stack.show(waypointOverlay(), true);
-      stack.show(kmOverlay(), true);
-      stack.show(flagOverlay(), false);
-      stack.show(photoOverlay(), false);
-    };
-    if (c.markersFirst) showMarkers();
-    stack.show(stageOverlay(), false);
-    showMarkers();
-    showMarkers();  // a new track replaces the data and raises the pins again
-    for (const char* beneath : {kWaypointLayer, kKmLayer, kFlagLayer, kPhotoLayer}) {
-      SCOPED_TRACE(beneath);
-      ASSERT_TRUE(stack.has(beneath));
-      EXPECT_LT(stack.at(beneath), stack.at(kStageCircleLayer));
-    }
-    EXPECT_EQ(stack.at(kStageLabelLayer), stack.at(kStageCircleLayer) + 1);
-    EXPECT_EQ(stack.ids.front(), "track-line");
-  }
-  // Without stages the pins go to the top as before.
-  LayerStack plain{{"track-line"}};
-  plain.show(kmOverlay(), true);
-  EXPECT_EQ(plain.ids.back(), kKmLayer);
-}
-
-TEST(MarkerOverlays, StageLabelsKeepNamesOffTheDisc) {
-  const json label = stageOverlay().layers[1]["layout"];
-  EXPECT_EQ(label["text-allow-overlap"], true);
-  // In the collision index: the names below it that would cover the disc are dropped, flags stay.
-  EXPECT_EQ(label["text-ignore-placement"], false);
-  EXPECT_GE(label["text-padding"].get<double>(),
-            stageOverlay().layers[0]["paint"]["circle-radius"].get<double>());
-  for (const auto& named : {waypointOverlay(), flagOverlay()}) {
-    EXPECT_EQ(named.layers[0]["layout"]["text-allow-overlap"], false);
-    EXPECT_EQ(named.layers[0]["layout"]["text-optional"], true);
-  }
 }
 
 TEST(MarkerOverlays, IdsIconsAndRemovalOrder) {
